@@ -1,0 +1,78 @@
+#pragma once
+// Money, rates and quantities: a signed 64-bit count of ten-thousandths (four decimals), exact.
+// Products and quotients are computed with 128-bit intermediates and stored back to four decimals rounded to
+// nearest, ties to even (what the old extended-precision arithmetic gave for these exact values); any further
+// truncation is a named, separate step. Nothing here ever goes through double.
+
+#include <QMetaType>
+#include <QString>
+#include <QStringView>
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+class Money {
+public:
+    static constexpr qint64 kScale = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromRaw(qint64 raw) { return Money(raw); }
+    static constexpr Money fromInt(qint64 whole) { return Money(whole * kScale); }
+    // units and ten-thousandths: fromParts(12, 5000) == 12.5; the sign of `whole` applies to both
+    static constexpr Money fromParts(qint64 whole, qint64 tenThousandths) {
+        return Money(whole < 0 ? whole * kScale - tenThousandths : whole * kScale + tenThousandths);
+    }
+
+    constexpr qint64 raw() const { return m_raw; }
+    constexpr bool isZero() const { return m_raw == 0; }
+    constexpr bool isNegative() const { return m_raw < 0; }
+    constexpr bool isWhole() const { return m_raw % kScale == 0; }
+
+    constexpr Money operator-() const { return Money(-m_raw); }
+    constexpr Money operator+(Money o) const { return Money(m_raw + o.m_raw); }
+    constexpr Money operator-(Money o) const { return Money(m_raw - o.m_raw); }
+    constexpr Money& operator+=(Money o) { m_raw += o.m_raw; return *this; }
+    constexpr Money& operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    constexpr auto operator<=>(const Money&) const = default;
+    constexpr bool operator==(const Money&) const = default;
+
+    // Exact product, stored back to four decimals (nearest, ties to even). Saturates on overflow.
+    Money operator*(Money o) const;
+    Money operator*(qint64 n) const;
+    // Exact quotient, stored back to four decimals (nearest, ties to even). Division by zero gives 0 and
+    // sets `*divByZero` when given.
+    Money dividedBy(Money o, bool* divByZero = nullptr) const;
+    Money dividedBy(qint64 n, bool* divByZero = nullptr) const;
+
+    // Whole units toward zero (Trunc).
+    constexpr qint64 truncToInt() const { return m_raw / kScale; }
+    constexpr Money truncated() const { return Money((m_raw / kScale) * kScale); }
+    // Whole units, half away from zero (Round of the exact decimal value, as decimal text rounding does).
+    qint64 roundToIntHalfAway() const;
+    // Four decimals kept to `decimals` (0..4) toward zero.
+    Money truncatedTo(int decimals) const;
+
+    // Plain decimal text: "." and no group separators, no trailing zeros, "0" for zero ("-12.5", "3000").
+    QString toPlainString() const;
+    // Fixed decimals, half away from zero on the exact value ("%.2F"); no group separators.
+    QString toFixed(int decimals) const;
+
+    // Parses "[blanks][sign]digits[.digits][e[sign]digits][blanks]". More than four decimals round to nearest,
+    // ties to even. Strict: nullopt on anything else (the empty text included).
+    static std::optional<Money> parse(QStringView text);
+    // Lenient: 0 when the text does not parse.
+    static Money parseOr0(QStringView text) { return parse(text).value_or(Money()); }
+
+private:
+    explicit constexpr Money(qint64 raw) : m_raw(raw) {}
+    qint64 m_raw = 0;
+};
+
+Q_DECLARE_METATYPE(Money)
+
+namespace money_detail {
+// Rounds n / d to the nearest integer, ties to even (d > 0). Used by the exact products and quotients.
+__int128 divRoundHalfEven(__int128 n, __int128 d);
+qint64 saturate(__int128 v);
+}  // namespace money_detail

@@ -1,0 +1,27 @@
+#pragma once
+// CP932 (Windows-31J) text, the code page of every text file and every short string inside the binary records.
+// Always CP932, never "SHIFT_JIS": the two decode ～, －, ①, ㈱ and ㎡ differently, and a wrong guess corrupts
+// every file written back.
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Decodes CP932 bytes. Tolerant: a double-byte character cut at the end or an invalid byte becomes U+FFFD
+// (or is dropped when it is a cut lead byte at the very end), never a failure.
+QString decodeCp932(const QByteArray& bytes);
+QString decodeCp932(const char* data, qsizetype size);
+
+// Encodes to CP932. A character CP932 cannot hold becomes "?"; `ok`, when given, tells whether every
+// character was representable.
+QByteArray encodeCp932(const QString& text, bool* ok = nullptr);
+
+// Encodes and cuts to at most `capacity` bytes, always on a character boundary (never half a double-byte
+// character).
+QByteArray encodeCp932Cut(const QString& text, int capacity);
+
+// True when every character of `text` has a CP932 form.
+bool isCp932Representable(const QString& text);
+
+}  // namespace platform

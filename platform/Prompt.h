@@ -1,0 +1,49 @@
+#pragma once
+// Every message box, question, input box, file and folder dialog and the "default error box" of every program
+// goes through this seam. The programs install QtPrompt at start; tests install a scripted prompt that records
+// each text and returns preset answers.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace platform {
+
+enum class PromptIcon { None, Information, Warning, Error, Question };
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+class Prompt {
+public:
+    virtual ~Prompt();
+
+    // A message box (task dialog). Returns the pressed button; closing the box counts as Cancel (or No
+    // for Yes/No boxes).
+    virtual PromptAnswer message(const QString& title, const QString& text, PromptIcon icon,
+                                 PromptButtons buttons, PromptAnswer defaultButton) = 0;
+
+    // An input box. nullopt when cancelled. `masked` hides what is typed (passwords).
+    virtual std::optional<QString> input(const QString& title, const QString& label, const QString& initial,
+                                         bool masked) = 0;
+
+    // File dialogs. `filter` in Qt form ("見積ファイル (*.est2)"). nullopt when cancelled.
+    virtual std::optional<QString> openFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual std::optional<QString> saveFile(const QString& title, const QString& folder,
+                                            const QString& suggestedName, const QString& filter) = 0;
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) = 0;
+
+    // The platform's default error box: an error message with an OK button and the application title.
+    virtual void errorBox(const QString& text) = 0;
+};
+
+// The prompt in force. Before any is installed, a quiet fallback answers Cancel/No and prints to stderr.
+Prompt& prompt();
+// Installs `p` (not owned); nullptr restores the fallback. Returns the previous one.
+Prompt* setPrompt(Prompt* p);
+
+// The application title used as caption where the system shows "the application title".
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "support/ScriptedPrompt.h"
+
+namespace testsupport {
+
+using platform::PromptAnswer;
+using platform::PromptButtons;
+
+ScriptedPrompt::ScriptedPrompt() { m_previous = platform::setPrompt(this); }
+ScriptedPrompt::~ScriptedPrompt() { platform::setPrompt(m_previous); }
+
+QStringList ScriptedPrompt::texts() const {
+    QStringList out;
+    for (const auto& s : m_shown) out << s.text;
+    return out;
+}
+
+bool ScriptedPrompt::sawText(const QString& text) const { return texts().contains(text); }
+
+PromptAnswer ScriptedPrompt::message(const QString& title, const QString& text, platform::PromptIcon,
+                                     PromptButtons buttons, PromptAnswer) {
+    m_shown.push_back({QStringLiteral("message"), title, text, buttons, false});
+    if (!m_messages.empty()) {
+        const PromptAnswer a = m_messages.front();
+        m_messages.pop_front();
+        return a;
+    }
+    switch (buttons) {
+    case PromptButtons::Ok: return PromptAnswer::Ok;
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    default: return PromptAnswer::Cancel;
+    }
+}
+
+std::optional<QString> ScriptedPrompt::input(const QString& title, const QString& label, const QString&,
+                                             bool masked) {
+    m_shown.push_back({QStringLiteral("input"), title, label, PromptButtons::OkCancel, masked});
+    if (m_inputs.empty()) return std::nullopt;
+    auto a = m_inputs.front();
+    m_inputs.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedPrompt::nextFile() {
+    if (m_files.empty()) return std::nullopt;
+    auto a = m_files.front();
+    m_files.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedPrompt::openFile(const QString& title, const QString& folder, const QString&) {
+    m_shown.push_back({QStringLiteral("openFile"), title, folder, PromptButtons::OkCancel, false});
+    return nextFile();
+}
+
+std::optional<QString> ScriptedPrompt::saveFile(const QString& title, const QString& folder, const QString&,
+                                                const QString&) {
+    m_shown.push_back({QStringLiteral("saveFile"), title, folder, PromptButtons::OkCancel, false});
+    return nextFile();
+}
+
+std::optional<QString> ScriptedPrompt::chooseFolder(const QString& title, const QString& startFolder) {
+    m_shown.push_back({QStringLiteral("chooseFolder"), title, startFolder, PromptButtons::OkCancel, false});
+    return nextFile();
+}
+
+void ScriptedPrompt::errorBox(const QString& text) {
+    m_shown.push_back({QStringLiteral("error"), QString(), text, PromptButtons::Ok, false});
+}
+
+}  // namespace testsupport

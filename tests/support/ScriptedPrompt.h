@@ -1,0 +1,56 @@
+#pragma once
+// A prompt for tests: records every text it is shown and answers from a queue of preset answers.
+
+#include "platform/Prompt.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace testsupport {
+
+class ScriptedPrompt : public platform::Prompt {
+public:
+    struct Shown {
+        QString kind;   // "message", "input", "openFile", "saveFile", "chooseFolder", "error"
+        QString title;
+        QString text;
+        platform::PromptButtons buttons = platform::PromptButtons::Ok;
+        bool masked = false;
+    };
+
+    ScriptedPrompt();   // installs itself
+    ~ScriptedPrompt() override;  // restores the previous prompt
+
+    // Queues answers, used in order. Without a queued answer: messages answer Ok/No/Cancel by their buttons,
+    // inputs and dialogs answer "cancelled".
+    void answerMessage(platform::PromptAnswer a) { m_messages.push_back(a); }
+    void answerInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
+    void answerFile(std::optional<QString> path) { m_files.push_back(std::move(path)); }
+
+    const std::vector<Shown>& shown() const { return m_shown; }
+    QStringList texts() const;  // the text of everything shown, in order
+    bool sawText(const QString& text) const;
+    void clear() { m_shown.clear(); }
+
+    platform::PromptAnswer message(const QString& title, const QString& text, platform::PromptIcon icon,
+                                   platform::PromptButtons buttons, platform::PromptAnswer defaultButton) override;
+    std::optional<QString> input(const QString& title, const QString& label, const QString& initial,
+                                 bool masked) override;
+    std::optional<QString> openFile(const QString& title, const QString& folder, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& title, const QString& folder, const QString& suggestedName,
+                                    const QString& filter) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override;
+    void errorBox(const QString& text) override;
+
+private:
+    std::optional<QString> nextFile();
+    platform::Prompt* m_previous = nullptr;
+    std::vector<Shown> m_shown;
+    std::deque<platform::PromptAnswer> m_messages;
+    std::deque<std::optional<QString>> m_inputs;
+    std::deque<std::optional<QString>> m_files;
+};
+
+}  // namespace testsupport
