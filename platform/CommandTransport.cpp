@@ -1,0 +1,279 @@
+#include "platform/CommandTransport.h"
+
+#include "platform/Folders.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kHeaderBytes = 8;
+
+// Makes `folder` exist as a directory of ours that nobody else may enter.
+bool makePrivateFolder(const QString& folder, QString* errorString) {
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        if (errorString) *errorString = QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (errorString) *errorString = QStringLiteral("%1 is not a folder").arg(folder);
+        return false;
+    }
+    if (st.st_uid != ::getuid()) {
+        if (errorString) *errorString = QStringLiteral("%1 belongs to another user").arg(folder);
+        return false;
+    }
+    if ((st.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0) {
+        if (errorString) *errorString = QStringLiteral("%1 cannot be made private").arg(folder);
+        return false;
+    }
+    return true;
+}
+
+// The uid of the process at the other end of a connected local socket; -1 when it cannot be told.
+long long peerUid(qintptr descriptor) {
+    struct ucred cred {};
+    socklen_t len = sizeof(cred);
+    if (descriptor < 0 || ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return -1;
+    return static_cast<long long>(cred.uid);
+}
+
+quint32 readU32(const char* p) { return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(p)); }
+
+QByteArray u32Bytes(quint32 v) {
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(v, reinterpret_cast<uchar*>(b.data()));
+    return b;
+}
+
+}  // namespace
+
+QString commandFolder(QString* errorString) {
+    const QString xdg = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (!xdg.isEmpty() && QFileInfo(xdg).isDir()) {
+        const QString folder = QDir::cleanPath(xdg) + QStringLiteral("/estimate");
+        if (makePrivateFolder(folder, errorString)) return folder;
+        return QString();
+    }
+    const QString folder = QStringLiteral("/tmp/estimate-%1").arg(static_cast<qulonglong>(::getuid()));
+    if (makePrivateFolder(folder, errorString)) return folder;
+    return QString();
+}
+
+QString installKey() {
+    const QString common = commonAppDataFolder();
+    QString canonical = QFileInfo(common).canonicalFilePath();
+    if (canonical.isEmpty()) canonical = QDir::cleanPath(QDir(common).absolutePath());
+    const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(hash.toHex().left(12));
+}
+
+QString commandServerPath() {
+    const QString folder = commandFolder();
+    if (folder.isEmpty()) return QString();
+    return folder + QStringLiteral("/TFESTIMATE-") + installKey();
+}
+
+QString instanceLockPath() {
+    const QString folder = commandFolder();
+    if (folder.isEmpty()) return QString();
+    return folder + QStringLiteral("/ESTIMATE-") + installKey() + QStringLiteral(".lock");
+}
+
+QByteArray encodeCommandFrame(quint32 dataValue, const QString& text) {
+    QByteArray body(text.size() * 2, '\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        qToLittleEndian<quint16>(text.at(i).unicode(), reinterpret_cast<uchar*>(body.data() + 2 * i));
+    return u32Bytes(dataValue) + u32Bytes(static_cast<quint32>(body.size())) + body;
+}
+
+// ---- server ----------------------------------------------------------------------------------------------
+
+namespace {
+const char* const kBufferProperty = "estimateFrameBuffer";
+}
+
+CommandServer::CommandServer(QObject* parent) : QObject(parent) {}
+
+CommandServer::~CommandServer() { close(); }
+
+bool CommandServer::listen(const QString& path) {
+    close();
+    m_path = path.isEmpty() ? commandServerPath() : path;
+    if (m_path.isEmpty()) {
+        QString why;
+        commandFolder(&why);
+        m_error = why.isEmpty() ? QStringLiteral("no private folder for the command socket") : why;
+        return false;
+    }
+    if (QFileInfo::exists(m_path) || QFileInfo(m_path).isSymLink()) {
+        // Listening would silently replace the socket file, so first tell a live server from the file
+        // left by a run that crashed: only the latter may go.
+        QLocalSocket probe;
+        probe.connectToServer(m_path);
+        const bool alive = probe.waitForConnected(1000);
+        probe.abort();
+        if (alive) {
+            m_error = QStringLiteral("another program is already listening at %1").arg(m_path);
+            return false;
+        }
+        QLocalServer::removeServer(m_path);
+    }
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &CommandServer::onNewConnection);
+    if (!m_server->listen(m_path)) {
+        m_error = m_server->errorString();
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+void CommandServer::close() {
+    if (!m_server) return;
+    m_server->close();
+    delete m_server;
+    m_server = nullptr;
+}
+
+bool CommandServer::isListening() const { return m_server && m_server->isListening(); }
+
+void CommandServer::hold() { ++m_holds; }
+
+void CommandServer::release() {
+    if (m_holds > 0) --m_holds;
+    deliverPending();
+}
+
+void CommandServer::onNewConnection() {
+    while (m_server && m_server->hasPendingConnections()) {
+        QLocalSocket* socket = m_server->nextPendingConnection();
+        if (peerUid(socket->socketDescriptor()) != static_cast<long long>(::getuid())) {
+            socket->abort();
+            socket->deleteLater();
+            emit connectionRejected(QStringLiteral("peer of another user"));
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (socket->bytesAvailable() > 0) onReadyRead(socket);
+    }
+}
+
+void CommandServer::onReadyRead(QLocalSocket* socket) {
+    QByteArray buffer = socket->property(kBufferProperty).toByteArray();
+    buffer += socket->readAll();
+    qsizetype pos = 0;
+    bool queued = false;
+    while (buffer.size() - pos >= kHeaderBytes) {
+        const quint32 dataValue = readU32(buffer.constData() + pos);
+        const quint32 count = readU32(buffer.constData() + pos + 4);
+        if (count > kMaxCommandBytes) {
+            socket->setProperty(kBufferProperty, QByteArray());
+            socket->abort();
+            emit connectionRejected(QStringLiteral("frame of %1 bytes").arg(count));
+            return;
+        }
+        if (buffer.size() - pos - kHeaderBytes < static_cast<qsizetype>(count)) break;
+        const char* body = buffer.constData() + pos + kHeaderBytes;
+        QString text(static_cast<qsizetype>(count / 2), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            text[i] = QChar(qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(body + 2 * i)));
+        m_pending.append(Pending{socket, dataValue, text});
+        queued = true;
+        pos += kHeaderBytes + count;
+    }
+    socket->setProperty(kBufferProperty, buffer.mid(pos));
+    if (queued) deliverPending();
+}
+
+void CommandServer::deliverPending() {
+    while (m_holds == 0 && m_handling == 0 && !m_pending.isEmpty()) {
+        const Pending p = m_pending.takeFirst();
+        // A sender that gave up waiting has told its user the line was not sent; handling it now would
+        // write a line the user is about to send again.
+        if (!p.socket || p.socket->state() != QLocalSocket::ConnectedState) continue;
+        ++m_handling;
+        if (m_handler) m_handler(p.dataValue, p.text);
+        --m_handling;
+        if (p.socket && p.socket->state() == QLocalSocket::ConnectedState) {
+            p.socket->write(u32Bytes(0));
+            p.socket->flush();
+        }
+        emit frameHandled(p.dataValue, p.text);
+    }
+}
+
+// ---- client ----------------------------------------------------------------------------------------------
+
+SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeoutMs, const QString& serverPath) {
+    const QString path = serverPath.isEmpty() ? commandServerPath() : serverPath;
+    if (path.isEmpty()) return SendResult::NoWindow;
+    QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
+        return SendResult::NoWindow;
+    if (peerUid(socket.socketDescriptor()) != static_cast<long long>(::getuid())) {
+        socket.abort();
+        return SendResult::NoWindow;
+    }
+    socket.write(encodeCommandFrame(dataValue, text));
+    while (socket.bytesToWrite() > 0) {
+        if (deadline.hasExpired() || !socket.waitForBytesWritten(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
+            socket.abort();
+            return SendResult::Failed;
+        }
+    }
+    while (socket.bytesAvailable() < 4) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
+            socket.abort();
+            return SendResult::Failed;
+        }
+    }
+    socket.disconnectFromServer();
+    return SendResult::Delivered;
+}
+
+// ---- single instance -------------------------------------------------------------------------------------
+
+SingleInstanceLock::SingleInstanceLock(const QString& path) : m_path(path.isEmpty() ? instanceLockPath() : path) {}
+
+bool SingleInstanceLock::tryLock() {
+    if (m_path.isEmpty()) return false;
+    if (!m_lock) {
+        m_lock = std::make_unique<QLockFile>(m_path);
+        // Only a lock whose owner process is gone counts as stale, however old it is.
+        m_lock->setStaleLockTime(0);
+    }
+    return m_lock->isLocked() || m_lock->tryLock(0);
+}
+
+void SingleInstanceLock::unlock() {
+    if (m_lock) m_lock->unlock();
+}
+
+bool SingleInstanceLock::isLocked() const { return m_lock && m_lock->isLocked(); }
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+#pragma once
+// The command messages between the programs (the old WM_COPYDATA to the window of class "TFESTIMATE"):
+// the main program listens on a Unix socket in a per-user folder, the entry dialogs connect and send one frame
+// per priced line, and the single-instance lock of the main program lives beside the socket.
+//
+// A frame: data value (uint32 LE), byte count N (uint32 LE), N bytes of UTF-16LE text without terminator.
+// The server answers every handled frame with a uint32 LE 0, which is what lets the sender block the way
+// SendMessage did, until the line is written, recalculated and saved.
+
+#include <QByteArray>
+#include <QList>
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace platform {
+
+// Largest accepted text: a frame announcing more closes the connection unhandled.
+constexpr quint32 kMaxCommandBytes = 1024 * 1024;
+
+// The per-user folder of the socket and the lock: $XDG_RUNTIME_DIR/estimate, else /tmp/estimate-<uid>.
+// Created with mode 0700. Returns an empty text (and sets `errorString`) when the folder cannot be made
+// private to us, for instance when another user owns /tmp/estimate-<uid>: listening or sending there would
+// let that user read the priced lines.
+QString commandFolder(QString* errorString = nullptr);
+
+// First 12 hex digits of the SHA-256 of the canonical common application-data folder path: separate installs
+// and test runs (each with its own $ESTIMATE_APPDATA) never meet.
+QString installKey();
+
+// Full path of the main program's socket ("TFESTIMATE-<key>"); empty when the folder is unusable.
+QString commandServerPath();
+// Full path of the single-instance lock ("ESTIMATE-<key>.lock"); empty when the folder is unusable.
+QString instanceLockPath();
+
+// Builds the bytes of one frame.
+QByteArray encodeCommandFrame(quint32 dataValue, const QString& text);
+
+// The receiving side. Frames are handled one at a time, in arrival order, on the owner's thread; each gets
+// its answer after the handler returns. While the owner holds the server (a modal dialog or a command is
+// running) or while a handler is still running (a handler may open a dialog and so re-enter the event loop),
+// complete frames wait in order and are handled once the server is released.
+class CommandServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(quint32 dataValue, const QString& text)>;
+
+    explicit CommandServer(QObject* parent = nullptr);
+    ~CommandServer() override;
+
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    // Listens at `path` (default: commandServerPath()). A socket file left by a crashed run is replaced;
+    // one that still answers is not. False with errorString() on failure.
+    bool listen(const QString& path = QString());
+    void close();
+    bool isListening() const;
+    QString serverPath() const { return m_path; }
+    QString errorString() const { return m_error; }
+
+    // Holds are counted: every hold() needs one release(). The last release handles the waiting frames.
+    void hold();
+    void release();
+    bool isHeld() const { return m_holds > 0; }
+    int pendingCount() const { return static_cast<int>(m_pending.size()); }
+
+    // Holds the server for the lifetime of the guard.
+    class HoldGuard {
+    public:
+        explicit HoldGuard(CommandServer& s) : m_server(&s) { s.hold(); }
+        ~HoldGuard() { if (m_server) m_server->release(); }
+        HoldGuard(const HoldGuard&) = delete;
+        HoldGuard& operator=(const HoldGuard&) = delete;
+    private:
+        QPointer<CommandServer> m_server;
+    };
+
+signals:
+    // Emitted after a frame was handled and answered.
+    void frameHandled(quint32 dataValue, const QString& text);
+    // Emitted when a connection was refused (foreign peer) or closed for an oversize frame.
+    void connectionRejected(const QString& reason);
+
+private:
+    struct Pending {
+        QPointer<QLocalSocket> socket;
+        quint32 dataValue = 0;
+        QString text;
+    };
+    void onNewConnection();
+    void onReadyRead(QLocalSocket* socket);
+    void deliverPending();
+
+    QLocalServer* m_server = nullptr;
+    Handler m_handler;
+    QString m_path;
+    QString m_error;
+    QList<Pending> m_pending;
+    int m_holds = 0;
+    int m_handling = 0;
+};
+
+enum class SendResult {
+    Delivered,   // the receiver handled the frame and answered
+    NoWindow,    // no main program is listening: nothing was sent
+    Failed,      // connected, but the frame could not be written or no answer came in time
+};
+
+// Sends one frame to the main program and waits for its answer (at most `timeoutMs` for the whole
+// exchange). `serverPath` empty: commandServerPath().
+SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeoutMs = 60000,
+                              const QString& serverPath = QString());
+
+// The main program's single-instance lock, in the command folder. A lock left by a crashed process is taken
+// over (QLockFile checks whether its owner is still alive).
+class SingleInstanceLock {
+public:
+    explicit SingleInstanceLock(const QString& path = QString());
+    // True when this process now holds the lock; false when another running instance holds it or the
+    // folder is unusable.
+    bool tryLock();
+    void unlock();
+    bool isLocked() const;
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+#include "platform/CommandTransport.h"
+
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using platform::CommandServer;
+using platform::SendResult;
+
+namespace {
+
+// Runs the event loop of this thread until `done` holds; false when it did not within `ms`.
+bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+struct Received {
+    quint32 dataValue;
+    QString text;
+};
+
+// A sender on its own thread: the server answers only from the event loop of this (the test's) thread, so a
+// sender blocking here would wait for itself.
+class SenderThread {
+public:
+    SenderThread(quint32 dataValue, QString text, QString path, int timeoutMs = 10000) {
+        m_thread.reset(QThread::create([this, dataValue, text, path, timeoutMs] {
+            m_result = platform::SendCommandMessage(dataValue, text, timeoutMs, path);
+            m_done = true;
+        }));
+        m_thread->start();
+    }
+    ~SenderThread() { m_thread->wait(); }
+    bool finish() { return waitUntil([this] { return m_done.load(); }); }
+    SendResult result() const { return m_result; }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_done{false};
+    SendResult m_result = SendResult::Failed;
+};
+
+class CommandTransportTest : public testsupport::TempAppDataTest {
+protected:
+    void SetUp() override {
+        m_path = m_socketDir.path() + QStringLiteral("/TFESTIMATE-test");
+        m_server.setHandler([this](quint32 v, const QString& t) { m_received.push_back({v, t}); });
+        ASSERT_TRUE(m_server.listen(m_path)) << m_server.errorString().toStdString();
+    }
+
+    QTemporaryDir m_socketDir;
+    QString m_path;
+    CommandServer m_server;
+    std::vector<Received> m_received;
+};
+
+TEST_F(CommandTransportTest, AFrameArrivesWithItsDataValueAndTextAndTheSenderGetsTheAnswer) {
+    const QString line = U("WM_DATAWRITE;角ダクト ０．５ｍｍ;500×300;㎡;3000;12.5;") + QString(2000, QLatin1Char('x'));
+    SenderThread sender(1, line, m_path);
+    ASSERT_TRUE(sender.finish());
+    EXPECT_EQ(sender.result(), SendResult::Delivered);
+    ASSERT_EQ(m_received.size(), 1u);
+    EXPECT_EQ(m_received[0].dataValue, 1u);
+    EXPECT_EQ(m_received[0].text, line);
+}
+
+TEST(CommandFrame, IsDataValueByteCountAndUtf16LeWithoutTerminator) {
+    const QByteArray frame = platform::encodeCommandFrame(7, U("A㎡"));
+    ASSERT_EQ(frame.size(), 8 + 4);
+    EXPECT_EQ(qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(frame.constData())), 7u);
+    EXPECT_EQ(qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(frame.constData() + 4)), 4u);
+    EXPECT_EQ(frame.mid(8), QByteArray::fromHex("4100a133"));
+}
+
+TEST_F(CommandTransportTest, AnOversizeFrameClosesTheConnectionUnhandled) {
+    std::atomic<bool> closed{false};
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> t(QThread::create([&] {
+        QLocalSocket s;
+        s.connectToServer(m_path);
+        if (!s.waitForConnected(5000)) { done = true; return; }
+        QByteArray header(8, '\0');
+        qToLittleEndian<quint32>(1, reinterpret_cast<uchar*>(header.data()));
+        qToLittleEndian<quint32>(platform::kMaxCommandBytes + 2, reinterpret_cast<uchar*>(header.data() + 4));
+        s.write(header);
+        s.waitForBytesWritten(5000);
+        closed = s.state() == QLocalSocket::UnconnectedState || s.waitForDisconnected(10000);
+        done = true;
+    }));
+    int rejected = 0;
+    QObject::connect(&m_server, &CommandServer::connectionRejected, [&] { ++rejected; });
+    t->start();
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    t->wait();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(rejected, 1);
+    EXPECT_TRUE(m_received.empty());
+}
+
+TEST_F(CommandTransportTest, AFrameOfExactlyTheLimitIsHandled) {
+    const QString big(platform::kMaxCommandBytes / 2, QChar(0x3042));
+    SenderThread sender(1, big, m_path);
+    ASSERT_TRUE(sender.finish());
+    EXPECT_EQ(sender.result(), SendResult::Delivered);
+    ASSERT_EQ(m_received.size(), 1u);
+    EXPECT_EQ(m_received[0].text.size(), big.size());
+}
+
+TEST(CommandTransport, WithoutAServerTheSendReportsNoWindow) {
+    QTemporaryDir dir;
+    EXPECT_EQ(platform::SendCommandMessage(1, U("WM_DATAWRITE;"), 5000, dir.path() + QStringLiteral("/none")),
+              SendResult::NoWindow);
+}
+
+TEST_F(CommandTransportTest, HeldFramesWaitAndAreHandledInArrivalOrderAfterTheRelease) {
+    m_server.hold();
+    SenderThread first(1, U("first"), m_path);
+    ASSERT_TRUE(waitUntil([&] { return m_server.pendingCount() == 1; }));
+    SenderThread second(1, U("second"), m_path);
+    ASSERT_TRUE(waitUntil([&] { return m_server.pendingCount() == 2; }));
+    EXPECT_TRUE(m_received.empty());
+
+    m_server.release();
+    ASSERT_TRUE(first.finish());
+    ASSERT_TRUE(second.finish());
+    EXPECT_EQ(first.result(), SendResult::Delivered);
+    EXPECT_EQ(second.result(), SendResult::Delivered);
+    ASSERT_EQ(m_received.size(), 2u);
+    EXPECT_EQ(m_received[0].text, U("first"));
+    EXPECT_EQ(m_received[1].text, U("second"));
+}
+
+TEST_F(CommandTransportTest, HoldsAreCounted) {
+    m_server.hold();
+    m_server.hold();
+    SenderThread sender(1, U("line"), m_path);
+    ASSERT_TRUE(waitUntil([&] { return m_server.pendingCount() == 1; }));
+    m_server.release();
+    EXPECT_EQ(m_server.pendingCount(), 1);
+    EXPECT_TRUE(m_received.empty());
+    m_server.release();
+    ASSERT_TRUE(sender.finish());
+    EXPECT_EQ(m_received.size(), 1u);
+}
+
+TEST_F(CommandTransportTest, AFrameArrivingWhileAHandlerRunsWaitsForIt) {
+    // The handler of the first frame runs its own event loop (as a dialog would) until the second frame
+    // has arrived; the second must not be handled inside the first.
+    std::vector<QString> order;
+    std::unique_ptr<SenderThread> second;
+    m_server.setHandler([&](quint32, const QString& t) {
+        order.push_back(QStringLiteral("begin ") + t);
+        if (t == U("first")) {
+            second = std::make_unique<SenderThread>(1, U("second"), m_path);
+            waitUntil([&] { return m_server.pendingCount() == 1; });
+        }
+        order.push_back(QStringLiteral("end ") + t);
+    });
+    SenderThread first(1, U("first"), m_path);
+    ASSERT_TRUE(first.finish());
+    ASSERT_TRUE(second && second->finish());
+    const std::vector<QString> expected{U("begin first"), U("end first"), U("begin second"), U("end second")};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(CommandTransportTest, ASecondServerOnALiveSocketIsRefusedAndAStaleOneIsReplaced) {
+    CommandServer other;
+    EXPECT_FALSE(other.listen(m_path));
+    // The socket file of a server that went away without cleaning up: bound, never unlinked.
+    const QString stale = m_socketDir.path() + QStringLiteral("/TFESTIMATE-stale");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, QFile::encodeName(stale).constData(), sizeof(addr.sun_path) - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(stale));
+    EXPECT_TRUE(other.listen(stale)) << other.errorString().toStdString();
+}
+
+TEST(CommandTransport, TheKeyFollowsTheApplicationDataFolder) {
+    QString a, b;
+    {
+        testsupport::TempAppData one;
+        a = platform::installKey();
+        EXPECT_EQ(a, platform::installKey());
+    }
+    {
+        testsupport::TempAppData two;
+        b = platform::installKey();
+        EXPECT_TRUE(platform::commandServerPath().endsWith(QStringLiteral("/TFESTIMATE-") + b));
+        EXPECT_TRUE(platform::instanceLockPath().endsWith(QStringLiteral("/ESTIMATE-") + b + QStringLiteral(".lock")));
+    }
+    EXPECT_EQ(a.size(), 12);
+    EXPECT_NE(a, b);
+}
+
+TEST(CommandTransport, TheCommandFolderIsPrivate) {
+    const QString folder = platform::commandFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(SingleInstanceLock, ASecondInstanceIsRefusedUntilTheFirstLetsGo) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/ESTIMATE-test.lock");
+    platform::SingleInstanceLock first(path);
+    platform::SingleInstanceLock second(path);
+    ASSERT_TRUE(first.tryLock());
+    EXPECT_FALSE(second.tryLock());
+    first.unlock();
+    EXPECT_TRUE(second.tryLock());
+}
+
+}  // namespace
