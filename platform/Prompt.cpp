@@ -6,6 +6,45 @@ namespace platform {
 
 Prompt::~Prompt() = default;
 
+int Prompt::taskMessage(QObject*, const QString& title, const QString& instruction, const QString& content,
+                        int buttons, PromptIcon icon) {
+    const bool yes = buttons & TaskButton::Yes, no = buttons & TaskButton::No;
+    const bool cancel = buttons & TaskButton::Cancel;
+    const bool close = buttons & TaskButton::Close;
+    const QString& text = content.isEmpty() ? instruction : content;
+    // A box of Yes alone (the "cannot go back further" notice) answers Yes; the other lone buttons answer
+    // what they are.
+    int okMeaning = TaskResult::Ok;
+    if (!(buttons & TaskButton::Ok)) {
+        if (buttons & TaskButton::Retry) okMeaning = TaskResult::Retry;
+        else if (close) okMeaning = TaskResult::Close;
+    }
+    if (yes || no) {
+        if (!no) {
+            const PromptAnswer a = message(title, text, icon, cancel ? PromptButtons::OkCancel : PromptButtons::Ok,
+                                           PromptAnswer::Ok);
+            return a == PromptAnswer::Cancel ? TaskResult::Cancel : TaskResult::Yes;
+        }
+        const bool withCancel = cancel || close;
+        const PromptAnswer a = message(title, text, icon,
+                                       withCancel ? PromptButtons::YesNoCancel : PromptButtons::YesNo,
+                                       yes ? PromptAnswer::Yes : PromptAnswer::No);
+        switch (a) {
+        case PromptAnswer::Yes: return yes ? TaskResult::Yes : TaskResult::Ok;
+        case PromptAnswer::No: return TaskResult::No;
+        case PromptAnswer::Cancel: return cancel ? TaskResult::Cancel : TaskResult::Close;
+        case PromptAnswer::Ok: return TaskResult::Ok;
+        }
+        return TaskResult::Cancel;
+    }
+    const bool twoButtons = (cancel || close) && (buttons & (TaskButton::Ok | TaskButton::Retry));
+    const PromptAnswer a = message(title, text, icon, twoButtons ? PromptButtons::OkCancel : PromptButtons::Ok,
+                                   PromptAnswer::Ok);
+    if (a == PromptAnswer::Cancel) return cancel ? TaskResult::Cancel : TaskResult::Close;
+    if (!twoButtons && cancel) return TaskResult::Cancel;  // a box of Cancel alone
+    return okMeaning;
+}
+
 namespace {
 
 class FallbackPrompt final : public Prompt {

@@ -8,11 +8,22 @@
 
 #include <optional>
 
+class QObject;
+
 namespace platform {
 
 enum class PromptIcon { None, Information, Warning, Error, Question };
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+// The task dialog's buttons, as a set of bits, and the values it answers. The numbers are the ones every
+// caller tests (6 Yes, 7 No, 2 Cancel), so they must not change.
+namespace TaskButton {
+constexpr int Ok = 1, Yes = 2, No = 4, Cancel = 8, Retry = 16, Close = 32;
+}
+namespace TaskResult {
+constexpr int NotShown = 0, Ok = 1, Cancel = 2, Close = 3, Retry = 4, Yes = 6, No = 7;
+}
 
 class Prompt {
 public:
@@ -32,6 +43,13 @@ public:
     virtual std::optional<QString> saveFile(const QString& title, const QString& folder,
                                             const QString& suggestedName, const QString& filter) = 0;
     virtual std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) = 0;
+
+    // A task dialog: window title, main instruction (the heading) and content, any set of TaskButton bits.
+    // Returns a TaskResult value. `owner`, when it is a window, is the dialog's parent. The default maps the
+    // buttons onto message() with the content as text (the instruction when the content is empty), so a
+    // prompt that only implements message() still answers task dialogs.
+    virtual int taskMessage(QObject* owner, const QString& title, const QString& instruction,
+                            const QString& content, int buttons, PromptIcon icon);
 
     // The platform's default error box: an error message with an OK button and the application title.
     virtual void errorBox(const QString& text) = 0;
