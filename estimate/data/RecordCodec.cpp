@@ -1,0 +1,207 @@
+#include "estimate/data/RecordCodec.h"
+
+#include "platform/Cp932.h"
+
+#include <QtEndian>
+
+namespace RecordCodec {
+namespace {
+
+// Writes fields into a zeroed buffer of the record's size.
+class Writer {
+public:
+    explicit Writer(int size) : m_bytes(size, '\0') {}
+
+    void i32(int offset, qint32 v) { qToLittleEndian<qint32>(v, m_bytes.data() + offset); }
+    void money(int offset, Money v) { qToLittleEndian<qint64>(v.raw(), m_bytes.data() + offset); }
+    void str(int offset, int capacity, const QString& v) {
+        const QByteArray text = platform::encodeCp932Cut(v, capacity);
+        m_bytes[offset] = static_cast<char>(static_cast<unsigned char>(text.size()));
+        std::copy(text.cbegin(), text.cend(), m_bytes.begin() + offset + 1);
+    }
+    QByteArray bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Reads fields from a buffer known to hold the whole record.
+class Reader {
+public:
+    explicit Reader(QByteArrayView bytes) : m_data(bytes.data()) {}
+
+    void i32(int offset, qint32& v) const { v = qFromLittleEndian<qint32>(m_data + offset); }
+    void money(int offset, Money& v) const { v = Money::fromRaw(qFromLittleEndian<qint64>(m_data + offset)); }
+    void str(int offset, int capacity, QString& v) const {
+        const int length = qMin(static_cast<int>(static_cast<unsigned char>(m_data[offset])), capacity);
+        v = platform::decodeCp932(m_data + offset + 1, length);
+    }
+
+private:
+    const char* m_data;
+};
+
+// One field list per record, shared by the writer and the reader so the two can never disagree on an offset.
+template <class R, class V>
+void headFields(R& r, V& v) {
+    v.str(0, 12, r.NUMBER_ID);
+    v.str(13, 50, r.ATESAKI_1);
+    v.str(64, 50, r.ATESAKI_2);
+    v.str(115, 50, r.CONSTRACT_1);
+    v.str(166, 50, r.CONSTRACT_2);
+    v.money(224, r.ALLGTOTAL);
+    v.money(232, r.ALLNTOTAL);
+    v.money(240, r.TAXGTOTAL);
+    v.money(248, r.TAXNTOTAL);
+    v.str(256, 50, r.WHERE);
+    v.str(307, 40, r.MLIMIT);
+    v.str(348, 40, r.ULIMIT);
+    v.str(389, 40, r.TRADE);
+    v.str(430, 12, r.NUMBER);
+    v.str(443, 12, r.KEISYO);
+    v.str(456, 12, r.GENGOU);
+    v.i32(472, r.DY);
+    v.i32(476, r.DM);
+    v.i32(480, r.DD);
+    v.str(484, 20, r.INTANTO);
+    v.str(505, 20, r.OUTTANTO);
+    v.i32(528, r.DATALEVEL);
+    v.i32(532, r.KEYCODE);
+    v.str(536, 80, r.Opt1Str);
+    v.str(617, 80, r.Opt2Str);
+    v.str(698, 80, r.Opt3Str);
+    v.i32(780, r.Opt1Int);
+    v.i32(784, r.Opt2Int);
+    v.i32(788, r.Opt3Int);
+    v.i32(792, r.KETA);
+    v.money(800, r.CUTLEVEL);
+    v.i32(808, r.STATUS);
+    v.str(812, 8, r.ZIPCODE);
+    v.str(821, 10, r.AREA);
+    v.str(832, 50, r.CITY);
+    v.str(883, 50, r.LOCATION);
+    v.str(934, 50, r.BUILDING);
+}
+
+template <class R, class V>
+void breakdownFields(R& r, V& v) {
+    v.i32(0, r.Kind);
+    v.str(4, 100, r.Name);
+    v.money(112, r.PresentTotal);
+    v.money(120, r.NetTotal);
+    v.money(128, r.PresentTax);
+    v.money(136, r.NetTax);
+    v.money(144, r.AmountCut);
+    v.money(152, r.ExpenseCut);
+    v.money(160, r.QuantityPrecision);
+    v.money(168, r.TotalDigitMode);
+    v.money(176, r.LabourCut);
+    v.i32(184, r.Option);
+    v.money(192, r.TotalCut);
+    v.str(200, 40, r.Note);
+}
+
+template <class R, class V>
+void itemFields(R& r, V& v) {
+    v.i32(0, r.SheetNo);
+    v.str(4, 100, r.Name);
+    v.money(112, r.Construction);
+    v.money(120, r.SortKey);
+    v.str(128, 4, r.Unit);
+    v.i32(136, r.RowType);
+    v.money(144, r.NetQuantity);
+    v.money(152, r.PresentQuantity);
+    v.money(160, r.NetPrice);
+    v.money(168, r.PresentPrice);
+    v.money(176, r.SpareAmount);
+    v.money(184, r.NetAdditional);
+    v.money(192, r.PresentAdditional);
+    v.money(200, r.NetAmount);
+    v.money(208, r.PresentAmount);
+    v.i32(216, r.Opt1);
+    v.i32(220, r.RangeMark);
+    v.money(224, r.Opt2);
+    v.str(232, 12, r.Opt3);
+    v.str(245, 40, r.Note);
+    v.str(286, 20, r.PriceCode);
+}
+
+template <class R, class V>
+void pickupFields(R& r, V& v) {
+    v.i32(0, r.SheetNo);
+    v.i32(4, r.Layout);
+    v.i32(8, r.SystemNo);
+    v.str(12, 100, r.Name);
+    v.money(120, r.Construction);
+    v.money(128, r.SortKey);
+    v.str(136, 4, r.Unit);
+    v.i32(144, r.RowType);
+    v.i32(148, r.Opt1);
+    v.money(152, r.NetQuantity);
+    v.money(160, r.PresentQuantity);
+    v.money(168, r.NetPrice);
+    v.money(176, r.PresentPrice);
+    v.money(184, r.NetAmount);
+    v.money(192, r.PresentAmount);
+    v.str(200, 40, r.Note);
+    v.money(248, r.AuxRate);
+    v.money(256, r.AuxValue1);
+    v.money(264, r.AuxValue2);
+    v.money(272, r.AuxValue3);
+    v.money(280, r.AuxValue4);
+    v.str(288, 12, r.AuxCode);
+    v.i32(304, r.AuxFlag1);
+    v.i32(308, r.AuxFlag2);
+    v.i32(312, r.AuxFlag3);
+    v.i32(316, r.AuxFlag4);
+    v.i32(320, r.AuxFlag5);
+    v.i32(324, r.AuxFlag6);
+    v.i32(328, r.PipeLocation);
+    v.money(336, r.AuxAmount1);
+    v.money(344, r.AuxAmount2);
+    v.money(352, r.AuxAmount3);
+    v.money(360, r.AuxAmount4);
+    v.money(368, r.AuxAmount5);
+    v.money(376, r.AuxAmount6);
+    v.money(384, r.AuxAmount7);
+    v.money(392, r.AuxAmount8);
+    v.money(400, r.AuxAmount9);
+    v.money(408, r.AuxAmount10);
+    v.str(416, 20, r.PriceCode);
+}
+
+template <class Record, class Fields>
+QByteArray encodeWith(const Record& r, Fields fields) {
+    Writer w(Record::RecordSize);
+    fields(r, w);
+    return w.bytes();
+}
+
+template <class Record, class Fields>
+bool decodeWith(QByteArrayView bytes, Record& out, Fields fields) {
+    if (bytes.size() < Record::RecordSize) return false;
+    const Reader reader(bytes);
+    Record r;
+    fields(r, reader);
+    out = std::move(r);
+    return true;
+}
+
+}  // namespace
+
+#define RECORD_CODEC(Record, fieldList)                                                                  \
+    QByteArray encode(const Record& r) {                                                                 \
+        return encodeWith(r, [](const Record& rec, Writer& w) { fieldList(rec, w); });                   \
+    }                                                                                                    \
+    bool decode(QByteArrayView bytes, Record& out) {                                                     \
+        return decodeWith(bytes, out, [](Record& rec, const Reader& rd) { fieldList(rec, rd); });        \
+    }
+
+RECORD_CODEC(THeadRecord, headFields)
+RECORD_CODEC(TBreakdownRecord, breakdownFields)
+RECORD_CODEC(TItemRecord, itemFields)
+RECORD_CODEC(TPickupRecord, pickupFields)
+
+#undef RECORD_CODEC
+
+}  // namespace RecordCodec

@@ -1,0 +1,1 @@
+estimate_add_suite(estimatedata_tests DIR estimate/data LIBS estimatedata)
