@@ -1,0 +1,169 @@
+#include "entry/EntryFrame.h"
+
+#include "platform/Folders.h"
+#include "platform/LineFile.h"
+#include "platform/Process.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace entry;
+
+namespace {
+
+Money M(const char* text) { return Money::parse(QString::fromUtf8(text)).value(); }
+
+TEST(DialogArguments, AreTheSixFieldsOfTheArgument) {
+    const DialogArguments a = DialogArguments::parse(U("1;3;2;空調系統;4;C:\\db\\estimateTv7KQ.db3;"));
+    EXPECT_EQ(a.page, U("1"));
+    EXPECT_EQ(a.dataLevel, U("3"));
+    EXPECT_EQ(a.systemIndex, U("2"));
+    EXPECT_EQ(a.systemCaption, U("空調系統"));
+    EXPECT_EQ(a.category, U("4"));
+    EXPECT_EQ(a.databasePath, U("C:\\db\\estimateTv7KQ.db3"));
+
+    const DialogArguments none = DialogArguments::parse(QString());
+    EXPECT_TRUE(none.page.isEmpty() && none.systemCaption.isEmpty() && none.category.isEmpty());
+}
+
+TEST(DialogArguments, TheCategoryIsANumberFrom1To18OrTheProgramsDefault) {
+    struct Case { const char* text; int expected; };
+    constexpr Case cases[] = {{"4", 4}, {" 18 ", 18}, {"", 1}, {"0", 1}, {"19", 1}, {"1 OR 1=1", 1}, {"-4", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CategoryFromArgument(U(c.text), 1), c.expected);
+    }
+    EXPECT_EQ(SystemIndexFromArgument(U("3")), 3);
+    EXPECT_EQ(SystemIndexFromArgument(U("x")), 0);
+}
+
+TEST(LineRowType, FollowsTheQuantitiesAsSent) {
+    struct Case { const char* net; const char* submitted; bool text; bool takeoff; int expected; };
+    constexpr Case cases[] = {
+        {"16", "16", false, false, 10},
+        {"16.1", "16.1", false, false, 20},   // a computed area quantity with decimals
+        {"16", "16.5", false, false, 20},
+        {"16.5", "16", false, false, 20},
+        {"0", "0", true, false, 15},
+        {"2.5", "2.5", true, false, 25},
+        {"3", "3", false, true, 110},
+        {"3.25", "3", true, true, 125},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.net) + "/" + c.submitted);
+        EXPECT_EQ(LineRowType(M(c.net), M(c.submitted), c.text, c.takeoff), c.expected);
+    }
+}
+
+TEST(TransferLine, EndsEveryFieldWithASemicolonAndStartsWithTheCommandWord) {
+    TransferLine line(5);
+    line.set(2, U("角ダクト"));
+    line.set(3, Money::fromParts(12, 5000));
+    line.setInt(5, 110);
+    line.set(6, U("ignored: beyond the line"));
+    EXPECT_EQ(line.text(), U("WM_DATAWRITE;角ダクト;12.5;;110;"));
+    EXPECT_EQ(line.fieldCount(), 5);
+}
+
+TEST(QuantityKeypad, FillsTheQuantitiesFromTheFigure) {
+    QuantityKeypad k;
+    k.press(U("1"));
+    k.press(U("2"));
+    k.press(U("."));
+    k.press(U("5"));
+    EXPECT_EQ(k.figure(), U("12.5"));
+    EXPECT_EQ(k.toNet(), QuantityKeypad::Result::Ok);
+    EXPECT_EQ(k.netQuantity(), M("12.5"));
+    EXPECT_TRUE(k.figure().isEmpty());
+
+    EXPECT_EQ(k.toSubmitted(), QuantityKeypad::Result::EmptyFigure);
+    k.press(U("3"));
+    EXPECT_EQ(k.toSubmitted(), QuantityKeypad::Result::Ok);
+    EXPECT_EQ(k.submittedQuantity(), M("3"));
+
+    // Two "." keys: no number; the quantities and the figure stay.
+    k.press(U("1"));
+    k.press(U("."));
+    k.press(U("."));
+    EXPECT_EQ(k.toBoth(), QuantityKeypad::Result::NotANumber);
+    EXPECT_EQ(k.figure(), U("1.."));
+    EXPECT_EQ(k.netQuantity(), M("12.5"));
+
+    k.clearFigure();
+    k.press(U("7"));
+    EXPECT_EQ(k.toBoth(), QuantityKeypad::Result::Ok);
+    EXPECT_EQ(k.netQuantity(), M("7"));
+    EXPECT_EQ(k.submittedQuantity(), M("7"));
+
+    k.press(U("9"));
+    k.clearAll();
+    EXPECT_TRUE(k.figure().isEmpty());
+    EXPECT_TRUE(k.netQuantity().isZero() && k.submittedQuantity().isZero());
+}
+
+class EntryFilesTest : public testsupport::TempAppDataTest {};
+
+TEST_F(EntryFilesTest, TheAmountColumnListStartsWithTheFourNamesAndSavesOnlyTheTexts) {
+    const QString conf = platform::dataFolder() + QStringLiteral("/conf");
+    ASSERT_TRUE(QDir().mkpath(conf));
+    ASSERT_TRUE(platform::writeLines(conf + QStringLiteral("/Estimate.conf"),
+                                     {U("[KINGAKU_NAME1]=別途"), U("[KINGAKU_NAME3]=支給品"), U("[KINGAKU_NAME1]=二番目")}));
+    ASSERT_TRUE(platform::writeLines(conf + QStringLiteral("/comment.DAT"), {U("見込"), U("参考")}));
+
+    const QStringList list = LoadAmountColumnList();
+    EXPECT_EQ(list, (QStringList{U("別途"), QString(), U("支給品"), QString(), U("見込"), U("参考")}));
+
+    SaveAmountColumnList(list + QStringList{U("新規")});
+    EXPECT_EQ(platform::readLines(conf + QStringLiteral("/comment.DAT")),
+              (QStringList{U("見込"), U("参考"), U("新規")}));
+}
+
+TEST_F(EntryFilesTest, WithoutFilesTheListHoldsFourEmptyNamesAndNothingIsWritten) {
+    const QStringList list = LoadAmountColumnList();
+    EXPECT_EQ(list, (QStringList{QString(), QString(), QString(), QString()}));
+    SaveAmountColumnList(list);
+    bool exists = true;
+    platform::readLines(CommentListPath(), &exists);
+    EXPECT_FALSE(exists);
+}
+
+TEST_F(EntryFilesTest, TheDuctDatabaseIsFoundAtItsFixedPlaceWhateverItsCase) {
+    const QString folder = platform::defaultDatabaseFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(DuctDatabasePath(), folder + QStringLiteral("/estimateTv7Kq.db3"));
+    ASSERT_TRUE(platform::writeFileAtomically(folder + QStringLiteral("/estimateTv7KQ.db3"), QByteArray("x")));
+    EXPECT_EQ(DuctDatabasePath(), folder + QStringLiteral("/estimateTv7KQ.db3"));
+}
+
+TEST(RegistrationTool, StartsWithPanels0_2_3_0_1AsOneArgumentWithoutAShell) {
+    QString startedPath;
+    QStringList startedArgs;
+    const auto old = platform::setProcessStarter([&](const QString& p, const QStringList& a) {
+        startedPath = p;
+        startedArgs = a;
+        return true;
+    });
+    const QStringList panels{U("1"), U("2"), U("3"), U("系統 A; rm -rf"), U("1")};
+    EXPECT_TRUE(StartRegistrationTool(U("mirelon"), panels));
+    platform::setProcessStarter(old);
+    EXPECT_TRUE(startedPath.endsWith(U("/mirelon")));
+    EXPECT_EQ(startedArgs, QStringList{U("1;3;系統 A; rm -rf;0;2;")});
+}
+
+TEST(SendTransferLine, WithoutTheMainWindowTheUserIsToldAndNothingArrives) {
+    testsupport::TempAppData appData;
+    testsupport::ScriptedPrompt prompt;
+    const platform::SendResult r = SendTransferLine(U("WM_DATAWRITE;x;"));
+    EXPECT_EQ(r, platform::SendResult::NoWindow);
+    EXPECT_FALSE(ReportSendResult(nullptr, r));
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_TRUE(prompt.texts().join(QString()).contains(U("積算プログラムが起動していません")));
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+estimate_add_suite(entry_tests DIR entry LIBS entrycommon)
