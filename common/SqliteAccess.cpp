@@ -1,0 +1,112 @@
+#include "common/SqliteAccess.h"
+
+#include "platform/Prompt.h"
+
+namespace {
+
+QStringList& columnNameStore() {
+    static QStringList names;
+    return names;
+}
+
+void showError() {
+    platform::prompt().message(platform::applicationTitle(), QStringLiteral("ERROR"), platform::PromptIcon::None,
+                               platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
+}
+
+// The n-th field (from 1) of a text whose fields each end with ";".
+QString delimitedField(const QString& text, int n) {
+    if (n <= 0) return QString();
+    const QStringList parts = (text + QLatin1Char(';')).split(QLatin1Char(';'));
+    // The appended ";" makes the last element an artefact, never a field.
+    if (n > parts.size() - 1) return QString();
+    return parts[n - 1];
+}
+
+}  // namespace
+
+SqliteResult SqlQuery(const QString& databasePath, const QString& statement, const SqlParams& params,
+                      SqlOpenMode mode) {
+    SqliteConnection db;
+    if (!db.open(databasePath, mode)) {
+        platform::prompt().errorBox(db.errorString());
+        return SqliteResult::failed(db.errorString());
+    }
+    SqliteResult result = db.query(statement, params);
+    db.close();
+    if (!result.isOk()) platform::prompt().errorBox(result.errorString());
+    return result;
+}
+
+void SqlSelectToList(QStringList& list, const QString& databasePath, const QString& statement,
+                     const SqlParams& params, SqlOpenMode mode) {
+    list.clear();
+    const SqliteResult result = SqlQuery(databasePath, statement, params, mode);
+    if (!result.isOk()) return;
+    if (result.columnCount() > 0) columnNameStore() = result.columnNames();
+    list = result.rowTexts();
+}
+
+const QStringList& SqlColumnNames() { return columnNameStore(); }
+
+bool SqlExec(const QString& databasePath, const QString& statement, const SqlParams& params, SqlOpenMode mode) {
+    SqliteConnection db;
+    if (!db.open(databasePath, mode)) {
+        platform::prompt().errorBox(db.errorString());
+        return false;
+    }
+    if (db.begin() && db.exec(statement, params) && db.commit()) return true;
+    db.rollback();
+    db.close();
+    showError();
+    return false;
+}
+
+QString SqlSelectFirstRow(const QString& databasePath, const QString& statement, const SqlParams& params,
+                          int column, SqlOpenMode mode) {
+    const SqliteResult result = SqlQuery(databasePath, statement, params, mode);
+    if (result.rowCount() == 0 || column < -1) return QString();
+    if (column >= 0) return result.text(0, column);
+    QString joined;
+    for (int c = 0; c < result.columnCount(); ++c) joined += result.text(0, c);
+    return joined;
+}
+
+QString SqlFieldByName(const QString& rowText, const QString& columnName) {
+    const QStringList& names = columnNameStore();
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].compare(columnName, Qt::CaseInsensitive) == 0) return delimitedField(rowText, i + 1);
+    }
+    return QString();
+}
+
+bool SqlExecList(const QString& databasePath, const QList<SqlStatement>& statements, QString* errorString,
+                 SqlOpenMode mode) {
+    SqliteConnection db;
+    auto failed = [&](const QString& why) {
+        db.rollback();
+        if (errorString) *errorString = why;
+        return false;
+    };
+    if (!db.open(databasePath, mode)) return failed(db.errorString());
+    if (!db.begin()) return failed(db.errorString());
+    for (int i = 0; i < statements.size(); ++i) {
+        if (!db.exec(statements[i].sql, statements[i].params)) {
+            return failed(QStringLiteral("%1: %2").arg(i + 1).arg(db.errorString()));
+        }
+    }
+    if (!db.commit()) return failed(db.errorString());
+    if (errorString) errorString->clear();
+    return true;
+}
+
+QString SqlFirstRowFields(const QString& databasePath, const QString& statement, const SqlParams& params,
+                          int column, SqlOpenMode mode) {
+    const SqliteResult result = SqlQuery(databasePath, statement, params, mode);
+    if (result.rowCount() == 0 || column < -1) return QString();
+    if (column >= 0) {
+        if (column >= result.columnCount()) return QString();
+        return result.text(0, column) + QLatin1Char(';');
+    }
+    return result.rowText(0);
+}

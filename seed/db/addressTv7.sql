@@ -1,0 +1,7 @@
+-- Address database addressTv7.db3: the address book and companies.
+-- Read by the sqlite3 shell at build time; the result is copied into the program folder's database folder.
+-- Keep in step with AddressTableStatements(): a seed file and a database the main program creates must be alike.
+BEGIN;
+CREATE TABLE address (ID INTEGER PRIMARY KEY AUTOINCREMENT, KIND INTEGER, NAMAE1 VARCHAR (40), furigana1 varchar(40), namae2 varchar(40), furigana2 varchar(40), birth date, zipcode varchar(7), area varchar(20), city varchar(60), location varchar(60), building varchar(60), tel varchar(15), fax varchar(15), keitai varchar(15), email varchar(60), imail varchar(60), url varchar(60), works varchar(40), schoo varchar(40), keisho varchar(10), sex integer, club varchar(40), class varchar(20), admission date, lastuse date, userid varchar(10), passwd varchar(12), companyid integer, tagchr1 varchar(30), tagchr2 varchar(30), tagchr3 varchar(60), tagchr4 varchar(60), tagint1 integer, tagint2 integer, tagint3 integer, tagint4 integer, point1 integer, point2 integer, notes varchar(200));
+CREATE TABLE company (ID INTEGER PRIMARY KEY AUTOINCREMENT, NAMAE1 VARCHAR (60), NAMAE2 VARCHAR (60), ZIPCODE VARCHAR(7), area varchar(20), city varchar(60), location varchar(60), building varchar(60), tel varchar(15), fax varchar(15), keitai varchar(15), email varchar(60), imail varchar(60), url varchar(60), works varchar(40), tagchr1 varchar(30), tagchr2 varchar(30), tagchr3 varchar(30), tagchr4 varchar(30));
+COMMIT;

@@ -1,0 +1,11 @@
+-- Estimate database estimateTv7.db3: estimates, item masters, unit-price libraries, numbering settings, parts.
+-- Read by the sqlite3 shell at build time; the result is copied into the program folder's database folder.
+-- Keep in step with EstimateTableStatements(): a seed file and a database the main program creates must be alike.
+BEGIN;
+CREATE TABLE estimate (estnumber VARCHAR(12) PRIMARY KEY, ATESAKI_1 VARCHAR (50), ATESAKI_2 VARCHAR (50), CONSTRACT_1 VARCHAR (50), CONSTRACT_2 VARCHAR (50), ALLGTOTAL integer, ALLNTOTAL integer, TAXGTOTAL integer, TAXNTOTAL integer, NWHERE VARCHAR (50), MLIMIT VARCHAR (40), ULIMIT VARCHAR (40), TRADE VARCHAR (40), NUMBER VARCHAR (12), KEISYO VARCHAR (12), created date, modified date, INTANTO VARCHAR (20), OUTTANTO VARCHAR (20), DATALEVEL integer, KEYCODE integer, tag1str VARCHAR (80), tag2str VARCHAR (80), tag3str VARCHAR (80), tag1int integer, tag2int integer, tag3int integer, keta integer, cutlevel integer, status  VARCHAR (10), data text);
+CREATE TABLE masteritems (ID INTEGER PRIMARY KEY AUTOINCREMENT, FLAG integer, data1 varchar(100), data2 varchar(100), TAG varchar(100), KEISYO varchar(10), TANKALEVEL integer, HEADER integer, KETA integer, NUMBER integer, created date, modefied date);
+CREATE TABLE tanka (ID INTEGER PRIMARY KEY AUTOINCREMENT, GROUPID integer, CATEGORY varchar(50), ITEMNAME varchar(50), ITEMSIZE varchar(50), Construction NUMERIC, YOSAN integer, CI varchar(8), FLAG integer, NET_Price NUMERIC, Net_many NUMERIC, Present_many NUMERIC, Price1 NUMERIC, Price2 NUMERIC, Price3 NUMERIC, Price4 NUMERIC, Price5 NUMERIC, Fixed_Price NUMERIC, Net_Construction NUMERIC, Present_Construction1 NUMERIC, Present_Construction2 NUMERIC, Present_Construction3 NUMERIC, Present_Construction4 NUMERIC, Present_Construction5 NUMERIC, OPT1 INTEGER, OPT2 NUMERIC, OPT3 varchar(100), TAG varchar(100), edit integer, created date, modefied date);
+CREATE TABLE estconf (conf VARCHAR(20) PRIMARY KEY, header varchar(10), keta integer, number integer, notes TEXT);
+INSERT INTO estconf (conf, header, keta, number, notes) VALUES ('ESTIMATE', 'QZ', 7, 0, '');
+CREATE TABLE estparts (ID INTEGER PRIMARY KEY AUTOINCREMENT, GROUPID integer, CATEGORY varchar(50), ITEMNAME varchar(50), parts TEXT);
+COMMIT;

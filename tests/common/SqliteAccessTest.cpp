@@ -1,0 +1,218 @@
+#include "common/SqliteAccess.h"
+
+#include "support/ScriptedPrompt.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedPrompt;
+
+namespace {
+
+class SqliteAccessTest : public testsupport::TempAppDataTest {
+protected:
+    void SetUp() override {
+        m_db = m_appData.path() + QStringLiteral("/t.db3");
+        ASSERT_TRUE(SqlExec(m_db, QStringLiteral("CREATE TABLE t (k integer PRIMARY KEY, a varchar(20), b text)")));
+        ASSERT_TRUE(SqlExec(m_db, QStringLiteral("INSERT INTO t VALUES (12, 'abc', NULL)")));
+        m_prompt.clear();
+    }
+    int count(const QString& where = QString()) {
+        return SqlSelectFirstRow(m_db, QStringLiteral("SELECT count(*) FROM t ") + where, {}, 0).toInt();
+    }
+    QStringList errorsShown() const {
+        QStringList texts;
+        for (const auto& s : m_prompt.shown()) {
+            if (s.kind == QStringLiteral("error")) texts.append(s.text);
+        }
+        return texts;
+    }
+
+    ScriptedPrompt m_prompt;
+    QString m_db;
+};
+
+TEST_F(SqliteAccessTest, RowTextsEndEveryFieldWithASemicolonAndReadNullAsEmpty) {
+    ASSERT_TRUE(SqlExec(m_db, QStringLiteral("INSERT INTO t VALUES (7, NULL, 'x')")));
+    QStringList list{QStringLiteral("stale")};
+    SqlSelectToList(list, m_db, QStringLiteral("SELECT k, a, b FROM t WHERE k = ?"), {7});
+    EXPECT_EQ(list, QStringList{QStringLiteral("7;;x;")});
+    EXPECT_EQ(SqlColumnNames(), (QStringList{U("k"), U("a"), U("b")}));
+
+    SqlSelectToList(list, m_db, QStringLiteral("SELECT k FROM t WHERE k = ?"), {999});
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_TRUE(m_prompt.shown().empty());
+}
+
+TEST_F(SqliteAccessTest, AFailedQueryReachesTheErrorBoxAndKeepsThePreviousColumnNames) {
+    QStringList list;
+    SqlSelectToList(list, m_db, QStringLiteral("SELECT a, b FROM t"));
+    SqlSelectToList(list, m_db, QStringLiteral("SELECT * FROM missing_table"));
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(SqlColumnNames(), (QStringList{U("a"), U("b")}));
+    ASSERT_EQ(errorsShown().size(), 1);
+    EXPECT_TRUE(errorsShown().first().contains(U("missing_table")));
+
+    const SqliteResult r = SqlQuery(m_db, QStringLiteral("SELEC nonsense"));
+    EXPECT_FALSE(r.isOk());
+    EXPECT_EQ(r.rowCount(), 0);
+    EXPECT_EQ(errorsShown().size(), 2);
+}
+
+struct FirstRowCase { int column; const char* joined; const char* fields; };
+constexpr FirstRowCase kFirstRow[] = {
+    {-1, "12abc", "12;abc;;"},
+    {0, "12", "12;"},
+    {1, "abc", "abc;"},
+    {2, "", ";"},        // NULL reads as empty
+    {5, "", ""},         // beyond the row
+    {-2, "", ""},
+};
+
+TEST_F(SqliteAccessTest, FirstRowJoinsOrPicksFields) {
+    for (const auto& c : kFirstRow) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(SqlSelectFirstRow(m_db, QStringLiteral("SELECT k, a, b FROM t"), {}, c.column), U(c.joined));
+        EXPECT_EQ(SqlFirstRowFields(m_db, QStringLiteral("SELECT k, a, b FROM t"), {}, c.column), U(c.fields));
+    }
+    EXPECT_EQ(SqlSelectFirstRow(m_db, QStringLiteral("SELECT k FROM t WHERE k = 0"), {}, -1), QString());
+    EXPECT_EQ(SqlFirstRowFields(m_db, QStringLiteral("SELECT k FROM t WHERE k = 0"), {}, -1), QString());
+    // The largest group of an empty category: one row holding NULL.
+    EXPECT_EQ(SqlFirstRowFields(m_db, QStringLiteral("SELECT max(k) FROM t WHERE a = ?"), {U("none")}, 0), U(";"));
+}
+
+TEST_F(SqliteAccessTest, AValueHoldingSemicolonsOrQuotesStaysOneValueInTheTypedResult) {
+    const QString addressee = U("山田;設備's \"工業\";");
+    ASSERT_TRUE(SqlExec(m_db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {1, addressee, U("x")}));
+    const SqliteResult r = SqlQuery(m_db, QStringLiteral("SELECT a, b FROM t WHERE k = ?"), {1});
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.text(0, 0), addressee);
+    EXPECT_EQ(r.text(0, U("B")), U("x"));
+    EXPECT_EQ(r.columnIndex(U("A")), 0);
+    EXPECT_EQ(r.columnIndex(U("zz")), -1);
+    // The joined row text is where such a value spreads over several fields.
+    EXPECT_EQ(r.rowText(0).count(QLatin1Char(';')), 4);
+}
+
+TEST_F(SqliteAccessTest, AFailedChangeRollsBackShowsErrorAndReturnsFalse) {
+    EXPECT_FALSE(SqlExec(m_db, QStringLiteral("INSERT INTO t VALUES (12, 'dup', NULL)")));
+    EXPECT_EQ(m_prompt.texts(), QStringList{U("ERROR")});
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(SqlSelectFirstRow(m_db, QStringLiteral("SELECT a FROM t WHERE k = 12"), {}, 0), U("abc"));
+}
+
+struct RefusedCase { const char* why; const char* sql; int values; };
+constexpr RefusedCase kRefused[] = {
+    {"empty", "", 0},
+    {"blanks", "   ", 0},
+    {"comment only", "-- nothing", 0},
+    {"second statement", "INSERT INTO t VALUES (1, 'a', 'b'); DELETE FROM t", 0},
+    {"too few values", "INSERT INTO t VALUES (?, ?, ?)", 2},
+    {"too many values", "INSERT INTO t VALUES (1, 'a', 'b')", 1},
+};
+
+TEST_F(SqliteAccessTest, StatementsThatCannotRunAsOneAreRefusedAndChangeNothing) {
+    for (const auto& c : kRefused) {
+        SCOPED_TRACE(c.why);
+        m_prompt.clear();
+        SqlParams params;
+        for (int i = 0; i < c.values; ++i) params.append(i + 100);
+        EXPECT_FALSE(SqlExec(m_db, U(c.sql), params));
+        EXPECT_EQ(m_prompt.texts(), QStringList{U("ERROR")});
+        EXPECT_EQ(count(), 1);
+    }
+    // A trailing ";" and a trailing comment are not a second statement.
+    EXPECT_TRUE(SqlExec(m_db, QStringLiteral("UPDATE t SET a = 'z';  -- done")));
+}
+
+TEST_F(SqliteAccessTest, ExecOnAMissingFileCreatesItUnlessTheFileMustExist) {
+    const QString fresh = m_appData.path() + QStringLiteral("/fresh.db3");
+    EXPECT_TRUE(SqlExec(fresh, QStringLiteral("CREATE TABLE x (a)")));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+
+    const QString absent = m_appData.path() + QStringLiteral("/absent.db3");
+    EXPECT_FALSE(SqlExec(absent, QStringLiteral("CREATE TABLE x (a)"), {}, SqlOpenMode::MustExist));
+    EXPECT_FALSE(SqlQuery(absent, QStringLiteral("SELECT 1"), {}, SqlOpenMode::MustExist).isOk());
+    EXPECT_FALSE(QFileInfo::exists(absent));
+    ASSERT_EQ(errorsShown().size(), 2);
+    EXPECT_TRUE(errorsShown().first().contains(absent));
+}
+
+// A file-format write version above 2 makes SQLite treat the file as read-only for every user, root
+// included, which file modes do not.
+void markReadOnly(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(18));
+    ASSERT_EQ(f.write("\x03", 1), 1);
+}
+
+TEST_F(SqliteAccessTest, AReadOnlyFileFailsTheChangeWithError) {
+    markReadOnly(m_db);
+    EXPECT_FALSE(SqlExec(m_db, QStringLiteral("UPDATE t SET a = 'new'")));
+    EXPECT_EQ(m_prompt.texts(), QStringList{U("ERROR")});
+    EXPECT_EQ(SqlSelectFirstRow(m_db, QStringLiteral("SELECT a FROM t"), {}, 0), U("abc"));
+}
+
+TEST_F(SqliteAccessTest, FieldByNameLooksTheNameUpWithoutCaseInTheLastColumnNames) {
+    ASSERT_TRUE(SqlExec(m_db, QStringLiteral("CREATE TABLE g (GOODS, KIND, CI)")));
+    ASSERT_TRUE(SqlExec(m_db, QStringLiteral("INSERT INTO g VALUES ('grille', 'maker', 'ケ')")));
+    QStringList list;
+    SqlSelectToList(list, m_db, QStringLiteral("SELECT GOODS, KIND, CI FROM g"));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(SqlFieldByName(list[0], U("goods")), U("grille"));
+    EXPECT_EQ(SqlFieldByName(list[0], U("Kind")), U("maker"));
+    EXPECT_EQ(SqlFieldByName(list[0], U("ci")), U("ケ"));
+    EXPECT_EQ(SqlFieldByName(list[0], U("price")), QString());
+    // A row of another query is read at the same positions.
+    EXPECT_EQ(SqlFieldByName(U("1;2;3;"), U("kind")), U("2"));
+    EXPECT_EQ(SqlFieldByName(U("1;"), U("kind")), QString());
+}
+
+TEST_F(SqliteAccessTest, StatementListCommitsAllOrNothingAndShowsNothing) {
+    const QList<SqlStatement> good = {
+        {QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {1, U("it's"), U("a;b")}},
+        {QStringLiteral("UPDATE t SET b = ? WHERE k = ?"), {U("changed"), 12}},
+    };
+    QString error;
+    EXPECT_TRUE(SqlExecList(m_db, good, &error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(SqlQuery(m_db, QStringLiteral("SELECT a, b FROM t WHERE k = 1")).text(0, 1), U("a;b"));
+
+    const QList<SqlStatement> thirdEmpty = {
+        {QStringLiteral("INSERT INTO t VALUES (2, 'x', 'y')"), {}},
+        {QStringLiteral("DELETE FROM t WHERE k = 12"), {}},
+        {QString(), {}},
+    };
+    EXPECT_FALSE(SqlExecList(m_db, thirdEmpty, &error));
+    EXPECT_TRUE(error.startsWith(U("3:")));
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(QStringLiteral("WHERE k = 12")), 1);
+    EXPECT_TRUE(m_prompt.shown().empty());
+
+    const QList<SqlStatement> twoInOne = {{QStringLiteral("DELETE FROM t; DELETE FROM t"), {}}};
+    EXPECT_FALSE(SqlExecList(m_db, twoInOne));
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(SqliteAccessTest, MoneyBindsAsItsPlainDecimalText) {
+    ASSERT_TRUE(SqlExec(m_db, QStringLiteral("CREATE TABLE m (i integer, n NUMERIC, t text)")));
+    const Money whole = Money::fromInt(3000);
+    const Money half = Money::fromParts(1500, 5000);
+    ASSERT_TRUE(SqlExec(m_db, QStringLiteral("INSERT INTO m VALUES (?, ?, ?)"),
+                        {QVariant::fromValue(whole), QVariant::fromValue(half), QVariant::fromValue(whole)}));
+    const SqliteResult r = SqlQuery(m_db, QStringLiteral("SELECT i, n, t, typeof(i), typeof(n) FROM m"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.text(0, 0), U("3000"));
+    EXPECT_EQ(r.text(0, 1), U("1500.5"));
+    EXPECT_EQ(r.text(0, 2), U("3000"));
+    EXPECT_EQ(r.text(0, 3), U("integer"));
+    EXPECT_EQ(r.text(0, 4), U("real"));
+}
+
+}  // namespace
