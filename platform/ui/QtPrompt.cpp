@@ -1,0 +1,142 @@
+#include "platform/ui/QtPrompt.h"
+
+#include "platform/Beep.h"
+#include "platform/Clipboard.h"
+#include "platform/Shell.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+QMessageBox::Icon qtIcon(PromptIcon icon) {
+    switch (icon) {
+    case PromptIcon::Information: return QMessageBox::Information;
+    case PromptIcon::Warning: return QMessageBox::Warning;
+    case PromptIcon::Error: return QMessageBox::Critical;
+    case PromptIcon::Question: return QMessageBox::Question;
+    case PromptIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton qtButton(PromptAnswer a) {
+    switch (a) {
+    case PromptAnswer::Ok: return QMessageBox::Ok;
+    case PromptAnswer::Cancel: return QMessageBox::Cancel;
+    case PromptAnswer::Yes: return QMessageBox::Yes;
+    case PromptAnswer::No: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+}  // namespace
+
+QWidget* QtPrompt::parentFor(QObject* owner) {
+    if (auto* w = qobject_cast<QWidget*>(owner)) return w->window();
+    return QApplication::activeWindow();
+}
+
+QString QtPrompt::captionOr(const QString& title) { return title.isEmpty() ? applicationTitle() : title; }
+
+PromptAnswer QtPrompt::message(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons,
+                               PromptAnswer defaultButton) {
+    QMessageBox box(qtIcon(icon), captionOr(title), text, QMessageBox::NoButton, parentFor(nullptr));
+    QMessageBox::StandardButtons set;
+    switch (buttons) {
+    case PromptButtons::Ok: set = QMessageBox::Ok; break;
+    case PromptButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case PromptButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+    case PromptButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    }
+    box.setStandardButtons(set);
+    if (set.testFlag(qtButton(defaultButton))) box.setDefaultButton(qtButton(defaultButton));
+    switch (box.exec()) {
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    default: return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
+    }
+}
+
+int QtPrompt::taskMessage(QObject* owner, const QString& title, const QString& instruction,
+                          const QString& content, int buttons, PromptIcon icon) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return TaskResult::NotShown;
+    QMessageBox box(qtIcon(icon), captionOr(title), instruction.isEmpty() ? content : instruction,
+                    QMessageBox::NoButton, parentFor(owner));
+    if (!instruction.isEmpty()) box.setInformativeText(content);
+    QMessageBox::StandardButtons set;
+    if (buttons & TaskButton::Ok) set |= QMessageBox::Ok;
+    if (buttons & TaskButton::Yes) set |= QMessageBox::Yes;
+    if (buttons & TaskButton::No) set |= QMessageBox::No;
+    if (buttons & TaskButton::Cancel) set |= QMessageBox::Cancel;
+    if (buttons & TaskButton::Retry) set |= QMessageBox::Retry;
+    if (buttons & TaskButton::Close) set |= QMessageBox::Close;
+    if (set == QMessageBox::NoButton) set = QMessageBox::Ok;  // a task dialog without buttons shows OK
+    box.setStandardButtons(set);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return TaskResult::Yes;
+    case QMessageBox::No: return TaskResult::No;
+    case QMessageBox::Retry: return TaskResult::Retry;
+    case QMessageBox::Close: return TaskResult::Close;
+    case QMessageBox::Cancel: return TaskResult::Cancel;
+    case QMessageBox::Ok: return TaskResult::Ok;
+    default:
+        // Closed with the window's close box or Esc.
+        if (set.testFlag(QMessageBox::Cancel)) return TaskResult::Cancel;
+        return set.testFlag(QMessageBox::Close) ? TaskResult::Close : TaskResult::Ok;
+    }
+}
+
+std::optional<QString> QtPrompt::input(const QString& title, const QString& label, const QString& initial,
+                                       bool masked) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentFor(nullptr), captionOr(title), label,
+                                               masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+std::optional<QString> QtPrompt::openFile(const QString& title, const QString& folder, const QString& filter) {
+    const QString path = QFileDialog::getOpenFileName(parentFor(nullptr), captionOr(title), folder, filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtPrompt::saveFile(const QString& title, const QString& folder, const QString& suggestedName,
+                                          const QString& filter) {
+    const QString start = suggestedName.isEmpty() ? folder : folder + QLatin1Char('/') + suggestedName;
+    const QString path = QFileDialog::getSaveFileName(parentFor(nullptr), captionOr(title), start, filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtPrompt::chooseFolder(const QString& title, const QString& startFolder) {
+    const QString path = QFileDialog::getExistingDirectory(parentFor(nullptr), captionOr(title), startFolder);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+void QtPrompt::errorBox(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parentFor(nullptr));
+    box.exec();
+}
+
+void installQtPlatform() {
+    static QtPrompt qtPrompt;
+    setPrompt(&qtPrompt);
+    setBeepHandler([] { QApplication::beep(); });
+    setClipboardHandler({[] { return QGuiApplication::clipboard()->text(); },
+                         [](const QString& text) { QGuiApplication::clipboard()->setText(text); }});
+    setShellOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+}
+
+}  // namespace platform

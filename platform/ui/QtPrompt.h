@@ -1,0 +1,34 @@
+#pragma once
+// The Qt side of the prompt seam: message boxes, input boxes (masked for passwords) and file dialogs, each
+// under the application title unless the caller names its own caption.
+
+#include "platform/Prompt.h"
+
+class QWidget;
+
+namespace platform {
+
+class QtPrompt final : public Prompt {
+public:
+    PromptAnswer message(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons,
+                         PromptAnswer defaultButton) override;
+    int taskMessage(QObject* owner, const QString& title, const QString& instruction, const QString& content,
+                    int buttons, PromptIcon icon) override;
+    std::optional<QString> input(const QString& title, const QString& label, const QString& initial,
+                                 bool masked) override;
+    std::optional<QString> openFile(const QString& title, const QString& folder, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& title, const QString& folder, const QString& suggestedName,
+                                    const QString& filter) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override;
+    void errorBox(const QString& text) override;
+
+private:
+    static QWidget* parentFor(QObject* owner);
+    static QString captionOr(const QString& title);
+};
+
+// Installs the Qt prompt, the system beep, the system clipboard and the desktop's shell opener. Call once
+// after the QApplication exists.
+void installQtPlatform();
+
+}  // namespace platform
