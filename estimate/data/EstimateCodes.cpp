@@ -1,19 +1,5 @@
 #include "estimate/data/EstimateCodes.h"
 
-const QStringList& EstimateStatusTexts() {
-    static const QStringList texts = {
-        QString::fromUtf8("下書き"), QString::fromUtf8("提出済"), QString::fromUtf8("成約"),
-        QString::fromUtf8("不成約"), QString::fromUtf8("請求書"), QString::fromUtf8("発行済"),
-        QString::fromUtf8("領収済"),
-    };
-    return texts;
-}
-
-QString EstimateStatusText(qint32 status) {
-    const QStringList& texts = EstimateStatusTexts();
-    return status >= 0 && status < texts.size() ? texts.at(status) : QString();
-}
-
 bool IsDecimalQuantityRowType(qint32 t) {
     return (t >= 20 && t <= 22) || (t >= 25 && t <= 28) || t == 120 || (t >= 125 && t <= 128) || t == 140 ||
            t == 145 || t == 150;

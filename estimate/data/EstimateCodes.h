@@ -3,6 +3,8 @@
 // row types of detail and take-off rows with the FLAG index of the entry dialogs and unit-price tables, and the
 // kinds of breakdown rows.
 
+#include "common/Umodule_system.h"  // EstimateStatusTexts, EstimateStatusText: the status texts by code
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -18,11 +20,6 @@ constexpr qint32 Issued = 5;      // 発行済
 constexpr qint32 Received = 6;    // 領収済
 constexpr qint32 Count = 7;
 }  // namespace EstimateStatus
-
-// The seven status texts, indexed by the code; shared by the estimate list and the cover sheet.
-const QStringList& EstimateStatusTexts();
-// The text of a status code; empty for a code outside 0..6.
-QString EstimateStatusText(qint32 status);
 
 // RowType of detail rows (TItemRecord) and take-off rows (TPickupRecord). Values above 100 mark rows made from
 // the take-off.

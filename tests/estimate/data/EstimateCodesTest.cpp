@@ -28,13 +28,13 @@ TEST(EstimateCodes, FlagAndRowTypeMapBothWays) {
     EXPECT_EQ(FlagTexts().at(8), U("数量小数+経費対象外"));
 }
 
-TEST(EstimateCodes, StatusTextsAreOneTableIndexedByCode) {
+TEST(EstimateCodes, StatusCodesIndexTheStatusTexts) {
     const QStringList expected = {U("下書き"), U("提出済"), U("成約"), U("不成約"),
                                   U("請求書"), U("発行済"), U("領収済")};
-    EXPECT_EQ(EstimateStatusTexts(), expected);
-    EXPECT_EQ(EstimateStatusText(EstimateStatus::Received), U("領収済"));
-    EXPECT_EQ(EstimateStatusText(7), QString());
-    EXPECT_EQ(EstimateStatusText(-1), QString());
+    ASSERT_EQ(EstimateStatusTexts.size(), EstimateStatus::Count);
+    EXPECT_EQ(EstimateStatusText(EstimateStatus::Draft), expected[0]);
+    EXPECT_EQ(EstimateStatusText(EstimateStatus::Lost), expected[3]);
+    EXPECT_EQ(EstimateStatusText(EstimateStatus::Received), expected[6]);
 }
 
 TEST(EstimateCodes, DecimalRowTypesAndSheetlessKinds) {

@@ -1,0 +1,282 @@
+#include "estimate/data/WorkFiles.h"
+
+#include "common/Umodule_system.h"
+#include "platform/Folders.h"
+#include "platform/LineFile.h"
+#include "platform/Prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace {
+
+// The path as it exists on disk when a file of that name exists in another letter case.
+QString resolveOnDisk(const QString& path) {
+    if (QFileInfo::exists(path)) return path;
+    const QFileInfo info(path);
+    return platform::findCaseInsensitive(info.path(), info.fileName());
+}
+
+bool existsOnDisk(const QString& path) { return QFileInfo::exists(resolveOnDisk(path)); }
+
+// Entries of the temp folder whose extension is `suffix` (any letter case). Folders count too: anything under
+// a work file's name would be taken for one.
+QStringList entriesWithSuffix(const QDir& dir, const QString& suffix) {
+    QStringList names;
+    const QStringList all =
+        dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : all) {
+        if (QFileInfo(name).suffix().compare(suffix, Qt::CaseInsensitive) == 0) names << name;
+    }
+    return names;
+}
+
+bool removeEntry(const QDir& dir, const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile::remove(path);
+    return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+}
+
+// Moves a previous estimate's file aside. When the move fails the file is deleted instead, so it cannot be read
+// as part of the next estimate; false when it stays where it was.
+bool moveAside(const QDir& dir, const QString& name, const QString& newName) {
+    if (QFile::rename(dir.filePath(name), dir.filePath(newName))) return true;
+    return removeEntry(dir, name);
+}
+
+QString withSuffix(const QString& name, const QString& suffix) {
+    return QFileInfo(name).completeBaseName() + QLatin1Char('.') + suffix;
+}
+
+bool makeFolder(const QString& path) { return QDir().mkpath(path); }
+
+void zeroRunningTotals(EstimateDataSet& ds) {
+    ds.EstimatePresentTotal = Money();
+    ds.EstimateNetTotal = Money();
+    ds.SheetPresentTotal = Money();
+    ds.SheetNetTotal = Money();
+}
+
+// Step 2 of a reset: the previous estimate's files become one generation of backups.
+QStringList backUpPreviousEstimate() {
+    const QDir dir(WorkTempFolder());
+    if (!dir.exists()) return {};
+    QStringList stuck;
+    auto removeAll = [&](const QString& suffix) {
+        for (const QString& name : entriesWithSuffix(dir, suffix)) removeEntry(dir, name);
+    };
+    // Old undo snapshots and the previous generation of backups go; a failure there only keeps an old backup.
+    removeAll(QStringLiteral("UND"));
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (name.compare(QStringLiteral("HEAD.bak"), Qt::CaseInsensitive) == 0) removeEntry(dir, name);
+    }
+    removeAll(QStringLiteral("bup"));
+    removeAll(QStringLiteral("brk"));
+
+    for (const QString& name : entriesWithSuffix(dir, QStringLiteral("WRK"))) {
+        if (name.compare(QStringLiteral("HEAD.WRK"), Qt::CaseInsensitive) != 0) continue;
+        if (!moveAside(dir, name, QStringLiteral("HEAD.bak"))) stuck << name;
+    }
+    for (const QString& name : entriesWithSuffix(dir, QStringLiteral("PUP"))) {
+        if (!moveAside(dir, name, withSuffix(name, QStringLiteral("bup")))) stuck << name;
+    }
+    for (const QString& name : entriesWithSuffix(dir, QStringLiteral("WRK"))) {
+        if (stuck.contains(name)) continue;
+        if (!moveAside(dir, name, withSuffix(name, QStringLiteral("brk")))) stuck << name;
+    }
+    return stuck;
+}
+
+void reportStuckFiles(const QStringList& stuck) {
+    if (stuck.isEmpty()) return;
+    platform::prompt().message(
+        platform::applicationTitle(),
+        QString::fromUtf8("前の見積の作業ファイルを削除できませんでした。\n"
+                          "新しい見積に前の見積のデータが混ざるおそれがあります。\n\n") +
+            stuck.join(QLatin1Char('\n')),
+        platform::PromptIcon::Warning, platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
+}
+
+}  // namespace
+
+namespace workfiles_detail {
+
+QByteArray readBytes(const QString& path, bool* exists) { return platform::readAllBytes(resolveOnDisk(path), exists); }
+
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* errorString) {
+    return platform::writeFileAtomically(path, bytes, errorString);
+}
+
+}  // namespace workfiles_detail
+
+QString WorkTempFolder() { return platform::joinPath(DataFolderPath(), QStringLiteral("temp")); }
+
+QString HeadWorkPath(const QString& extension) {
+    return platform::joinPath(WorkTempFolder(), QStringLiteral("HEAD.") + extension);
+}
+
+QString ItemWorkPath(qint32 sheet, const QString& extension) {
+    return platform::joinPath(WorkTempFolder(),
+                              QStringLiteral("WITEM") + QString::number(sheet) + QLatin1Char('.') + extension);
+}
+
+QString PickupWorkPath(qint32 sheet) { return ItemWorkPath(sheet, QStringLiteral("PUP")); }
+
+QString DataSortWorkPath(qint32 sheet) {
+    return platform::joinPath(WorkTempFolder(), QStringLiteral("DATASORT") + QString::number(sheet) +
+                                                    QStringLiteral(".WRK"));
+}
+
+bool WriteHeadFile(const QString& path, const THeadRecord& head, const std::vector<TBreakdownRecord>& breakdown,
+                   QString* errorString) {
+    const qint32 count = breakdown.empty() ? 0 : static_cast<qint32>(breakdown.size() - 1);
+    QByteArray bytes = RecordCodec::encode(head);
+    char countBytes[4];
+    qToLittleEndian<qint32>(count, countBytes);
+    bytes.append(countBytes, 4);
+    bytes += RecordCodec::encodeAll(breakdown, 1);
+    return workfiles_detail::writeBytes(path, bytes, errorString);
+}
+
+QStringList ResetWorkArea(EstimateDataSet& ds, qint32 backup, const QDate& today) {
+    zeroRunningTotals(ds);
+    QStringList stuck;
+    if (backup == 1) stuck = backUpPreviousEstimate();
+
+    ds.Items = {ItemSentinel(ds.CurrentSheet)};
+    ds.Pickups = {PickupSentinel()};
+    ds.WorkPickups = {PickupSentinel()};
+
+    ds.Breakdown = {NewSheetBreakdownRecord(ds.CalcSettings), NewSheetBreakdownRecord(ds.CalcSettings)};
+    ds.ItemMax = 1;
+
+    ds.Head = THeadRecord();
+    ds.Head.DY = today.year() - 1988;
+    ds.Head.DM = today.month();
+    ds.Head.DD = today.day();
+    ds.Head.DATALEVEL = 15;
+    ds.Head.KETA = 1;
+    ds.Head.CUTLEVEL = Money::fromParts(0, 5000);
+
+    reportStuckFiles(stuck);
+    return stuck;
+}
+
+QStringList DeleteWorkFiles(EstimateDataSet& ds) {
+    zeroRunningTotals(ds);
+    const QDir dir(WorkTempFolder());
+    if (!dir.exists()) return {};
+    QStringList stuck;
+    // HEAD.WRK is one of the *.WRK files.
+    for (const QString& suffix : {QStringLiteral("PUP"), QStringLiteral("WRK")}) {
+        for (const QString& name : entriesWithSuffix(dir, suffix)) {
+            if (!removeEntry(dir, name)) stuck << name;
+        }
+    }
+    return stuck;
+}
+
+void LoadHeadWork(EstimateDataSet& ds, const QString& extension) {
+    const TBreakdownRecord defaultRow = NewSheetBreakdownRecord(ds.CalcSettings);
+    ds.Breakdown = {defaultRow};
+
+    const QByteArray bytes = workfiles_detail::readBytes(HeadWorkPath(extension), nullptr);
+    if (bytes.size() >= THeadRecord::RecordSize) {
+        RecordCodec::decode(bytes, ds.Head);
+        qint32 count = 0;
+        if (bytes.size() >= THeadRecord::RecordSize + 4)
+            count = qFromLittleEndian<qint32>(bytes.constData() + THeadRecord::RecordSize);
+        // Never more rows than the file holds, whatever the count says.
+        const QByteArrayView rows = QByteArrayView(bytes).sliced(qMin<qsizetype>(bytes.size(), THeadRecord::RecordSize + 4));
+        const qsizetype available = rows.size() / TBreakdownRecord::RecordSize;
+        const qsizetype n = qMax<qsizetype>(0, qMin<qsizetype>(count, available));
+        for (qsizetype i = 0; i < n; ++i) {
+            TBreakdownRecord r;
+            RecordCodec::decode(rows.sliced(i * TBreakdownRecord::RecordSize), r);
+            ds.Breakdown.push_back(std::move(r));
+        }
+    }
+    if (ds.Breakdown.size() == 1) ds.Breakdown.push_back(defaultRow);
+    ds.ItemMax = static_cast<qint32>(ds.Breakdown.size() - 1);
+    ds.NameColumnSwitch = ds.Head.Opt1Int == 1;
+}
+
+int OpenSheet(EstimateDataSet& ds, qint32 sheet) {
+    if (sheet > ds.ItemMax) {
+        // A sheet beyond the end starts empty with the settings in force, which it then keeps.
+        while (ds.ItemMax < sheet) {
+            ds.Breakdown.push_back(NewSheetBreakdownRecord(ds.CalcSettings));
+            ds.ItemMax = static_cast<qint32>(ds.Breakdown.size() - 1);
+        }
+        ClearItemLists(ds);
+    } else {
+        ClearItemLists(ds);
+        LoadSheetItems(ds, sheet);
+    }
+    if (sheet >= 0 && sheet < static_cast<qint32>(ds.Breakdown.size())) {
+        // The engine adds the sheet's recalculated totals back.
+        ds.EstimatePresentTotal -= ds.Breakdown[sheet].PresentTotal;
+        ds.EstimateNetTotal -= ds.Breakdown[sheet].NetTotal;
+    }
+    return 0;
+}
+
+int LoadSheetItems(EstimateDataSet& ds, qint32 sheet) {
+    if (sheet >= 0 && sheet < static_cast<qint32>(ds.Breakdown.size())) {
+        ds.CalcSettings = SheetCalcSettingsOf(ds.Breakdown[sheet]);
+        // Stored back into the row by the next head write, which mends a sheet saved with an invalid precision.
+        ds.CalcSettings.QuantityPrecision = NormalizeQuantityPrecision(ds.CalcSettings.QuantityPrecision);
+    }
+    bool exists = false;
+    std::vector<TItemRecord> rows = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet), &exists);
+    if (!exists) return 0;
+    for (TItemRecord& r : rows) {
+        r.SheetNo = 0;
+        ds.Items.push_back(std::move(r));
+    }
+    return 1;
+}
+
+bool CopyFileIfExists(const QString& source, const QString& destination) {
+    QFile in(resolveOnDisk(source));
+    if (!in.exists()) return true;
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    char block[4096];
+    for (;;) {
+        const qint64 n = in.read(block, sizeof block);
+        if (n < 0) {
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0) break;
+        if (out.write(block, n) != n) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+void EnsureWzDataFiles(const QString& dataFolder, const QString& programFolder) {
+    const QString wzData = platform::joinPath(dataFolder, QStringLiteral("wz_data"));
+    makeFolder(wzData);
+    makeFolder(platform::joinPath(dataFolder, QStringLiteral("conf")));
+    const QString seedFolder = platform::joinPath(
+        programFolder.isEmpty() ? ProgramFolderPath() : programFolder, QStringLiteral("wz_data"));
+    for (const QString& name : {QStringLiteral("estimateTv7WZ.db3"), QStringLiteral("DataSort_wz.conf"),
+                                QStringLiteral("keito_name.conf")}) {
+        const QString target = platform::joinPath(wzData, name);
+        if (existsOnDisk(target)) continue;
+        CopyFileIfExists(platform::joinPath(seedFolder, name), target);
+    }
+}
+
+bool CreatePupFileIfMissing(const QString& path) {
+    if (existsOnDisk(path)) return true;
+    return workfiles_detail::writeBytes(path, QByteArray(), nullptr);
+}
