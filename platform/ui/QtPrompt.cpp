@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace platform {
 
 namespace {
@@ -38,6 +40,9 @@ QMessageBox::StandardButton qtButton(PromptAnswer a) {
     return QMessageBox::Ok;
 }
 
+// Widgets need a QApplication; a tool run without one gets the quiet answers of a closed box.
+bool canShow() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
 }  // namespace
 
 QWidget* QtPrompt::parentFor(QObject* owner) {
@@ -49,6 +54,8 @@ QString QtPrompt::captionOr(const QString& title) { return title.isEmpty() ? app
 
 PromptAnswer QtPrompt::message(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons,
                                PromptAnswer defaultButton) {
+    if (!canShow()) return buttons == PromptButtons::Ok ? PromptAnswer::Ok
+                           : buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
     QMessageBox box(qtIcon(icon), captionOr(title), text, QMessageBox::NoButton, parentFor(nullptr));
     QMessageBox::StandardButtons set;
     switch (buttons) {
@@ -69,7 +76,7 @@ PromptAnswer QtPrompt::message(const QString& title, const QString& text, Prompt
 
 int QtPrompt::taskMessage(QObject* owner, const QString& title, const QString& instruction,
                           const QString& content, int buttons, PromptIcon icon) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return TaskResult::NotShown;
+    if (!canShow()) return TaskResult::NotShown;
     QMessageBox box(qtIcon(icon), captionOr(title), instruction.isEmpty() ? content : instruction,
                     QMessageBox::NoButton, parentFor(owner));
     if (!instruction.isEmpty()) box.setInformativeText(content);
@@ -98,6 +105,7 @@ int QtPrompt::taskMessage(QObject* owner, const QString& title, const QString& i
 
 std::optional<QString> QtPrompt::input(const QString& title, const QString& label, const QString& initial,
                                        bool masked) {
+    if (!canShow()) return std::nullopt;
     bool ok = false;
     const QString text = QInputDialog::getText(parentFor(nullptr), captionOr(title), label,
                                                masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
@@ -106,6 +114,7 @@ std::optional<QString> QtPrompt::input(const QString& title, const QString& labe
 }
 
 std::optional<QString> QtPrompt::openFile(const QString& title, const QString& folder, const QString& filter) {
+    if (!canShow()) return std::nullopt;
     const QString path = QFileDialog::getOpenFileName(parentFor(nullptr), captionOr(title), folder, filter);
     if (path.isEmpty()) return std::nullopt;
     return path;
@@ -113,6 +122,7 @@ std::optional<QString> QtPrompt::openFile(const QString& title, const QString& f
 
 std::optional<QString> QtPrompt::saveFile(const QString& title, const QString& folder, const QString& suggestedName,
                                           const QString& filter) {
+    if (!canShow()) return std::nullopt;
     const QString start = suggestedName.isEmpty() ? folder : folder + QLatin1Char('/') + suggestedName;
     const QString path = QFileDialog::getSaveFileName(parentFor(nullptr), captionOr(title), start, filter);
     if (path.isEmpty()) return std::nullopt;
@@ -120,12 +130,17 @@ std::optional<QString> QtPrompt::saveFile(const QString& title, const QString& f
 }
 
 std::optional<QString> QtPrompt::chooseFolder(const QString& title, const QString& startFolder) {
+    if (!canShow()) return std::nullopt;
     const QString path = QFileDialog::getExistingDirectory(parentFor(nullptr), captionOr(title), startFolder);
     if (path.isEmpty()) return std::nullopt;
     return path;
 }
 
 void QtPrompt::errorBox(const QString& text) {
+    if (!canShow()) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parentFor(nullptr));
     box.exec();
 }
