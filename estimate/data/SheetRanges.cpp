@@ -1,0 +1,66 @@
+#include "estimate/data/SheetRanges.h"
+
+#include "platform/Prompt.h"
+
+#include <algorithm>
+#include <limits>
+
+bool IsRangeRowType(qint32 t) {
+    return t == 40 || (t >= 50 && t <= 79) || t == 93 || t == 94 || t == 193 || t == 194;
+}
+
+std::optional<qint32> RangeBound(Money bound) {
+    if (!bound.isWhole()) return std::nullopt;
+    const qint64 v = bound.truncToInt();
+    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return static_cast<qint32>(v);
+}
+
+QString RangeBoundErrorText(Money bound) {
+    return QStringLiteral("'%1' は有効な整数値ではありません。").arg(bound.toPlainString());
+}
+
+void RenumberRangesAfterInsert(std::vector<TItemRecord>& items, int r) {
+    const Money one = Money::fromInt(1);
+    for (size_t i = 1; i < items.size(); ++i) {
+        TItemRecord& row = items[i];
+        if (!IsRangeRowType(row.RowType)) continue;
+        if (row.NetQuantity >= Money::fromInt(r)) {
+            row.NetQuantity += one;
+            row.PresentQuantity += one;
+        } else if (row.PresentQuantity >= Money::fromInt(r - 1)) {
+            row.PresentQuantity += one;
+        }
+    }
+}
+
+int FindRangeStart(const EstimateDataSet& ds, int row) {
+    int start = 1;
+    const int last = std::min<int>(row - 1, static_cast<int>(ds.Items.size()) - 1);
+    for (int r = 1; r <= last; ++r) {
+        const qint32 t = ds.Items[r].RowType;
+        if (t >= 50 && t <= 79) start = r + 1;
+    }
+    return start;
+}
+
+QString HiddenRangeSumMessage(int rangeRow) {
+    return QStringLiteral("範囲計(金額非表示)に計算項目を含める事はできません。\r\nno:") + QString::number(rangeRow);
+}
+
+bool RowInHiddenRangeSum(const EstimateDataSet& ds, int row) {
+    bool inside = false;
+    for (size_t r = 1; r < ds.Items.size(); ++r) {
+        const TItemRecord& item = ds.Items[r];
+        if (item.RowType != 93) continue;
+        const qint64 first = item.NetQuantity.truncToInt();
+        const qint64 last = item.PresentQuantity.truncToInt();
+        if (first <= row && row <= last) {
+            platform::prompt().message(platform::applicationTitle(), HiddenRangeSumMessage(static_cast<int>(r)),
+                                       platform::PromptIcon::None, platform::PromptButtons::Ok,
+                                       platform::PromptAnswer::Ok);
+            inside = true;
+        }
+    }
+    return inside;
+}

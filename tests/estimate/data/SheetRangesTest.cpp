@@ -1,0 +1,93 @@
+#include "estimate/data/SheetRanges.h"
+
+#include "support/ScriptedPrompt.h"
+#include "support/TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Money M(const char* text) { return Money::parse(QString::fromUtf8(text)).value(); }
+
+TItemRecord row(qint32 type, qint64 first = 0, qint64 last = 0) {
+    TItemRecord r;
+    r.RowType = type;
+    r.NetQuantity = Money::fromInt(first);
+    r.PresentQuantity = Money::fromInt(last);
+    return r;
+}
+
+EstimateDataSet sheetOf(std::initializer_list<TItemRecord> rows) {
+    EstimateDataSet ds;
+    for (const TItemRecord& r : rows) ds.Items.push_back(r);
+    return ds;
+}
+
+TEST(FindRangeStart, StartsAfterTheLastRangeCalculationAbove) {
+    const EstimateDataSet ds = sheetOf({row(10), row(10), row(55, 1, 2), row(60, 1, 3), row(10), row(10)});
+    EXPECT_EQ(FindRangeStart(ds, 5), 5);
+    EXPECT_EQ(FindRangeStart(ds, 4), 4);
+    EXPECT_EQ(FindRangeStart(ds, 3), 1);
+    EXPECT_EQ(FindRangeStart(ds, 1), 1);
+    EXPECT_EQ(FindRangeStart(ds, 99), 5);  // past the last row: every row above counts
+    // range sums (40, 93, 94) and expenses do not start a new range
+    const EstimateDataSet sums = sheetOf({row(10), row(40, 1, 1), row(93, 1, 1), row(81), row(79, 1, 1), row(10)});
+    EXPECT_EQ(FindRangeStart(sums, 5), 1);
+    EXPECT_EQ(FindRangeStart(sums, 6), 6);
+}
+
+TEST(RowInHiddenRangeSum, ReportsEachHiddenRangeThatHoldsTheRow) {
+    testsupport::ScriptedPrompt prompt;
+    EstimateDataSet ds;
+    ds.Items.resize(21);
+    ds.Items[10] = row(93, 2, 9);
+    ds.Items[16] = row(93, 12, 15);
+    ds.Items[17] = row(94, 1, 20);  // shown amounts: no objection
+    EXPECT_TRUE(RowInHiddenRangeSum(ds, 7));
+    ASSERT_EQ(prompt.texts().size(), 1);
+    EXPECT_EQ(prompt.texts().at(0),
+              QStringLiteral("範囲計(金額非表示)に計算項目を含める事はできません。\r\nno:10"));
+    prompt.clear();
+    EXPECT_FALSE(RowInHiddenRangeSum(ds, 11));
+    EXPECT_TRUE(prompt.texts().isEmpty());
+    ds.Items[16] = row(93, 5, 15);
+    EXPECT_TRUE(RowInHiddenRangeSum(ds, 9));
+    EXPECT_EQ(prompt.texts().size(), 2);
+    prompt.clear();
+    EXPECT_TRUE(RowInHiddenRangeSum(ds, 2));  // bounds are inclusive
+    EXPECT_FALSE(RowInHiddenRangeSum(ds, 16));
+}
+
+TEST(RenumberRangesAfterInsert, MovesRangesBelowAndGrowsRangesAround) {
+    EstimateDataSet ds = sheetOf({row(10), row(40, 1, 2), row(50, 3, 4), row(93, 1, 1), row(194, 0, 0),
+                                  row(10, 1, 2)});
+    RenumberRangesAfterInsert(ds.Items, 1);
+    EXPECT_EQ(ds.Items[2].NetQuantity, M("2"));
+    EXPECT_EQ(ds.Items[2].PresentQuantity, M("3"));
+    EXPECT_EQ(ds.Items[3].NetQuantity, M("4"));
+    EXPECT_EQ(ds.Items[4].PresentQuantity, M("2"));
+    EXPECT_EQ(ds.Items[5].NetQuantity, M("0"));        // an unset range only grows at its end
+    EXPECT_EQ(ds.Items[5].PresentQuantity, M("1"));
+    EXPECT_EQ(ds.Items[6].NetQuantity, M("1"));        // not a range row: quantities stay
+    RenumberRangesAfterInsert(ds.Items, 4);
+    EXPECT_EQ(ds.Items[2].NetQuantity, M("2"));        // ends just above: grows
+    EXPECT_EQ(ds.Items[2].PresentQuantity, M("4"));
+    EXPECT_EQ(ds.Items[3].NetQuantity, M("5"));        // starts at the new row: moves
+    EXPECT_EQ(ds.Items[3].PresentQuantity, M("6"));
+    EXPECT_EQ(ds.Items[4].PresentQuantity, M("2"));    // ends well above: stays
+}
+
+TEST(RangeBound, IsAWholeRowNumberOrNothing) {
+    EXPECT_EQ(RangeBound(M("12")), 12);
+    EXPECT_EQ(RangeBound(M("-3")), -3);
+    EXPECT_FALSE(RangeBound(M("2.5")).has_value());
+    EXPECT_FALSE(RangeBound(M("3000000000")).has_value());
+    EXPECT_EQ(RangeBoundErrorText(M("2.5")), QStringLiteral("'2.5' は有効な整数値ではありません。"));
+    EXPECT_TRUE(IsRangeRowType(40));
+    EXPECT_TRUE(IsRangeRowType(79));
+    EXPECT_TRUE(IsRangeRowType(193));
+    EXPECT_FALSE(IsRangeRowType(81));
+    EXPECT_FALSE(IsRangeRowType(95));
+}
+
+}  // namespace
