@@ -35,14 +35,14 @@ std::optional<QString> ScriptedPrompt::input(const QString& title, const QString
                                              bool masked) {
     m_shown.push_back({QStringLiteral("input"), title, label, PromptButtons::OkCancel, masked});
     if (m_inputs.empty()) return std::nullopt;
-    auto a = m_inputs.front();
+    std::optional<QString> a = std::move(m_inputs.front());
     m_inputs.pop_front();
     return a;
 }
 
 std::optional<QString> ScriptedPrompt::nextFile() {
     if (m_files.empty()) return std::nullopt;
-    auto a = m_files.front();
+    std::optional<QString> a = std::move(m_files.front());
     m_files.pop_front();
     return a;
 }
@@ -65,6 +65,33 @@ std::optional<QString> ScriptedPrompt::chooseFolder(const QString& title, const 
 
 void ScriptedPrompt::errorBox(const QString& text) {
     m_shown.push_back({QStringLiteral("error"), QString(), text, PromptButtons::Ok, false});
+}
+
+int ScriptedPrompt::taskMessage(QObject*, const QString& title, const QString& instruction, const QString& content,
+                                int buttons, platform::PromptIcon) {
+    using namespace platform;
+    PromptButtons kind = PromptButtons::Ok;
+    if ((buttons & TaskButton::Yes) && (buttons & TaskButton::No))
+        kind = (buttons & TaskButton::Cancel) ? PromptButtons::YesNoCancel : PromptButtons::YesNo;
+    else if (buttons & TaskButton::Cancel)
+        kind = PromptButtons::OkCancel;
+    Shown s{QStringLiteral("message"), title, content.isEmpty() ? instruction : content, kind, false};
+    s.instruction = instruction;
+    m_shown.push_back(s);
+    PromptAnswer a;
+    if (!m_messages.empty()) {
+        a = m_messages.front();
+        m_messages.pop_front();
+    } else {
+        a = kind == PromptButtons::Ok ? PromptAnswer::Ok : kind == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
+    }
+    switch (a) {
+    case PromptAnswer::Ok: return TaskResult::Ok;
+    case PromptAnswer::Yes: return TaskResult::Yes;
+    case PromptAnswer::No: return TaskResult::No;
+    case PromptAnswer::Cancel: return (buttons & TaskButton::Cancel) ? TaskResult::Cancel : TaskResult::Close;
+    }
+    return TaskResult::Cancel;
 }
 
 }  // namespace testsupport

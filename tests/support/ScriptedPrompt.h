@@ -18,6 +18,7 @@ public:
         QString text;
         platform::PromptButtons buttons = platform::PromptButtons::Ok;
         bool masked = false;
+        QString instruction;  // task dialogs: the heading above the text
     };
 
     ScriptedPrompt();   // installs itself
@@ -43,6 +44,10 @@ public:
                                     const QString& filter) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override;
     void errorBox(const QString& text) override;
+    // Records title, heading and content; answers from the message queue (Yes/No/Ok/Cancel mapped to the
+    // task dialog's result codes).
+    int taskMessage(QObject* owner, const QString& title, const QString& instruction, const QString& content,
+                    int buttons, platform::PromptIcon icon) override;
 
 private:
     std::optional<QString> nextFile();
