@@ -18,7 +18,7 @@ bool ScriptedPrompt::sawText(const QString& text) const { return texts().contain
 
 PromptAnswer ScriptedPrompt::message(const QString& title, const QString& text, platform::PromptIcon,
                                      PromptButtons buttons, PromptAnswer) {
-    m_shown.push_back({QStringLiteral("message"), title, text, buttons, false});
+    m_shown.push_back({QStringLiteral("message"), title, text, buttons, false, {}});
     if (!m_messages.empty()) {
         const PromptAnswer a = m_messages.front();
         m_messages.pop_front();
@@ -48,23 +48,23 @@ std::optional<QString> ScriptedPrompt::nextFile() {
 }
 
 std::optional<QString> ScriptedPrompt::openFile(const QString& title, const QString& folder, const QString&) {
-    m_shown.push_back({QStringLiteral("openFile"), title, folder, PromptButtons::OkCancel, false});
+    m_shown.push_back({QStringLiteral("openFile"), title, folder, PromptButtons::OkCancel, false, {}});
     return nextFile();
 }
 
 std::optional<QString> ScriptedPrompt::saveFile(const QString& title, const QString& folder, const QString&,
                                                 const QString&) {
-    m_shown.push_back({QStringLiteral("saveFile"), title, folder, PromptButtons::OkCancel, false});
+    m_shown.push_back({QStringLiteral("saveFile"), title, folder, PromptButtons::OkCancel, false, {}});
     return nextFile();
 }
 
 std::optional<QString> ScriptedPrompt::chooseFolder(const QString& title, const QString& startFolder) {
-    m_shown.push_back({QStringLiteral("chooseFolder"), title, startFolder, PromptButtons::OkCancel, false});
+    m_shown.push_back({QStringLiteral("chooseFolder"), title, startFolder, PromptButtons::OkCancel, false, {}});
     return nextFile();
 }
 
 void ScriptedPrompt::errorBox(const QString& text) {
-    m_shown.push_back({QStringLiteral("error"), QString(), text, PromptButtons::Ok, false});
+    m_shown.push_back({QStringLiteral("error"), QString(), text, PromptButtons::Ok, false, {}});
 }
 
 int ScriptedPrompt::taskMessage(QObject*, const QString& title, const QString& instruction, const QString& content,
@@ -75,7 +75,7 @@ int ScriptedPrompt::taskMessage(QObject*, const QString& title, const QString& i
         kind = (buttons & TaskButton::Cancel) ? PromptButtons::YesNoCancel : PromptButtons::YesNo;
     else if (buttons & TaskButton::Cancel)
         kind = PromptButtons::OkCancel;
-    Shown s{QStringLiteral("message"), title, content.isEmpty() ? instruction : content, kind, false};
+    Shown s{QStringLiteral("message"), title, content.isEmpty() ? instruction : content, kind, false, {}};
     s.instruction = instruction;
     m_shown.push_back(s);
     PromptAnswer a;
