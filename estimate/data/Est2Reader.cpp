@@ -1,0 +1,486 @@
+#include "estimate/data/Est2Reader.h"
+
+#include "platform/Cp932.h"
+#include "platform/LineFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QStringView>
+
+#include <limits>
+
+namespace {
+
+// Capacities in CP932 bytes of the text fields of the records.
+constexpr int kCapId = 12, kCap50 = 50, kCap40 = 40, kCap20 = 20, kCap80 = 80, kCapZip = 8, kCapArea = 10;
+constexpr int kCapName = 100, kCapUnit = 4, kCapOpt3 = 12, kCapNote = 40, kCapCode = 20, kCapAuxCode = 12;
+
+// Cuts a text to the byte capacity of its record field, on a character boundary.
+QString cut(QStringView text, int capacity) {
+    // A UTF-16 unit never takes more than two CP932 bytes, so most texts need no encoding at all.
+    if (text.size() * 2 <= capacity) return text.toString();
+    const QString s = text.toString();
+    const QByteArray full = platform::encodeCp932(s);
+    if (full.size() <= capacity) return s;
+    return platform::decodeCp932(platform::encodeCp932Cut(s, capacity));
+}
+
+// Trim as the files were always trimmed: control characters and half-width blanks at both ends.
+QString trimmed(QStringView text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 0x20) ++b;
+    while (e > b && text[e - 1].unicode() <= 0x20) --e;
+    return text.mid(b, e - b).toString();
+}
+
+std::optional<qint32> parseInt32(QStringView text) {
+    qsizetype i = 0, n = text.size();
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+    while (n > i && (text[n - 1] == QLatin1Char(' ') || text[n - 1] == QLatin1Char('\t'))) --n;
+    if (i >= n) return std::nullopt;
+    bool neg = false;
+    if (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')) {
+        neg = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i >= n) return std::nullopt;
+    qint64 v = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        v = v * 10 + (c - u'0');
+        if (v > qint64(std::numeric_limits<qint32>::max()) + 1) return std::nullopt;
+    }
+    if (neg) v = -v;
+    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return qint32(v);
+}
+
+// Name and specification share one record field, joined by ";".
+QString joinedName(QStringView name, QStringView spec) {
+    QString joined;
+    joined.reserve(name.size() + spec.size() + 1);
+    joined.append(name).append(QLatin1Char(';')).append(spec);
+    return cut(joined, kCapName);
+}
+
+qint32 int32Or(QStringView text, qint32 fallback) { return parseInt32(text).value_or(fallback); }
+Money moneyOr0(QStringView text) { return Money::parseOr0(text); }
+
+QString invalidIntegerText(QStringView text) {
+    return QStringLiteral("'%1' は有効な整数値ではありません。").arg(text.toString());
+}
+QString invalidNumberText(QStringView text) {
+    return QStringLiteral("'%1' は有効な数値ではありません。").arg(text.toString());
+}
+
+// Takes the fields of one line in order, each ended by ";"; a field past the end of the line is empty.
+class Fields {
+public:
+    explicit Fields(QStringView line) : m_rest(line) {}
+    QStringView next() {
+        const qsizetype i = m_rest.indexOf(QLatin1Char(';'));
+        QStringView f;
+        if (i < 0) {
+            f = m_rest;
+            m_rest = {};
+        } else {
+            f = m_rest.left(i);
+            m_rest = m_rest.mid(i + 1);
+        }
+        return f;
+    }
+    QStringView rest() const { return m_rest; }
+
+private:
+    QStringView m_rest;
+};
+
+// The last honorific of an addressee line, moved into KEISYO only when it trails the name after a blank, so
+// that "株式会社みずほ銀行" keeps its name and "山田　太郎　様" keeps the blank inside the name.
+bool takeTrailingHonorific(QString& addressee, QString& honorific) {
+    static const QString kHonorifics[] = {QStringLiteral("御中"), QStringLiteral("様"), QStringLiteral("行"),
+                                          QStringLiteral("係")};
+    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0x3000); };
+    for (const QString& h : kHonorifics) {
+        if (!addressee.endsWith(h)) continue;
+        qsizetype end = addressee.size() - h.size();
+        if (end == 0 || !isBlank(addressee.at(end - 1))) continue;
+        while (end > 0 && isBlank(addressee.at(end - 1))) --end;
+        honorific = h;
+        addressee = trimmed(QStringView(addressee).left(end));
+        return true;
+    }
+    return false;
+}
+
+class Parser {
+public:
+    Parser(const QStringList& lines, const THeadRecord& base) : m_lines(lines) { m_e.head = base; }
+
+    std::optional<Est2Estimate> run() {
+        if (!readTitle() || !readItems() || !readData() || !readPickup() || !readConfig() || !readDaika())
+            return std::nullopt;
+        return std::move(m_e);
+    }
+
+    QString error() const { return m_error; }
+    int errorLine() const { return m_errorLine; }
+
+private:
+    bool atEnd() const { return m_pos >= m_lines.size(); }
+    // Skips lines up to and including `tag`; false when the text ends first (the section is then empty).
+    bool skipTo(QLatin1StringView tag) {
+        while (!atEnd()) {
+            if (m_lines.at(m_pos++) == tag) return true;
+        }
+        return false;
+    }
+    // Next line of a section, or nothing at its closing tag (consumed) or at the end of the text.
+    bool nextLine(QLatin1StringView closeTag, QStringView& line) {
+        if (atEnd()) return false;
+        line = m_lines.at(m_pos++);
+        return line != closeTag;
+    }
+    bool fail(const QString& message) {
+        m_errorLine = int(m_pos);  // m_pos already points past the failing line: it is its 1-based number
+        m_error = QStringLiteral("%1 行目: %2").arg(m_errorLine).arg(message);
+        return false;
+    }
+    bool strictInt(QStringView text, qint32& out) {
+        const auto v = parseInt32(text);
+        if (!v) return fail(invalidIntegerText(text));
+        out = *v;
+        return true;
+    }
+    bool strictMoney(QStringView text, Money& out) {
+        const auto v = Money::parse(text);
+        if (!v) return fail(invalidNumberText(text));
+        out = *v;
+        return true;
+    }
+
+    bool readTitle();
+    bool readTitleValue(QStringView key, QStringView value);
+    void applyHeadDefaults();
+    bool readItems();
+    bool readData();
+    void readDetailRow(Fields& f, TItemRecord& r);
+    bool readPickup();
+    bool readPickupRow(Fields& f, TPickupRecord& r);
+    bool readConfig();
+    bool readDaika();
+
+    const QStringList& m_lines;
+    qsizetype m_pos = 0;
+    Est2Estimate m_e;
+    QString m_error;
+    int m_errorLine = 0;
+};
+
+bool Parser::readTitle() {
+    // The breakdown settings default here, so that a file without them gets digit 0 and cut 0.5.
+    m_e.head.KETA = 0;
+    m_e.head.CUTLEVEL = Money::fromRaw(5000);
+    QStringView line;
+    while (nextLine(QLatin1StringView("</TITLE>"), line)) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) continue;
+        if (!readTitleValue(line.left(eq), line.mid(eq + 1))) return false;
+    }
+    applyHeadDefaults();
+    return true;
+}
+
+bool Parser::readTitleValue(QStringView key, QStringView value) {
+    THeadRecord& h = m_e.head;
+    struct TextKey { const char* key; QString THeadRecord::*field; int capacity; bool trim; };
+    static const TextKey kTexts[] = {
+        {"[id]", &THeadRecord::NUMBER_ID, kCapId, false},
+        {"[ATESAKI_1]", &THeadRecord::ATESAKI_1, kCap50, true},
+        {"[ATESAKI_2]", &THeadRecord::ATESAKI_2, kCap50, true},
+        {"[CONSTRACT_1]", &THeadRecord::CONSTRACT_1, kCap50, false},
+        {"[CONSTRACT_2]", &THeadRecord::CONSTRACT_2, kCap50, false},
+        {"[WHERE]", &THeadRecord::WHERE, kCap50, false},
+        {"[MLIMIT]", &THeadRecord::MLIMIT, kCap40, false},
+        {"[ULIMIT]", &THeadRecord::ULIMIT, kCap40, false},
+        {"[TRADE]", &THeadRecord::TRADE, kCap40, false},
+        {"[NUMBER]", &THeadRecord::NUMBER, kCapId, false},
+        {"[KEISYO]", &THeadRecord::KEISYO, kCapId, false},
+        {"[GENGOU]", &THeadRecord::GENGOU, kCapId, false},
+        {"[INTANTO]", &THeadRecord::INTANTO, kCap20, false},
+        {"[OUTTANTO]", &THeadRecord::OUTTANTO, kCap20, false},
+        {"[Opt1Str]", &THeadRecord::Opt1Str, kCap80, false},
+        {"[Opt2Str]", &THeadRecord::Opt2Str, kCap80, false},
+        {"[Opt3Str]", &THeadRecord::Opt3Str, kCap80, false},
+        {"[ZIPCODE]", &THeadRecord::ZIPCODE, kCapZip, true},
+        {"[AREA]", &THeadRecord::AREA, kCapArea, true},
+        {"[CITY]", &THeadRecord::CITY, kCap50, true},
+        {"[LOCATION]", &THeadRecord::LOCATION, kCap50, true},
+        {"[BUILDING]", &THeadRecord::BUILDING, kCap50, true},
+    };
+    struct IntKey { const char* key; qint32 THeadRecord::*field; };
+    static const IntKey kInts[] = {
+        {"[DY]", &THeadRecord::DY},           {"[DM]", &THeadRecord::DM},
+        {"[DD]", &THeadRecord::DD},           {"[DATALEVEL]", &THeadRecord::DATALEVEL},
+        {"[KEYCODE]", &THeadRecord::KEYCODE}, {"[Opt1Int]", &THeadRecord::Opt1Int},
+        {"[Opt2Int]", &THeadRecord::Opt2Int}, {"[Opt3Int]", &THeadRecord::Opt3Int},
+        {"[KETA]", &THeadRecord::KETA},
+    };
+    struct MoneyKey { const char* key; Money THeadRecord::*field; };
+    static const MoneyKey kMoneys[] = {
+        {"[ALLGTOTAL]", &THeadRecord::ALLGTOTAL},
+        {"[ALLTOTAL]", &THeadRecord::ALLGTOTAL},  // the older name of the same total
+        {"[ALLNTOTAL]", &THeadRecord::ALLNTOTAL},
+        {"[TAXGTOTAL]", &THeadRecord::TAXGTOTAL},
+        {"[TAXNTOTAL]", &THeadRecord::TAXNTOTAL},
+        {"[CUTLEVEL]", &THeadRecord::CUTLEVEL},
+    };
+
+    for (const TextKey& k : kTexts) {
+        if (key == QLatin1StringView(k.key)) {
+            h.*k.field = cut(k.trim ? QStringView(trimmed(value)) : value, k.capacity);
+            return true;
+        }
+    }
+    for (const IntKey& k : kInts) {
+        if (key == QLatin1StringView(k.key)) return strictInt(value, h.*k.field);
+    }
+    for (const MoneyKey& k : kMoneys) {
+        if (key == QLatin1StringView(k.key)) return strictMoney(value, h.*k.field);
+    }
+    if (key == QLatin1StringView("[STATUS]")) {
+        h.STATUS = int32Or(value, 0);
+    } else if (key == QLatin1StringView("[ItemMax]")) {
+        qint32 n = 0;
+        if (!strictInt(value, n)) return false;
+        m_e.itemMax = n;
+    } else if (key == QLatin1StringView("[Tax_opt_1]")) {
+        Money m;
+        if (!strictMoney(value, m)) return false;
+        m_e.taxOption = m;
+    } else if (key == QLatin1StringView("[NHOTEITOTAL]")) {
+        // Kept for the viewer's eyes only; never taken into the estimate.
+        if (const auto m = Money::parse(value)) m_e.netWelfare = *m;
+    } else if (key == QLatin1StringView("[GHOTEITOTAL]")) {
+        if (const auto m = Money::parse(value)) m_e.presentWelfare = *m;
+    }
+    // "[NUMBER_ID]" (the reader takes the id from "[id]") and unknown keys are ignored.
+    return true;
+}
+
+void Parser::applyHeadDefaults() {
+    THeadRecord& h = m_e.head;
+    if (h.GENGOU.isEmpty()) h.GENGOU = QStringLiteral("平成");
+    if (h.CUTLEVEL > Money::fromInt(1)) h.CUTLEVEL = Money::fromRaw(5000);
+    if (h.KEISYO.isEmpty() && !takeTrailingHonorific(h.ATESAKI_1, h.KEISYO))
+        takeTrailingHonorific(h.ATESAKI_2, h.KEISYO);
+}
+
+bool Parser::readItems() {
+    skipTo(QLatin1StringView("<ITEM>"));
+    QStringView line;
+    while (nextLine(QLatin1StringView("</ITEM>"), line)) {
+        Fields f(line);
+        TBreakdownRecord r;
+        r.Kind = int32Or(f.next(), 1);
+        r.Name = cut(f.next(), kCapName);
+        r.PresentTotal = moneyOr0(f.next());
+        r.NetTotal = moneyOr0(f.next());
+        r.AmountCut = moneyOr0(f.next());
+        r.ExpenseCut = moneyOr0(f.next());
+        r.QuantityPrecision = moneyOr0(f.next());
+        r.TotalDigitMode = moneyOr0(f.next());
+        r.LabourCut = moneyOr0(f.next());
+        r.Option = int32Or(f.next(), 0);
+        // Written as money; a sheet total cut of 0.5 or 0.9 must come back as such, not as 0. Files that hold a
+        // whole number read the same.
+        r.TotalCut = moneyOr0(f.next());
+        r.Note = cut(f.next(), kCapNote);
+        r.PresentTax = moneyOr0(f.next());
+        r.NetTax = moneyOr0(f.next());
+        m_e.breakdown.append(std::move(r));
+    }
+    return true;
+}
+
+bool Parser::readData() {
+    skipTo(QLatin1StringView("<DATA>"));
+    QList<TItemRecord>* rows = &m_e.sheets[1];
+    int current = 1;
+    QStringView line;
+    while (nextLine(QLatin1StringView("</DATA>"), line)) {
+        Fields f(line);
+        const auto s = parseInt32(f.next());
+        if (!s) {
+            // A line that names no sheet ends the rows; the rest of the section is passed over.
+            skipTo(QLatin1StringView("</DATA>"));
+            break;
+        }
+        if (*s != current) {
+            current = *s;
+            rows = &m_e.sheets[current];
+        }
+        TItemRecord r;
+        r.SheetNo = current;
+        readDetailRow(f, r);
+        rows->append(std::move(r));
+    }
+    return true;
+}
+
+void Parser::readDetailRow(Fields& f, TItemRecord& r) {
+    const QStringView name = f.next();
+    const QStringView spec = f.next();
+    r.Name = joinedName(name, spec);
+    r.Construction = moneyOr0(f.next());
+    r.SortKey = moneyOr0(f.next());
+    r.Unit = cut(f.next(), kCapUnit);
+    r.RowType = int32Or(f.next(), 0);
+    r.NetQuantity = moneyOr0(f.next());
+    r.PresentQuantity = moneyOr0(f.next());
+    r.NetPrice = moneyOr0(f.next());
+    r.PresentPrice = moneyOr0(f.next());
+    r.SpareAmount = moneyOr0(f.next());
+    r.NetAdditional = moneyOr0(f.next());
+    r.PresentAdditional = moneyOr0(f.next());
+    r.NetAmount = moneyOr0(f.next());
+    r.PresentAmount = moneyOr0(f.next());
+    r.Opt1 = int32Or(f.next(), 0);
+    r.RangeMark = int32Or(f.next(), 0);
+    r.Opt2 = moneyOr0(f.next());
+    r.Opt3 = cut(f.next(), kCapOpt3);
+    r.Note = cut(f.next(), kCapNote);
+    r.PriceCode = cut(f.next(), kCapCode);
+}
+
+bool Parser::readPickup() {
+    skipTo(QLatin1StringView("<PICKUP>"));
+    QList<TPickupRecord>* rows = &m_e.takeoffs[1];
+    int current = 1;
+    QStringView line;
+    while (nextLine(QLatin1StringView("</PICKUP>"), line)) {
+        Fields f(line);
+        qint32 s = 0;
+        if (!strictInt(f.next(), s)) return false;
+        if (s != current) {
+            current = s;
+            rows = &m_e.takeoffs[current];
+        }
+        TPickupRecord r;
+        r.SheetNo = s;
+        if (!readPickupRow(f, r)) return false;
+        rows->append(std::move(r));
+    }
+    return true;
+}
+
+bool Parser::readPickupRow(Fields& f, TPickupRecord& r) {
+    r.Layout = int32Or(f.next(), 0);
+    r.SystemNo = int32Or(f.next(), 0);
+    const QStringView name = f.next();
+    const QStringView spec = f.next();
+    r.Name = joinedName(name, spec);
+    if (!strictMoney(f.next(), r.Construction) || !strictMoney(f.next(), r.SortKey)) return false;
+    r.Unit = cut(f.next(), kCapUnit);
+    r.RowType = int32Or(f.next(), 0);
+    r.Opt1 = int32Or(f.next(), 0);
+    r.NetQuantity = moneyOr0(f.next());
+    r.PresentQuantity = moneyOr0(f.next());
+    r.NetPrice = moneyOr0(f.next());
+    r.PresentPrice = moneyOr0(f.next());
+    r.NetAmount = moneyOr0(f.next());
+    r.PresentAmount = moneyOr0(f.next());
+    r.Note = cut(f.next(), kCapNote);
+    r.AuxRate = moneyOr0(f.next());
+    // Written as money like the rest; read as money so that nothing written comes back different.
+    for (Money* v : {&r.AuxValue1, &r.AuxValue2, &r.AuxValue3, &r.AuxValue4}) *v = moneyOr0(f.next());
+    r.AuxCode = cut(f.next(), kCapAuxCode);
+    for (qint32* v : {&r.AuxFlag1, &r.AuxFlag2, &r.AuxFlag3, &r.AuxFlag4, &r.AuxFlag5, &r.AuxFlag6})
+        *v = int32Or(f.next(), 0);
+    r.PipeLocation = int32Or(f.next(), 0);
+    for (Money* a : {&r.AuxAmount1, &r.AuxAmount2, &r.AuxAmount3, &r.AuxAmount4, &r.AuxAmount5, &r.AuxAmount6,
+                     &r.AuxAmount7, &r.AuxAmount8, &r.AuxAmount9, &r.AuxAmount10})
+        *a = moneyOr0(f.next());
+    r.PriceCode = cut(f.next(), kCapCode);
+    return true;
+}
+
+bool Parser::readConfig() {
+    skipTo(QLatin1StringView("<CONFIG>"));
+    QStringList* lines = &m_e.sortSettings[1];
+    int current = 1;
+    QStringView line;
+    while (nextLine(QLatin1StringView("</CONFIG>"), line)) {
+        Fields f(line);
+        qint32 s = 0;
+        if (!strictInt(f.next(), s)) return false;
+        if (s != current) {
+            current = s;
+            lines = &m_e.sortSettings[current];
+        }
+        lines->append(f.rest().toString());
+    }
+    return true;
+}
+
+bool Parser::readDaika() {
+    skipTo(QLatin1StringView("<DAIKA>"));
+    m_e.costTable.clear();
+    QStringView line;
+    while (nextLine(QLatin1StringView("</DAIKA>"), line)) {
+        if (!line.isEmpty()) m_e.costTable.append(line.toString());
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Est2Estimate> Est2Reader::read(const QByteArray& bytes) {
+    m_missing = false;
+    m_error.clear();
+    m_errorLine = 0;
+    const QStringList lines = platform::splitLines(platform::decodeCp932(bytes));
+    Parser parser(lines, m_baseHead);
+    auto result = parser.run();
+    if (!result) {
+        m_error = parser.error();
+        m_errorLine = parser.errorLine();
+    }
+    return result;
+}
+
+std::optional<Est2Estimate> Est2Reader::read(QIODevice* device) {
+    if (!device || !device->isReadable()) {
+        m_missing = false;
+        m_error = QStringLiteral("ファイルを読み込めません。");
+        m_errorLine = 0;
+        return std::nullopt;
+    }
+    return read(device->readAll());
+}
+
+std::optional<Est2Estimate> Est2Reader::read(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        m_error.clear();
+        m_errorLine = 0;
+        m_missing = true;
+        Est2Estimate empty;
+        empty.head = m_baseHead;
+        empty.sheets[1];
+        empty.takeoffs[1];
+        empty.sortSettings[1];
+        return empty;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_missing = false;
+        m_error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        m_errorLine = 0;
+        return std::nullopt;
+    }
+    auto result = read(&file);
+    if (!result && m_errorLine == 0) m_error = QStringLiteral("%1: %2").arg(path, m_error);
+    return result;
+}

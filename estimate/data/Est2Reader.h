@@ -1,0 +1,52 @@
+#pragma once
+// Reads est2 text (see Est2Writer.h) into an Est2Estimate in memory. est2 files come from outside: they are
+// mailed between offices and stored on shared folders, so any byte sequence must give either an estimate or an
+// error, never a crash.
+//
+// The reader is lenient where the files always were (a number that does not parse reads as 0, a breakdown kind
+// as 1, a missing section is empty) and strict where the old files were too: a title value of an integer or
+// money key, a take-off line's sheet number, labour factor or sort key, and a settings line's sheet number must
+// be numbers. The first such error ends the read; no half-read estimate is handed back.
+
+#include "estimate/data/Est2Estimate.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QIODevice;
+class EstimateDataSet;
+
+class Est2Reader {
+public:
+    // Title keys missing from the text keep this head's values (the caller passes its current head, so an
+    // est2 text without, say, "[WHERE]" leaves the site name as it was).
+    void setBaseHead(const THeadRecord& head) { m_baseHead = head; }
+
+    std::optional<Est2Estimate> read(const QByteArray& bytes);
+    std::optional<Est2Estimate> read(QIODevice* device);
+    // A missing file is not an error: it gives the empty estimate (base head unchanged, empty sheet 1) and
+    // isFileMissing() is true. An unreadable or broken file gives nullopt and an error.
+    std::optional<Est2Estimate> read(const QString& path);
+
+    bool isFileMissing() const { return m_missing; }
+    // Why the last read failed, in the user's language, with the line number ("12 行目: ..."); empty after success.
+    QString errorString() const { return m_error; }
+    // Line (from 1) of the first error; 0 when none or when the error is not tied to a line.
+    int errorLine() const { return m_errorLine; }
+
+private:
+    THeadRecord m_baseHead;
+    bool m_missing = false;
+    QString m_error;
+    int m_errorLine = 0;
+};
+
+// Reads the est2 file at `path` into the work files under temp/ (HEAD.WRK, WITEM<n>.WRK, WITEM<n>.PUP,
+// DATASORT<n>.WRK) and into the data set's head and cost-table list (and tax option when the file has one).
+// The whole file is read first; only when it reads cleanly are the work files written, so a broken file leaves
+// the work files and the data set exactly as they were (after the caller's DeleteWorkFiles: an empty estimate).
+// HEAD.WRK's row count is the number of breakdown lines read. A missing file writes only the empty WITEM1.WRK,
+// WITEM1.PUP and DATASORT1.WRK and keeps the head. False on a conversion error or a failed write; `error` says why.
+bool ImportEst2(EstimateDataSet& dataSet, const QString& path, QString* error = nullptr);

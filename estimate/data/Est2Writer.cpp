@@ -1,0 +1,396 @@
+#include "estimate/data/Est2Writer.h"
+
+#include "estimate/data/EstimateDataSet.h"
+
+#include "common/Umodule_system.h"
+#include "platform/Cp932.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QSaveFile>
+
+namespace {
+
+const QString kSep = QStringLiteral(";");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString money(Money m) { return m.toPlainString(); }
+QString int32(qint32 v) { return QString::number(v); }
+
+// A field holding a line break would split its line and shift every later line's meaning, so no line we write
+// carries one (the cost-table block, written as lines on purpose, is the exception).
+QString withoutCrLf(QString text) {
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+        text.remove(QLatin1Char('\r'));
+        text.remove(QLatin1Char('\n'));
+    }
+    return text;
+}
+
+QString namePart(const QString& name) {
+    const qsizetype i = name.indexOf(QLatin1Char(';'));
+    return i < 0 ? name : name.left(i);
+}
+QString specPart(const QString& name) {
+    const qsizetype i = name.indexOf(QLatin1Char(';'));
+    return i < 0 ? QString() : name.mid(i + 1);
+}
+// A statutory welfare row keeps its formula as "name ;formula;": the specification is the second field alone, or
+// the trailing ";" would add a field to the line and shift the row type on reading.
+QString welfareSpecPart(const QString& name) { return GetDelimitedField(name, 2); }
+
+// Decimal-quantity row types the sheet recalculation cuts to the sheet's quantity precision.
+bool isTruncatedDecimalType(qint32 t) { return (t >= 20 && t <= 22) || (t >= 25 && t <= 28); }
+QString quantityText(qint32 rowType, Money q, int decimals) {
+    if (isTruncatedDecimalType(rowType)) return q.truncatedTo(decimals).toFixed(decimals);
+    // Every other type is written exactly as stored. The take-off decimal types (120, 125..128, 140, 145, 150)
+    // are not cut by the recalculation, so rounding them here would change their amounts after reopening.
+    return q.toPlainString();
+}
+
+class TextBuilder {
+public:
+    explicit TextBuilder(qsizetype reserve) { m_text.reserve(reserve); }
+    void line(const QString& l) {
+        m_text += l;
+        m_text += kCrLf;
+    }
+    void key(const char* key, const QString& value) {
+        m_text += QLatin1String(key);
+        m_text += withoutCrLf(value);
+        m_text += kCrLf;
+    }
+    QString take() { return std::move(m_text); }
+    QString& raw() { return m_text; }
+
+private:
+    QString m_text;
+};
+
+class Writer {
+public:
+    Writer(const Est2WriteOptions& o, const Est2Estimate& e) : m_o(o), m_e(e), m_out(estimateSize(e)) {}
+
+    QString run() {
+        writeTitle();
+        writeItems();
+        writeData();
+        writePickup();
+        writeConfig();
+        writeDaika();
+        m_out.line(QStringLiteral("</EOF>"));
+        return m_out.take();
+    }
+
+private:
+    static qsizetype estimateSize(const Est2Estimate& e) {
+        qsizetype rows = 0;
+        for (const auto& [s, list] : e.sheets) rows += list.size();
+        for (const auto& [s, list] : e.takeoffs) rows += 2 * list.size();
+        return 4096 + e.breakdown.size() * 160 + rows * 200 + e.costTable.size() * 200;
+    }
+
+    int rowCount() const { return int(m_e.breakdown.size()); }
+    const TBreakdownRecord* row(int s) const {
+        return s >= 1 && s <= rowCount() ? &m_e.breakdown.at(s - 1) : nullptr;
+    }
+    const QList<TItemRecord>* sheetRows(int s) const {
+        const auto it = m_e.sheets.find(s);
+        return it == m_e.sheets.end() ? nullptr : &it->second;
+    }
+
+    void writeTitle();
+    void writeItems();
+    void writeData();
+    void writeSheet(int s, const TBreakdownRecord& section, const QList<TItemRecord>& rows);
+    QString remarkOf(const TItemRecord& r);
+    void writePickup();
+    void writeConfig();
+    void writeDaika();
+
+    const Est2WriteOptions& m_o;
+    const Est2Estimate& m_e;
+    TextBuilder m_out;
+    QHash<QString, int> m_costTableIndex;  // price code -> first cost-table line naming it (-1: none)
+};
+
+void Writer::writeTitle() {
+    const THeadRecord& h = m_e.head;
+    m_out.line(QStringLiteral("<TITLE>"));
+    m_out.key("[NUMBER_ID]=", h.NUMBER_ID);
+    m_out.key("[id]=", h.NUMBER_ID);
+    m_out.key("[ATESAKI_1]=", h.ATESAKI_1);
+    m_out.key("[ATESAKI_2]=", h.ATESAKI_2);
+    m_out.key("[CONSTRACT_1]=", h.CONSTRACT_1);
+    m_out.key("[CONSTRACT_2]=", h.CONSTRACT_2);
+    if (!m_o.singleSheet) {
+        m_out.key("[ALLGTOTAL]=", money(h.ALLGTOTAL));
+        m_out.key("[ALLNTOTAL]=", money(h.ALLNTOTAL));
+        m_out.key("[TAXGTOTAL]=", money(h.TAXGTOTAL));
+        m_out.key("[TAXNTOTAL]=", money(h.TAXNTOTAL));
+        m_out.key("[NHOTEITOTAL]=", money(m_e.netWelfare.value_or(Money())));
+        m_out.key("[GHOTEITOTAL]=", money(m_e.presentWelfare.value_or(Money())));
+    } else {
+        // The sheet's own totals. The net tax is the sheet's tax: the breakdown row's NetTax holds the sheet's
+        // labour total, which printed as tax would be wrong.
+        const TBreakdownRecord* r = row(m_o.sheet);
+        const QList<TItemRecord>* rows = sheetRows(m_o.sheet);
+        Money netTax;
+        if (m_o.sheetNetTax) {
+            netTax = *m_o.sheetNetTax;
+        } else if (rows) {
+            for (const TItemRecord& it : *rows) {
+                if (it.RowType == 90) {
+                    netTax = it.NetAmount;
+                    break;
+                }
+            }
+        }
+        m_out.key("[ALLGTOTAL]=", money(r ? r->PresentTotal : Money()));
+        m_out.key("[ALLNTOTAL]=", money(r ? r->NetTotal : Money()));
+        m_out.key("[TAXGTOTAL]=", money(r ? r->PresentTax : Money()));
+        m_out.key("[TAXNTOTAL]=", money(netTax));
+        if (rows) {
+            // Both welfare sums: the viewer subtracts the net one.
+            Money net, present;
+            for (const TItemRecord& it : *rows) {
+                if (it.RowType == 97) {
+                    net += it.NetAmount;
+                    present += it.PresentAmount;
+                }
+            }
+            m_out.key("[NHOTEITOTAL]=", money(net));
+            m_out.key("[GHOTEITOTAL]=", money(present));
+        }
+    }
+    m_out.key("[WHERE]=", h.WHERE);
+    m_out.key("[MLIMIT]=", h.MLIMIT);
+    m_out.key("[ULIMIT]=", h.ULIMIT);
+    m_out.key("[TRADE]=", h.TRADE);
+    m_out.key("[NUMBER]=", h.NUMBER);
+    m_out.key("[KEISYO]=", h.KEISYO);
+    m_out.key("[GENGOU]=", h.GENGOU);
+    m_out.key("[DY]=", int32(h.DY));
+    m_out.key("[DM]=", int32(h.DM));
+    m_out.key("[DD]=", int32(h.DD));
+    m_out.key("[INTANTO]=", h.INTANTO);
+    m_out.key("[OUTTANTO]=", h.OUTTANTO);
+    m_out.key("[DATALEVEL]=", int32(h.DATALEVEL));
+    m_out.key("[KEYCODE]=", int32(h.KEYCODE));
+    m_out.key("[Opt1Str]=", h.Opt1Str);
+    m_out.key("[Opt2Str]=", h.Opt2Str);
+    m_out.key("[Opt3Str]=", h.Opt3Str);
+    m_out.key("[Opt1Int]=", int32(h.Opt1Int));
+    m_out.key("[Opt2Int]=", int32(h.Opt2Int));
+    m_out.key("[Opt3Int]=", int32(h.Opt3Int));
+    m_out.key("[KETA]=", int32(h.KETA));
+    m_out.key("[CUTLEVEL]=", money(h.CUTLEVEL));
+    m_out.key("[STATUS]=", int32(h.STATUS));
+    m_out.key("[ItemMax]=", int32(m_o.singleSheet ? 1 : rowCount()));
+    m_out.key("[Tax_opt_1]=", money(m_e.taxOption.value_or(Money())));
+    m_out.key("[ZIPCODE]=", h.ZIPCODE);
+    m_out.key("[AREA]=", h.AREA);
+    m_out.key("[CITY]=", h.CITY);
+    m_out.key("[LOCATION]=", h.LOCATION);
+    m_out.key("[BUILDING]=", h.BUILDING);
+    m_out.line(QStringLiteral("</TITLE>"));
+}
+
+void Writer::writeItems() {
+    m_out.line(QStringLiteral("<ITEM>"));
+    for (int s = 1; s <= rowCount(); ++s) {
+        if (m_o.singleSheet && s != m_o.sheet) continue;
+        const TBreakdownRecord& r = m_e.breakdown.at(s - 1);
+        const QString line = int32(r.Kind) + kSep + r.Name + kSep + money(r.PresentTotal) + kSep +
+                             money(r.NetTotal) + kSep + money(r.AmountCut) + kSep + money(r.ExpenseCut) + kSep +
+                             money(r.QuantityPrecision) + kSep + money(r.TotalDigitMode) + kSep +
+                             money(r.LabourCut) + kSep + int32(r.Option) + kSep + money(r.TotalCut) + kSep +
+                             r.Note + kSep + money(r.PresentTax) + kSep + money(r.NetTax) + kSep;
+        m_out.line(withoutCrLf(line));
+    }
+    m_out.line(QStringLiteral("</ITEM>"));
+}
+
+void Writer::writeData() {
+    m_out.line(QStringLiteral("<DATA>"));
+    for (int s = 1; s <= rowCount(); ++s) {
+        if (m_o.singleSheet && s != m_o.sheet) continue;
+        const TBreakdownRecord& section = m_e.breakdown.at(s - 1);
+        if (est2KindHasNoSheet(section.Kind)) continue;
+        if (const QList<TItemRecord>* rows = sheetRows(s)) writeSheet(s, section, *rows);
+    }
+    m_out.line(QStringLiteral("</DATA>"));
+}
+
+void Writer::writeSheet(int s, const TBreakdownRecord& section, const QList<TItemRecord>& rows) {
+    const QString sheetNo = int32(s);
+    // The recalculation stores the title row in the sheet itself; a second one written here would come back as
+    // one more title row after every save and reopen.
+    const bool hasTitleRow = !rows.isEmpty() && rows.first().RowType == 100;
+    if (m_o.sheetTitle && !section.Name.isEmpty() && !hasTitleRow) {
+        // 22 fields like every detail line, so that the row read back from it is written the same way.
+        m_out.line(withoutCrLf(sheetNo + kSep + section.Name + kSep +
+                               QStringLiteral(";0;11999;;100;0;0;0;0;0;0;0;0;0;0;0;0;;;;")));
+    }
+    // The decimals the recalculation keeps on this sheet; a value cut the same way reads back unchanged.
+    const int decimals = QuantityDecimals(section.QuantityPrecision);
+    const bool print = m_o.target == Est2Target::PrintData;
+    for (const TItemRecord& r : rows) {
+        // Rows gathered as unlisted are left out of the printed quotation only; every stored copy keeps them.
+        if (print && r.RangeMark == 1) continue;
+        const bool total = r.RowType == 99;
+        const QString spec = r.RowType == 97 ? welfareSpecPart(r.Name) : specPart(r.Name);
+        QString line;
+        line.reserve(256);
+        line += sheetNo + kSep;
+        line += namePart(r.Name) + kSep;
+        line += spec + kSep;
+        line += money(r.Construction) + kSep;
+        line += money(r.SortKey) + kSep;
+        line += r.Unit + kSep;
+        line += int32(r.RowType) + kSep;
+        line += quantityText(r.RowType, r.NetQuantity, decimals) + kSep;
+        line += quantityText(r.RowType, r.PresentQuantity, decimals) + kSep;
+        line += money(r.NetPrice) + kSep;
+        line += money(r.PresentPrice) + kSep;
+        line += money(r.SpareAmount) + kSep;
+        line += money(r.NetAdditional) + kSep;
+        line += money(r.PresentAdditional) + kSep;
+        line += money(total ? section.NetTotal : r.NetAmount) + kSep;
+        line += money(total ? section.PresentTotal : r.PresentAmount) + kSep;
+        line += int32(r.Opt1) + kSep;
+        line += int32(r.RangeMark) + kSep;
+        line += money(r.Opt2) + kSep;
+        line += r.Opt3 + kSep;
+        line += remarkOf(r) + kSep;
+        line += r.PriceCode + kSep;
+        m_out.line(withoutCrLf(line));
+    }
+}
+
+// The remark of a row: its note, or in print data with the cost-table switch on, the page and number of the
+// first cost-table line that names the row's price code (15 lines to a page).
+QString Writer::remarkOf(const TItemRecord& r) {
+    if (m_o.target != Est2Target::PrintData || !m_o.costTableReference || r.PriceCode.isEmpty()) return r.Note;
+    auto it = m_costTableIndex.constFind(r.PriceCode);
+    if (it == m_costTableIndex.cend()) {
+        const QString needle = r.PriceCode + kSep;
+        int found = -1;
+        for (int k = 0; k < m_e.costTable.size(); ++k) {
+            if (m_e.costTable.at(k).contains(needle)) {
+                found = k;
+                break;
+            }
+        }
+        it = m_costTableIndex.insert(r.PriceCode, found);
+    }
+    const int k = it.value();
+    if (k < 0) return r.Note;
+    return QStringLiteral("代価表 P-%1 No.%2").arg(k / 15 + 1).arg(k + 1);
+}
+
+void Writer::writePickup() {
+    m_out.line(QStringLiteral("<PICKUP>"));
+    // Every sheet's take-off rows, in single-sheet mode too: the viewer's take-off pages need them all.
+    for (const auto& [s, rows] : m_e.takeoffs) {
+        if (s < 1 || s > rowCount()) continue;
+        const QString sheetNo = int32(s);
+        for (const TPickupRecord& r : rows) {
+            QString line;
+            line.reserve(320);
+            line += sheetNo + kSep;
+            line += int32(r.Layout) + kSep;
+            line += int32(r.SystemNo) + kSep;
+            line += namePart(r.Name) + kSep;
+            line += specPart(r.Name) + kSep;
+            line += money(r.Construction) + kSep;
+            line += money(r.SortKey) + kSep;
+            line += r.Unit + kSep;
+            line += int32(r.RowType) + kSep;
+            line += int32(r.Opt1) + kSep;
+            line += money(r.NetQuantity) + kSep;
+            line += money(r.PresentQuantity) + kSep;
+            line += money(r.NetPrice) + kSep;
+            line += money(r.PresentPrice) + kSep;
+            line += money(r.NetAmount) + kSep;
+            line += money(r.PresentAmount) + kSep;
+            line += r.Note + kSep;
+            line += money(r.AuxRate) + kSep;
+            for (const Money& v : {r.AuxValue1, r.AuxValue2, r.AuxValue3, r.AuxValue4}) line += money(v) + kSep;
+            line += r.AuxCode + kSep;
+            for (qint32 f : {r.AuxFlag1, r.AuxFlag2, r.AuxFlag3, r.AuxFlag4, r.AuxFlag5, r.AuxFlag6})
+                line += int32(f) + kSep;
+            line += int32(r.PipeLocation) + kSep;
+            for (const Money& a : {r.AuxAmount1, r.AuxAmount2, r.AuxAmount3, r.AuxAmount4, r.AuxAmount5,
+                                   r.AuxAmount6, r.AuxAmount7, r.AuxAmount8, r.AuxAmount9, r.AuxAmount10})
+                line += money(a) + kSep;
+            line += r.PriceCode + kSep;
+            m_out.line(withoutCrLf(line));
+        }
+    }
+    m_out.line(QStringLiteral("</PICKUP>"));
+}
+
+void Writer::writeConfig() {
+    m_out.line(QStringLiteral("<CONFIG>"));
+    for (const auto& [s, lines] : m_e.sortSettings) {
+        if (s < 1 || s > rowCount()) continue;
+        const QString prefix = int32(s) + kSep;
+        for (const QString& l : lines) m_out.line(prefix + withoutCrLf(l));
+    }
+    m_out.line(QStringLiteral("</CONFIG>"));
+}
+
+// The cost table goes out as one block: its lines joined, the block trimmed of blanks and line breaks at both
+// ends, then one line end (an empty table gives one empty line).
+void Writer::writeDaika() {
+    m_out.line(QStringLiteral("<DAIKA>"));
+    QString block = m_e.costTable.join(kCrLf);
+    qsizetype b = 0, e = block.size();
+    while (b < e && block.at(b).unicode() <= 0x20) ++b;
+    while (e > b && block.at(e - 1).unicode() <= 0x20) --e;
+    m_out.line(block.mid(b, e - b));
+    m_out.line(QStringLiteral("</DAIKA>"));
+}
+
+}  // namespace
+
+QString Est2Writer::toText(const Est2Estimate& estimate) const { return Writer(m_options, estimate).run(); }
+
+QByteArray Est2Writer::toBytes(const Est2Estimate& estimate) const {
+    return platform::encodeCp932(toText(estimate));
+}
+
+bool Est2Writer::write(const Est2Estimate& estimate, QIODevice* device) {
+    m_error.clear();
+    if (!device || !device->isWritable()) {
+        m_error = QStringLiteral("書き込み先を開けません。");
+        return false;
+    }
+    const QByteArray bytes = toBytes(estimate);
+    if (device->write(bytes) != bytes.size()) {
+        m_error = device->errorString();
+        if (m_error.isEmpty()) m_error = QStringLiteral("書き込みに失敗しました。");
+        return false;
+    }
+    return true;
+}
+
+bool Est2Writer::write(const Est2Estimate& estimate, const QString& path) {
+    m_error.clear();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (!write(estimate, &file)) {
+        file.cancelWriting();
+        m_error = QStringLiteral("%1: %2").arg(path, m_error);
+        return false;
+    }
+    if (!file.commit()) {
+        m_error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}

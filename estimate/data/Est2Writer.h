@@ -1,0 +1,68 @@
+#pragma once
+// Writes est2 text: the one text form of an estimate (the *.est2 file, the copy kept in the estimate database, the
+// snapshots that tell unsaved changes, and the print data file for the viewer). CP932 with CR LF, no byte-order
+// mark, sections <TITLE>, <ITEM>, <DATA>, <PICKUP>, <CONFIG>, <DAIKA> and a last line </EOF>.
+
+#include "estimate/data/Est2Estimate.h"
+
+#include "common/Money.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QIODevice;
+class EstimateDataSet;
+
+// What the text is for. Only a print data file shows cost-table references in the remarks and leaves out the rows
+// gathered as unlisted: those are what the printed quotation shows, while every other copy must keep the user's
+// remarks and rows so that the estimate reopens as it was saved.
+enum class Est2Target { EstimateFile, PrintData };
+
+struct Est2WriteOptions {
+    Est2Target target = Est2Target::EstimateFile;
+    // Single-sheet mode (the print of the sheet on screen): the title carries sheet `sheet`'s totals and
+    // "[ItemMax]=1", the breakdown section its one line and the detail section its rows only.
+    bool singleSheet = false;
+    int sheet = 0;
+    // "[Items_Opt_1]": every sheet whose section has a name begins with a title row of RowType 100.
+    bool sheetTitle = false;
+    // Set after an aggregation that numbers the cost table: remarks of print data name the cost-table page.
+    bool costTableReference = false;
+    // Single-sheet mode: the sheet's net tax as the totals engine left it. Unset: taken from the sheet's tax row.
+    std::optional<Money> sheetNetTax;
+};
+
+class Est2Writer {
+public:
+    explicit Est2Writer(Est2WriteOptions options = {}) : m_options(options) {}
+
+    // The text, lines joined and ended by CR LF. Never fails.
+    QString toText(const Est2Estimate& estimate) const;
+    // The text in CP932 (a character CP932 lacks becomes "?").
+    QByteArray toBytes(const Est2Estimate& estimate) const;
+
+    // Writes to an open device. False on a short write; errorString() says why.
+    bool write(const Est2Estimate& estimate, QIODevice* device);
+    // Replaces the file at `path` atomically (QSaveFile). False when it could not be written; the old file then
+    // stays as it was.
+    bool write(const Est2Estimate& estimate, const QString& path);
+
+    QString errorString() const { return m_error; }
+
+private:
+    Est2WriteOptions m_options;
+    QString m_error;
+};
+
+// Writes the estimate being edited: the head from temp/HEAD.WRK (keeping the data set's ALLGTOTAL), the data set's
+// breakdown rows, switches, tax option and welfare totals, and every sheet's work files (WITEM<n>.WRK,
+// WITEM<n>.PUP, DATASORT<n>.WRK). `singleSheet` writes sheet `sheet` alone. The data set's head is replaced by the
+// one read from HEAD.WRK, nothing else changes. False when the file could not be written (`error` then says why);
+// missing work files only contribute no lines.
+bool ExportEst2(EstimateDataSet& dataSet, const QString& path, int sheet, bool singleSheet,
+                Est2Target target = Est2Target::EstimateFile, QString* error = nullptr);
+
+// The same estimate in memory, as ExportEst2 would write it (used by ExportEst2, the tests and the benchmark).
+Est2Estimate CollectEst2Estimate(EstimateDataSet& dataSet);
