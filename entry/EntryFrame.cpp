@@ -39,10 +39,6 @@ int SystemIndexFromArgument(const QString& text) {
 
 QString EntryDataFolder() { return platform::dataFolder(); }
 
-QString DuctDatabasePath() {
-    return platform::findCaseInsensitive(platform::defaultDatabaseFolder(), QStringLiteral("estimateTv7Kq.db3"));
-}
-
 QString CommentListPath() {
     return platform::findCaseInsensitive(platform::joinPath(EntryDataFolder(), QStringLiteral("conf")),
                                          QStringLiteral("comment.DAT"));

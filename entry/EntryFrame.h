@@ -40,8 +40,8 @@ int SystemIndexFromArgument(const QString& text);
 inline bool IsTakeoffPage(const QString& panel0) { return panel0 == QStringLiteral("1"); }
 
 // ---- Folders and files -------------------------------------------------------------------------------------
+// The duct database is DuctDatabaseFilePath() of common/DuctDatabase.h: its fixed place, opened, never created.
 QString EntryDataFolder();          // <common>/sorvane/estimate_tv7
-QString DuctDatabasePath();         // <common>/sorvane/database/estimateTv7Kq.db3 (matched without case)
 QString CommentListPath();          // <data folder>/conf/comment.DAT
 
 // The amount-column list: the four amount-column names of Estimate.conf ("[KINGAKU_NAME1]".."4", empty when

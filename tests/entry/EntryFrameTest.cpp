@@ -133,14 +133,6 @@ TEST_F(EntryFilesTest, WithoutFilesTheListHoldsFourEmptyNamesAndNothingIsWritten
     EXPECT_FALSE(exists);
 }
 
-TEST_F(EntryFilesTest, TheDuctDatabaseIsFoundAtItsFixedPlaceWhateverItsCase) {
-    const QString folder = platform::defaultDatabaseFolder();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_EQ(DuctDatabasePath(), folder + QStringLiteral("/estimateTv7Kq.db3"));
-    ASSERT_TRUE(platform::writeFileAtomically(folder + QStringLiteral("/estimateTv7KQ.db3"), QByteArray("x")));
-    EXPECT_EQ(DuctDatabasePath(), folder + QStringLiteral("/estimateTv7KQ.db3"));
-}
-
 TEST(RegistrationTool, StartsWithPanels0_2_3_0_1AsOneArgumentWithoutAShell) {
     QString startedPath;
     QStringList startedArgs;

@@ -1,1 +1,6 @@
 estimate_add_suite(entry_tests DIR entry LIBS entrycommon)
+estimate_add_suite(quaddle_tests DIR entry/quaddle LIBS quaddleui WIDGETS)
+# The quaddle tests price lines from the seed duct database of the program folder.
+if(TARGET quaddle_tests AND TARGET seed_databases)
+  add_dependencies(quaddle_tests seed_databases)
+endif()

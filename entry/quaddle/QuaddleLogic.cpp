@@ -1,0 +1,310 @@
+#include "entry/quaddle/QuaddleLogic.h"
+
+#include "common/Umodule_system.h"
+
+namespace entry {
+
+namespace {
+
+constexpr int kLineFields = 49;
+
+int panelNumber(const QString& text, int fallback) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : fallback;
+}
+
+QString groupNameKey(int category) { return QStringLiteral("GROUPNAME%1").arg(category); }
+
+// Installation and consumables prices travel to the take-off record as whole yen: the take-off page reads
+// those fields as whole numbers only and would turn anything else into 0.
+Money wholeYen(Money m) { return Money::fromInt(m.roundToIntHalfAway()); }
+
+}  // namespace
+
+QuaddleLogic::QuaddleLogic(const DialogArguments& args, const QString& databasePath)
+    : m_args(args), m_databasePath(databasePath.isEmpty() ? ::DuctDatabaseFilePath() : databasePath) {
+    m_category = CategoryFromArgument(args.category, 1);
+    m_systemIndex = SystemIndexFromArgument(args.systemIndex);
+    m_panels = QStringList{args.page,   args.dataLevel, args.systemIndex, args.systemCaption,
+                           QString::number(m_category), QString(), m_databasePath};
+}
+
+QString QuaddleLogic::titleText() const {
+    return m_category == 4 ? QStringLiteral("ダクト設備工事・チャンバー") : QStringLiteral("ダクト設備工事・矩形ダクト");
+}
+
+std::vector<QuaddleGroup> QuaddleLogic::loadGroupList(int tab) const {
+    QString sql = QStringLiteral("SELECT namae, grp FROM dact WHERE category = ? AND subkey = 0 AND ");
+    SqlParams params{m_category};
+    if (tab <= 0) {
+        sql += QStringLiteral("(calcopt3 = 0 OR calcopt3 IS NULL OR calcopt3 = '')");
+    } else {
+        sql += QStringLiteral("calcopt3 = ?");
+        params.append(tab);
+    }
+    sql += QStringLiteral(" GROUP BY grp ORDER BY grp");
+    const SqliteResult r = DuctQuery(m_databasePath, sql, params);
+    std::vector<QuaddleGroup> groups;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString namae = r.text(i, 0);
+        if (!namae.isEmpty()) groups.push_back({namae, DuctIntValue(r.text(i, 1))});
+    }
+    return groups;
+}
+
+std::vector<QuaddleAccessory> QuaddleLogic::loadAccessories() const {
+    const SqliteResult r = DuctQuery(
+        m_databasePath,
+        QStringLiteral("SELECT id, namae, size FROM dact WHERE category = ? AND subkey = 1 ORDER BY grp, id"),
+        {m_category});
+    std::vector<QuaddleAccessory> list;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString namae = r.text(i, 1);
+        if (!namae.isEmpty()) list.push_back({namae + QLatin1Char(' ') + r.text(i, 2), r.text(i, 0).toLongLong()});
+    }
+    return list;
+}
+
+std::optional<QStringList> QuaddleLogic::loadGroupNames() const {
+    const SqliteResult r = DuctQuery(m_databasePath, QStringLiteral("SELECT conf FROM config WHERE key = ?"),
+                                     {groupNameKey(m_category)});
+    if (r.rowCount() == 0) return std::nullopt;
+    const QString conf = r.text(0, 0);
+    QStringList captions;
+    for (int i = 1; i <= 5; ++i) captions.append(GetDelimitedField(conf, i));
+    return captions;
+}
+
+std::optional<QuaddleLogic::GroupOptions> QuaddleLogic::showGroupOptions(int grp) {
+    const SqliteResult r = DuctQuery(
+        m_databasePath, QStringLiteral("SELECT calcopt1, calcopt2, estname FROM dact WHERE category = ? AND grp = ?"),
+        {m_category, grp});
+    std::optional<GroupOptions> found;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        if (r.text(i, 0).isEmpty()) continue;
+        m_panels[5] = r.text(i, 0);
+        m_panels[6] = r.text(i, 1);
+        found = GroupOptions{DuctIntValue(r.text(i, 0)), DuctIntValue(r.text(i, 1)), r.text(i, 2)};
+    }
+    return found;
+}
+
+int QuaddleLogic::areaFormula() const { return panelNumber(m_panels.value(5), -1); }
+int QuaddleLogic::gaugeRule() const { return panelNumber(m_panels.value(6), -1); }
+
+QString QuaddleLogic::calcLabelText() const {
+    return QStringLiteral("面積計算:") + DuctAreaFormulaName(areaFormula());
+}
+
+QString QuaddleLogic::judgeLabelText() const {
+    return QStringLiteral("板厚判定:") + DuctKindName(gaugeRule());
+}
+
+bool QuaddleLogic::setEstimateName(int grp, const QString& estname) {
+    return DuctExec(m_databasePath, QStringLiteral("UPDATE dact SET estname = ? WHERE category = ? AND grp = ?"),
+                    {estname, m_category, grp});
+}
+
+bool QuaddleLogic::renameGroup(int grp, const QString& namae) {
+    return DuctExec(m_databasePath, QStringLiteral("UPDATE dact SET namae = ? WHERE category = ? AND grp = ?"),
+                    {namae, m_category, grp});
+}
+
+bool QuaddleLogic::saveGroupNames(const QStringList& captions) {
+    QString conf;
+    // The captions are kept ";"-terminated in one text: a ";" typed into a caption would shift every later tab,
+    // so it is kept as the full-width "；".
+    for (int i = 0; i < 5; ++i) conf += QString(captions.value(i)).replace(QLatin1Char(';'), QChar(0xFF1B)) + QLatin1Char(';');
+    const QString key = groupNameKey(m_category);
+    const SqliteResult count =
+        DuctQuery(m_databasePath, QStringLiteral("SELECT COUNT(*) FROM config WHERE key = ?"), {key});
+    if (!count.isOk()) return false;
+    if (DuctIntValue(count.text(0, 0)) > 0)
+        return DuctExec(m_databasePath, QStringLiteral("UPDATE config SET conf = ? WHERE key = ?"), {conf, key});
+    return DuctExec(m_databasePath, QStringLiteral("INSERT INTO config (key, conf) VALUES (?, ?)"), {key, conf});
+}
+
+bool QuaddleLogic::moveGroupToTab(int grp, int tab) {
+    return DuctExec(m_databasePath, QStringLiteral("UPDATE dact SET calcopt3 = ? WHERE category = ? AND grp = ?"),
+                    {tab, m_category, grp});
+}
+
+QString QuaddleLogic::SizeMissingText() { return QStringLiteral("長辺・短辺を指定して下さい"); }
+
+QString QuaddleLogic::buildLine(QuaddleEntries& e, const DactRow& row, bool accessory) const {
+    const bool takeoff = isTakeoffPage();
+    const int formula = areaFormula();
+
+    QString name = row.estname;
+    Money netPrice = row.Nseisaku;
+    Money submittedPrice = row.Gseisaku;
+    Money netConsumables = row.Nsyoumou, submittedConsumables = row.Gsyoumou;
+    Money netInstallation = row.Ntoritsuke, submittedInstallation = row.Gtoritsuke;
+    const Money compositeNet = takeoff ? row.Ntotal : row.Gtoritsuke;
+    const Money compositeSubmitted = takeoff ? row.Gtotal : row.Gseisaku;
+    if (e.materialAndLabourPrices) {
+        netPrice = row.Ntotal;
+        submittedPrice = row.Gtotal;
+        name += QStringLiteral(" 材工");
+    }
+    const int groupNumber = accessory ? row.grp + 99 : e.grp.value_or(0);
+
+    AreaLineInput in;
+    in.formula = formula;
+    in.w = e.w.truncToInt();
+    in.h = e.h.truncToInt();
+    in.l = e.l.truncToInt();
+    in.wText = e.w;
+    in.hText = e.h;
+    in.lText = e.l;
+    in.netCount = e.netCount;
+    in.submittedCount = e.submittedCount;
+    in.netPrice = netPrice;
+    in.submittedPrice = submittedPrice;
+    in.name = name;
+    in.size = row.size;
+    in.quantity = QuantityRounding(e.quantityEffective, e.quantityProcess);
+    in.price = PriceRounding(e.priceEffective, e.priceProcess);
+    const AreaLineResult r = ApplyAreaFormula(in);
+    name = r.name;
+    QString spec = r.specification;
+    netPrice = r.netPrice;
+    submittedPrice = r.submittedPrice;
+    if (formula == 0) {
+        // The run length travels in field 28.
+        e.l = e.netCount;
+        if (!takeoff && e.sizeInName)
+            spec = row.size + QLatin1Char(' ') + e.w.toPlainString() + QStringLiteral("×") + e.h.toPlainString();
+    }
+
+    switch (e.priceKind) {
+    case QuaddlePriceKind::Installation:
+        netPrice = Money();
+        submittedPrice = Money();
+        break;
+    case QuaddlePriceKind::Production:
+        netConsumables = submittedConsumables = netInstallation = submittedInstallation = Money();
+        break;
+    case QuaddlePriceKind::MaterialAndLabour:
+        break;
+    }
+    if (e.gaugeAsT) {
+        name.replace(QStringLiteral("mm"), QStringLiteral("t"));
+        spec.replace(QStringLiteral("mm"), QStringLiteral("t"));
+    }
+
+    const Money zero;
+    TransferLine line(kLineFields);
+    line.set(2, name);
+    line.set(3, spec);
+    line.set(4, row.ci);
+    line.set(5, netPrice);
+    line.set(6, submittedPrice);
+    line.set(7, zero);
+    line.set(8, zero);
+    line.set(9, r.netQuantity);
+    line.set(10, r.submittedQuantity);
+    line.set(11, compositeNet);
+    line.set(12, compositeSubmitted);
+    line.setInt(13, LineRowType(r.netQuantity, r.submittedQuantity, e.amountColumn, takeoff));
+    line.setInt(14, row.id);
+    line.set(15, QString());
+    line.setInt(16, m_category);
+    line.set(17, zero);
+    line.set(18, zero);
+    line.setInt(19, m_systemIndex);
+    line.setInt(20, 3);
+    line.set(21, e.amountColumn ? e.amountColumnText : QString());
+    line.set(22, wholeYen(netConsumables));
+    line.set(23, wholeYen(submittedConsumables));
+    line.set(24, wholeYen(netInstallation));
+    line.set(25, wholeYen(submittedInstallation));
+    line.set(26, e.w);
+    line.set(27, e.h);
+    line.set(28, e.l);
+    for (int f = 29; f <= 31; ++f) line.set(f, zero);
+    line.setInt(32, groupNumber);
+    line.set(33, r.netUnitArea);
+    line.set(34, r.submittedUnitArea);
+    line.setInt(35, accessory ? 1 : 0);
+    for (int f = 36; f <= 39; ++f) line.set(f, zero);
+    line.set(40, m_panels.value(6));
+    line.set(41, m_panels.value(5));
+    line.set(42, QString());
+    line.set(43, zero);
+    line.set(49, QStringLiteral("複合単価"));
+    return line.text();
+}
+
+QuaddleLogic::LineStatus QuaddleLogic::sendRectLine(QuaddleEntries& e, std::optional<qint64> accessoryId,
+                                                    const SizeChooser& chooseSize, QuaddleSendOutcome& outcome) {
+    if (!e.grp) {
+        outcome.messages.append(PickMaterialText());
+        return LineStatus::Refused;
+    }
+    if (e.netCount.isZero() && e.submittedCount.isZero()) {
+        outcome.messages.append(QuantityMissingText());
+        return LineStatus::Refused;
+    }
+    if (e.h > e.w) {
+        const Money formerLong = e.w;
+        e.w = e.h.truncated();
+        e.h = formerLong;
+    }
+    const qint64 w = e.w.truncToInt();
+    const qint64 h = e.h.truncToInt();
+    // A size of 0 or less would be priced at the heaviest gauge; it is a missing entry, not a size.
+    if (w <= 0 || h <= 0) {
+        outcome.messages.append(SizeMissingText());
+        return LineStatus::Refused;
+    }
+
+    const int grp = *e.grp;
+    std::optional<DactRow> row;
+    if (accessoryId) {
+        row = FindPriceRowById(m_databasePath, *accessoryId);
+    } else {
+        row = FindPriceRow(m_databasePath, m_category, grp, GaugeForRule(gaugeRule(), w, h));
+        if (!row && chooseSize) {
+            const std::vector<DactRow> rows = ReadPriceGroup(m_databasePath, m_category, grp);
+            if (!rows.empty()) {
+                QStringList sizes;
+                for (const DactRow& r : rows) sizes.append(r.size);
+                const std::optional<int> chosen = chooseSize(sizes);
+                if (chosen && *chosen >= 0 && *chosen < int(rows.size())) row = rows[size_t(*chosen)];
+            }
+        }
+    }
+    if (!row) {
+        outcome.messages.append(NoPriceText());
+        return LineStatus::Refused;
+    }
+
+    const QString line = buildLine(e, *row, accessoryId.has_value());
+    switch (SendTransferLine(line)) {
+    case platform::SendResult::Delivered:
+        ++outcome.linesSent;
+        return LineStatus::Sent;
+    case platform::SendResult::NoWindow:
+        outcome.messages.append(NoMainWindowText());
+        return LineStatus::NotDelivered;
+    case platform::SendResult::Failed:
+        outcome.messages.append(NoAnswerText());
+        return LineStatus::NotDelivered;
+    }
+    return LineStatus::NotDelivered;
+}
+
+QuaddleSendOutcome QuaddleLogic::sendAllLines(QuaddleEntries& e, const SizeChooser& chooseSize) {
+    QuaddleSendOutcome outcome;
+    // A refused or undelivered main line sends none of its accessories, and the entries stay for another try.
+    if (sendRectLine(e, std::nullopt, chooseSize, outcome) != LineStatus::Sent) return outcome;
+    for (const qint64 id : e.accessoryIds) {
+        if (sendRectLine(e, id, chooseSize, outcome) == LineStatus::NotDelivered) return outcome;
+    }
+    outcome.clearEntries = true;
+    return outcome;
+}
+
+}  // namespace entry

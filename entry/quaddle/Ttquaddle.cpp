@@ -1,0 +1,678 @@
+#include "entry/quaddle/Ttquaddle.h"
+
+#include "common/Umodule_system.h"
+#include "controls/TGradBtn.h"
+#include "controls/TGradPan.h"
+#include "controls/TNumberEdit.h"
+#include "platform/Beep.h"
+#include "platform/Folders.h"
+#include "platform/LineFile.h"
+#include "platform/Prompt.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+using entry::QuaddleEntries;
+using entry::QuaddlePriceKind;
+
+namespace {
+
+constexpr int kPanelCount = 7;
+const char* const kTagProperty = "Tag";
+
+QString optionFilePath() {
+    return platform::joinPath(entry::EntryDataFolder(), QStringLiteral("conf/tquaddle.ini"));
+}
+
+// The size keypad captions: 100 to 1200 by 50, then 1300 to 2900 by 100.
+QList<int> sizeButtonValues() {
+    QList<int> values;
+    for (int v = 100; v <= 1200; v += 50) values.append(v);
+    for (int v = 1300; v <= 2900; v += 100) values.append(v);
+    return values;
+}
+
+TGradBtn* gradButton(const QString& name, const QString& caption, QWidget* parent) {
+    auto* b = new TGradBtn(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setMinimumSize(48, 26);
+    return b;
+}
+
+TNumberEdit* numberEdit(const QString& name, QWidget* parent) {
+    auto* e = new TNumberEdit(parent);
+    e->setObjectName(name);
+    e->setFigure(4);
+    return e;
+}
+
+}  // namespace
+
+Ttquaddle::Ttquaddle(const entry::DialogArguments& args, const QString& databasePath, QWidget* parent)
+    : QMainWindow(parent), m_logic(args, databasePath) {
+    setObjectName(QStringLiteral("tquaddle"));
+    setWindowTitle(QStringLiteral("ダクト設備工事・鉄板ダクト"));
+    buildForm();
+
+    // FormCreate: the panels, the title of the category, the height only for chambers, the amount-column list.
+    refreshPanels();
+    Label108->setText(m_logic.titleText());
+    setHeightVisible(m_logic.heightAtStart());
+    if (!m_logic.heightAtStart()) setEditValue(NVAL_L, Money());
+    X_opt3->addItems(entry::LoadAmountColumnList());
+    X_opt3->setCurrentIndex(-1);
+    setSizeTarget(1);
+}
+
+// ---- building the form ---------------------------------------------------------------------------------------
+
+void Ttquaddle::buildForm() {
+    auto* central = new QWidget(this);
+    auto* root = new QVBoxLayout(central);
+
+    auto* title = new TGradPan(central);
+    title->setObjectName(QStringLiteral("GradPan1"));
+    title->setMinimumHeight(34);
+    auto* titleLayout = new QHBoxLayout(title);
+    Label108 = new QLabel(title);
+    Label108->setObjectName(QStringLiteral("Label108"));
+    keito = new QLabel(title);
+    keito->setObjectName(QStringLiteral("keito"));
+    titleLayout->addWidget(Label108);
+    titleLayout->addStretch();
+    titleLayout->addWidget(keito);
+    root->addWidget(title);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(buildLeftPane(), 3);
+    body->addWidget(buildSizePane(), 3);
+    body->addWidget(buildOptionPane(), 2);
+    body->addWidget(buildKeypadPane(), 2);
+    root->addLayout(body);
+    setCentralWidget(central);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < kPanelCount; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
+        bar->addWidget(panel, i == 6 ? 1 : 0);
+        m_panels.append(panel);
+    }
+    setStatusBar(bar);
+}
+
+QWidget* Ttquaddle::buildLeftPane() {
+    auto* pane = new QWidget;
+    auto* v = new QVBoxLayout(pane);
+    TabControl1 = new QTabBar(pane);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    for (int i = 1; i <= 5; ++i) TabControl1->addTab(QStringLiteral("GROUP%1").arg(i));
+    v->addWidget(TabControl1);
+
+    ListBox1 = new QListWidget(pane);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    v->addWidget(ListBox1, 3);
+    ListBox3 = new QListWidget(pane);
+    ListBox3->setObjectName(QStringLiteral("ListBox3"));
+    ListBox3->hide();
+
+    v->addWidget(new QLabel(QStringLiteral("補　正"), pane));
+    CheckListBox1 = new QListWidget(pane);
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    v->addWidget(CheckListBox1, 2);
+    ListBox2 = new QListWidget(pane);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->hide();
+
+    PopupMenu1 = new QMenu(ListBox1);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* n1 = PopupMenu1->addAction(QStringLiteral("標準単価登録"));
+    n1->setObjectName(QStringLiteral("N1"));
+    QAction* n2 = PopupMenu1->addAction(QStringLiteral("選択中の標準単価名を変更"));
+    n2->setObjectName(QStringLiteral("N2"));
+    QAction* n5 = PopupMenu1->addAction(QStringLiteral("グループ名を変更"));
+    n5->setObjectName(QStringLiteral("N5"));
+    PopupMenu1->addSeparator();
+    const QStringList moveNames{QStringLiteral("N3"), QStringLiteral("GROUP21"), QStringLiteral("GROUP31"),
+                                QStringLiteral("GROUP41"), QStringLiteral("GROUP51")};
+    for (int tag = 0; tag < 5; ++tag) {
+        QAction* a = PopupMenu1->addAction(QStringLiteral("GROUP%1へ変更").arg(tag + 1));
+        a->setObjectName(moveNames[tag]);
+        a->setProperty(kTagProperty, tag);
+        connect(a, &QAction::triggered, this, [this, tag] { GROUP51Click(tag); });
+    }
+    connect(n1, &QAction::triggered, this, &Ttquaddle::Button3Click);
+    connect(n2, &QAction::triggered, this, &Ttquaddle::N2Click);
+    connect(n5, &QAction::triggered, this, &Ttquaddle::N5Click);
+    connect(ListBox1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(p)); });
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) ListBox1Click(row);
+    });
+    connect(TabControl1, &QTabBar::currentChanged, this, &Ttquaddle::TabControl1Change);
+    return pane;
+}
+
+QWidget* Ttquaddle::buildSizePane() {
+    auto* pane = new QWidget;
+    auto* v = new QVBoxLayout(pane);
+
+    auto* edits = new QGridLayout;
+    auto* lbW = new QLabel(QStringLiteral("長  辺(w)ﾐﾘ"), pane);
+    lbW->setObjectName(QStringLiteral("Lb_W"));
+    auto* lbH = new QLabel(QStringLiteral("短  辺(h)ﾐﾘ"), pane);
+    lbH->setObjectName(QStringLiteral("Lb_H"));
+    // The height is entered in millimetres like the sides.
+    Lb_L = new QLabel(QStringLiteral("高さ(L)ﾐﾘ"), pane);
+    Lb_L->setObjectName(QStringLiteral("Lb_L"));
+    nval_W = numberEdit(QStringLiteral("nval_W"), pane);
+    NVal_H = numberEdit(QStringLiteral("NVal_H"), pane);
+    NVAL_L = numberEdit(QStringLiteral("NVAL_L"), pane);
+    edits->addWidget(lbW, 0, 0);
+    edits->addWidget(nval_W, 0, 1);
+    edits->addWidget(lbH, 1, 0);
+    edits->addWidget(NVal_H, 1, 1);
+    edits->addWidget(Lb_L, 2, 0);
+    edits->addWidget(NVAL_L, 2, 1);
+    v->addLayout(edits);
+
+    calclabel = new QLabel(QStringLiteral("面積計算:"), pane);
+    calclabel->setObjectName(QStringLiteral("calclabel"));
+    judgepanel = new QLabel(QStringLiteral("板厚判定:"), pane);
+    judgepanel->setObjectName(QStringLiteral("judgepanel"));
+    v->addWidget(calclabel);
+    v->addWidget(judgepanel);
+
+    auto* sizes = new QGridLayout;
+    const QList<int> values = sizeButtonValues();
+    for (int i = 0; i < values.size(); ++i) {
+        TGradBtn* b = gradButton(QStringLiteral("Size_bt_%1").arg(i + 1), QString::number(values[i]), pane);
+        connect(b, &QAbstractButton::clicked, this, [this, b] { Size_bt_1Click(b); });
+        sizes->addWidget(b, i / 5, i % 5);
+    }
+    v->addLayout(sizes);
+
+    auto* nameRow = new QHBoxLayout;
+    Edit1 = new QLineEdit(pane);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    auto* update = new QPushButton(QStringLiteral("更新"), pane);
+    update->setObjectName(QStringLiteral("Button2"));
+    connect(update, &QPushButton::clicked, this, &Ttquaddle::Button2Click);
+    nameRow->addWidget(Edit1);
+    nameRow->addWidget(update);
+    v->addLayout(nameRow);
+    return pane;
+}
+
+QGroupBox* Ttquaddle::radioGroup(const QString& name, const QString& caption, const QStringList& items,
+                                 QButtonGroup** group) {
+    auto* box = new QGroupBox(caption);
+    box->setObjectName(name);
+    auto* layout = new QVBoxLayout(box);
+    *group = new QButtonGroup(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* r = new QRadioButton(items[i], box);
+        r->setObjectName(name + QStringLiteral("_%1").arg(i));
+        (*group)->addButton(r, i);
+        layout->addWidget(r);
+    }
+    (*group)->button(0)->setChecked(true);
+    return box;
+}
+
+QWidget* Ttquaddle::buildOptionPane() {
+    auto* pane = new QWidget;
+    auto* v = new QVBoxLayout(pane);
+    v->addWidget(radioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("単価種別"),
+                            {QStringLiteral("材工"), QStringLiteral("取付"), QStringLiteral("制作")}, &RadioGroup1));
+    v->addWidget(radioGroup(QStringLiteral("Many_Effective_1"), QStringLiteral("数量小数有効桁"),
+                            {QStringLiteral("第1位まで"), QStringLiteral("第2位まで"), QStringLiteral("第3位まで"),
+                             QStringLiteral("整数")},
+                            &Many_Effective_1));
+    v->addWidget(radioGroup(QStringLiteral("Many_Process_1"), QStringLiteral("小数以下処理"),
+                            {QStringLiteral("四捨五入"), QStringLiteral("切り上げ"), QStringLiteral("切り捨て")},
+                            &Many_Process_1));
+    v->addWidget(radioGroup(QStringLiteral("Price_Effective_1"), QStringLiteral("単価有効桁"),
+                            {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000"),
+                             QStringLiteral("10000"), QStringLiteral("100000")},
+                            &Price_Effective_1));
+    v->addWidget(radioGroup(QStringLiteral("Price_Process_1"), QStringLiteral("単価有効桁以下処理"),
+                            {QStringLiteral("四捨五入"), QStringLiteral("切り上げ"), QStringLiteral("切り捨て")},
+                            &Price_Process_1));
+
+    CheckBox1 = new QCheckBox(QStringLiteral("サイズを名称に追記"), pane);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox2 = new QCheckBox(QStringLiteral("材工単価で転記"), pane);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setVisible(false);
+    InputOpt1 = new QCheckBox(QStringLiteral("サイズをt表記"), pane);
+    InputOpt1->setObjectName(QStringLiteral("InputOpt1"));
+    v->addWidget(CheckBox1);
+    v->addWidget(CheckBox2);
+    v->addWidget(InputOpt1);
+
+    CheckGroupBox1 = new QGroupBox(QStringLiteral("金額欄文字列"), pane);
+    CheckGroupBox1->setObjectName(QStringLiteral("CheckGroupBox1"));
+    CheckGroupBox1->setCheckable(true);
+    CheckGroupBox1->setChecked(false);
+    auto* g = new QVBoxLayout(CheckGroupBox1);
+    X_opt3 = new QComboBox(CheckGroupBox1);
+    X_opt3->setObjectName(QStringLiteral("X_opt3"));
+    X_opt3->setEditable(true);
+    g->addWidget(X_opt3);
+    v->addWidget(CheckGroupBox1);
+    v->addStretch();
+    return pane;
+}
+
+QWidget* Ttquaddle::buildKeypadPane() {
+    auto* pane = new QWidget;
+    auto* v = new QVBoxLayout(pane);
+    MANYIN = new QLabel(pane);
+    MANYIN->setObjectName(QStringLiteral("MANYIN"));
+    MANYIN->setFrameShape(QFrame::Panel);
+    MANYIN->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MANYIN->setMinimumHeight(28);
+    v->addWidget(MANYIN);
+
+    auto* keys = new QGridLayout;
+    const QStringList captions{QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
+                               QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                               QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                               QStringLiteral("0"), QStringLiteral(".")};
+    for (int i = 0; i < captions.size(); ++i) {
+        const QString c = captions[i];
+        const QString name = c == QStringLiteral(".") ? QStringLiteral("KeyBtnDot") : QStringLiteral("KeyBtn") + c;
+        TGradBtn* b = gradButton(name, c, pane);
+        connect(b, &QAbstractButton::clicked, this, [this, c] { GradBtn31Click(c); });
+        keys->addWidget(b, i / 3, i % 3);
+    }
+    TGradBtn* bs = gradButton(QStringLiteral("GradBtn34"), QStringLiteral("BS"), pane);
+    connect(bs, &QAbstractButton::clicked, this, &Ttquaddle::GradBtn34Click);
+    keys->addWidget(bs, 3, 2);
+    v->addLayout(keys);
+
+    auto* q = new QGridLayout;
+    TGradBtn* net = gradButton(QStringLiteral("GradBtn43"), QStringLiteral("原数量"), pane);
+    connect(net, &QAbstractButton::clicked, this, &Ttquaddle::GradBtn43Click);
+    nmanyin = numberEdit(QStringLiteral("nmanyin"), pane);
+    TGradBtn* sub = gradButton(QStringLiteral("GradBtn44"), QStringLiteral("提出"), pane);
+    connect(sub, &QAbstractButton::clicked, this, &Ttquaddle::GradBtn44Click);
+    gmanyin = numberEdit(QStringLiteral("gmanyin"), pane);
+    q->addWidget(net, 0, 0);
+    q->addWidget(nmanyin, 0, 1);
+    q->addWidget(sub, 1, 0);
+    q->addWidget(gmanyin, 1, 1);
+    v->addLayout(q);
+    connect(nmanyin, &QLineEdit::returnPressed, gmanyin, [this] { gmanyin->setFocus(); });
+    connect(gmanyin, &QLineEdit::returnPressed, this, &Ttquaddle::SendAllLines);
+
+    TGradBtn* both = gradButton(QStringLiteral("Button1"), QStringLiteral("原数量=提出"), pane);
+    connect(both, &QAbstractButton::clicked, this, &Ttquaddle::Button1Click);
+    TGradBtn* send = gradButton(QStringLiteral("Button28"), QStringLiteral("転　記"), pane);
+    connect(send, &QAbstractButton::clicked, this, &Ttquaddle::SendAllLines);
+    TGradBtn* reg = gradButton(QStringLiteral("Button3"), QStringLiteral("標準単価登録"), pane);
+    connect(reg, &QAbstractButton::clicked, this, &Ttquaddle::Button3Click);
+    TGradBtn* close = gradButton(QStringLiteral("Button29"), QStringLiteral("閉じる"), pane);
+    connect(close, &QAbstractButton::clicked, this, &QWidget::close);
+    v->addWidget(both);
+    v->addWidget(send);
+    v->addWidget(reg);
+    v->addWidget(close);
+    v->addStretch();
+    return pane;
+}
+
+// ---- helpers -----------------------------------------------------------------------------------------------
+
+void Ttquaddle::refreshPanels() {
+    const QStringList& p = m_logic.panels();
+    for (int i = 0; i < m_panels.size(); ++i) m_panels[i]->setText(p.value(i));
+}
+
+int Ttquaddle::sizeTarget() const { return judgepanel->property(kTagProperty).toInt(); }
+void Ttquaddle::setSizeTarget(int target) { judgepanel->setProperty(kTagProperty, target); }
+
+void Ttquaddle::setHeightVisible(bool visible) {
+    Lb_L->setVisible(visible);
+    NVAL_L->setVisible(visible);
+}
+
+Money Ttquaddle::editValue(const TNumberEdit* edit) const {
+    QString t = edit->text();
+    t.remove(QLatin1Char(','));
+    return Money::parseOr0(t.trimmed());
+}
+
+void Ttquaddle::setEditValue(TNumberEdit* edit, Money value) { edit->setText(value.toPlainString()); }
+
+std::optional<int> Ttquaddle::selectedGrp() const {
+    const int row = ListBox1->currentRow();
+    if (row < 0 || row >= ListBox3->count()) return std::nullopt;
+    return ListBox3->item(row)->text().toInt();
+}
+
+std::optional<int> Ttquaddle::chooseSize(const QStringList& sizes) {
+    if (m_sizeChooser) return m_sizeChooser(sizes);
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TaskDialog1"));
+    dialog.setWindowTitle(platform::applicationTitle());
+    auto* v = new QVBoxLayout(&dialog);
+    v->addWidget(new QLabel(QStringLiteral("サイズを選択してください"), &dialog));
+    QButtonGroup group(&dialog);
+    for (int i = 0; i < sizes.size(); ++i) {
+        auto* r = new QRadioButton(sizes[i], &dialog);
+        group.addButton(r, i);
+        v->addWidget(r);
+    }
+    if (!sizes.isEmpty()) group.button(0)->setChecked(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    v->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || group.checkedId() < 0) return std::nullopt;
+    return group.checkedId();
+}
+
+// ---- show and close ----------------------------------------------------------------------------------------
+
+void Ttquaddle::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void Ttquaddle::FormShow() {
+    keito->setProperty(kTagProperty, m_logic.systemIndex());
+    keito->setText(m_logic.systemCaption());
+    LoadGroupList();
+    const bool estimatePage = m_logic.panels().value(0) == QStringLiteral("0");
+    CheckBox1->setVisible(estimatePage);
+    CheckBox2->setVisible(estimatePage);
+    readOptionFile();
+    LoadGroupNames();
+}
+
+void Ttquaddle::readOptionFile() {
+    bool exists = false;
+    const QStringList lines = platform::readLines(optionFilePath(), &exists);
+    if (!exists) return;
+    for (const QString& line : lines) {
+        if (line == QStringLiteral("[InputOpt1]=0")) InputOpt1->setChecked(false);
+        else if (line == QStringLiteral("[InputOpt1]=1")) InputOpt1->setChecked(true);
+    }
+}
+
+void Ttquaddle::writeOptionFile() const {
+    QDir().mkpath(platform::joinPath(entry::EntryDataFolder(), QStringLiteral("conf")));
+    platform::writeLines(optionFilePath(),
+                         {InputOpt1->isChecked() ? QStringLiteral("[InputOpt1]=1") : QStringLiteral("[InputOpt1]=0")});
+}
+
+void Ttquaddle::closeEvent(QCloseEvent* e) {
+    writeOptionFile();
+    QStringList entries;
+    for (int i = 0; i < X_opt3->count(); ++i) entries.append(X_opt3->itemText(i));
+    entry::SaveAmountColumnList(entries);
+    e->accept();
+}
+
+// ---- lists -------------------------------------------------------------------------------------------------
+
+void Ttquaddle::LoadGroupList() {
+    const QSignalBlocker block(ListBox1);
+    ListBox1->clear();
+    ListBox3->clear();
+    CheckListBox1->clear();
+    ListBox2->clear();
+    for (const entry::QuaddleGroup& g : m_logic.loadGroupList(TabControl1->currentIndex())) {
+        ListBox1->addItem(g.namae);
+        ListBox3->addItem(QString::number(g.grp));
+    }
+    for (const entry::QuaddleAccessory& a : m_logic.loadAccessories()) {
+        auto* item = new QListWidgetItem(a.label, CheckListBox1);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        ListBox2->addItem(QString::number(a.id));
+    }
+}
+
+void Ttquaddle::LoadGroupNames() {
+    if (const auto captions = m_logic.loadGroupNames()) {
+        for (int i = 0; i < 5; ++i) TabControl1->setTabText(i, captions->value(i));
+    }
+}
+
+void Ttquaddle::TabControl1Change(int) { LoadGroupList(); }
+
+void Ttquaddle::ListBox1Click(int row) {
+    if (row < 0 || row >= ListBox3->count()) return;
+    if (ListBox1->currentRow() != row) {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(row);
+    }
+    ShowGroupOptions(ListBox3->item(row)->text().toInt());
+    setSizeTarget(1);
+}
+
+void Ttquaddle::ShowGroupOptions(int grp) {
+    const auto options = m_logic.showGroupOptions(grp);
+    if (!options) return;
+    refreshPanels();
+    Edit1->setText(options->estname);
+    calclabel->setText(m_logic.calcLabelText());
+    judgepanel->setText(m_logic.judgeLabelText());
+    setHeightVisible(m_logic.heightVisible());
+}
+
+// ---- size keypad -------------------------------------------------------------------------------------------
+
+void Ttquaddle::Size_bt_1Click(TGradBtn* button) {
+    if (!selectedGrp()) {
+        entry::ShowEntryMessage(this, entry::PickMaterialText());
+        return;
+    }
+    const Money value = Money::parseOr0(button->text());
+    switch (sizeTarget()) {
+    case 1:
+        setEditValue(nval_W, value);
+        setSizeTarget(2);
+        if (NVal_H->isEnabled()) NVal_H->setFocus();
+        break;
+    case 2:
+        setEditValue(NVal_H, value);
+        setSizeTarget(3);
+        if (NVAL_L->isVisibleTo(this)) {
+            if (m_logic.category() == 4) {
+                NVAL_L->setFocus();
+            } else {
+                nval_W->setFocus();
+                setSizeTarget(1);
+            }
+        } else {
+            nmanyin->setFocus();
+        }
+        break;
+    default:
+        setEditValue(NVAL_L, value);
+        setSizeTarget(1);
+        nmanyin->setFocus();
+        break;
+    }
+}
+
+// ---- quantity keypad ---------------------------------------------------------------------------------------
+
+void Ttquaddle::GradBtn31Click(const QString& caption) {
+    m_keypad.press(caption);
+    MANYIN->setText(m_keypad.figure());
+}
+
+void Ttquaddle::GradBtn34Click() {
+    m_keypad.clearAll();
+    MANYIN->clear();
+    setEditValue(nmanyin, Money());
+    setEditValue(gmanyin, Money());
+}
+
+// Moves the figure into the given quantity edits; false (after the message) when there was none to move.
+bool Ttquaddle::figureInto(TNumberEdit* net, TNumberEdit* submitted) {
+    const QString figure = m_keypad.figure();
+    const entry::QuantityKeypad::Result r = m_keypad.toBoth();
+    if (r == entry::QuantityKeypad::Result::EmptyFigure) {
+        entry::ShowEntryMessage(this, entry::QuantityMissingText());
+        return false;
+    }
+    if (r == entry::QuantityKeypad::Result::NotANumber) {
+        platform::prompt().errorBox(entry::ConversionErrorText(figure));
+        return false;
+    }
+    if (net) setEditValue(net, m_keypad.netQuantity());
+    if (submitted) setEditValue(submitted, m_keypad.submittedQuantity());
+    MANYIN->setText(m_keypad.figure());
+    return true;
+}
+
+void Ttquaddle::GradBtn43Click() { figureInto(nmanyin, nullptr); }
+
+void Ttquaddle::GradBtn44Click() {
+    if (figureInto(nullptr, gmanyin)) platform::beep();
+}
+
+void Ttquaddle::Button1Click() {
+    if (figureInto(nmanyin, gmanyin)) SendAllLines();
+}
+
+// ---- sending -----------------------------------------------------------------------------------------------
+
+void Ttquaddle::SendAllLines() {
+    QuaddleEntries e;
+    e.grp = selectedGrp();
+    e.w = editValue(nval_W);
+    e.h = editValue(NVal_H);
+    e.l = editValue(NVAL_L);
+    e.netCount = editValue(nmanyin);
+    e.submittedCount = editValue(gmanyin);
+    e.quantityEffective = Many_Effective_1->checkedId();
+    e.quantityProcess = Many_Process_1->checkedId();
+    e.priceEffective = Price_Effective_1->checkedId();
+    e.priceProcess = Price_Process_1->checkedId();
+    e.priceKind = static_cast<QuaddlePriceKind>(qBound(0, RadioGroup1->checkedId(), 2));
+    e.sizeInName = CheckBox1->isVisibleTo(this) && CheckBox1->isChecked();
+    e.materialAndLabourPrices = CheckBox2->isVisibleTo(this) && CheckBox2->isChecked();
+    e.gaugeAsT = InputOpt1->isChecked();
+    e.amountColumn = CheckGroupBox1->isChecked();
+    e.amountColumnText = X_opt3->currentText();
+    for (int i = 0; i < CheckListBox1->count() && i < ListBox2->count(); ++i) {
+        if (CheckListBox1->item(i)->checkState() == Qt::Checked) e.accessoryIds.append(ListBox2->item(i)->text().toLongLong());
+    }
+
+    const entry::QuaddleSendOutcome outcome =
+        m_logic.sendAllLines(e, [this](const QStringList& sizes) { return chooseSize(sizes); });
+
+    // The edits show the sides as priced (the longer side first) and, for a run, its length.
+    setEditValue(nval_W, e.w);
+    setEditValue(NVal_H, e.h);
+    setEditValue(NVAL_L, e.l);
+    for (const QString& m : outcome.messages) entry::ShowEntryMessage(this, m);
+    if (outcome.clearEntries) ClearQuantities();
+    if (outcome.linesSent > 0) {
+        nval_W->setFocus();
+        setSizeTarget(1);
+    }
+}
+
+void Ttquaddle::ClearQuantities() {
+    m_keypad.clearAll();
+    MANYIN->clear();
+    setEditValue(nmanyin, Money());
+    setEditValue(gmanyin, Money());
+    setEditValue(nval_W, Money());
+    setEditValue(NVal_H, Money());
+    setEditValue(NVAL_L, Money());
+}
+
+// ---- group maintenance -------------------------------------------------------------------------------------
+
+namespace {
+bool askYesNo(QObject* owner, const QString& text) {
+    return ShowTaskMessage(owner, platform::applicationTitle(), QStringLiteral("確認"), text,
+                           platform::TaskButton::Yes | platform::TaskButton::No, TD_QUESTION_ICON) ==
+           platform::TaskResult::Yes;
+}
+}  // namespace
+
+void Ttquaddle::Button2Click() {
+    const auto grp = selectedGrp();
+    if (!grp) {
+        entry::ShowEntryMessage(this, entry::PickMaterialText());
+        return;
+    }
+    if (!askYesNo(this, QStringLiteral("積算時の名称を変更しますか？"))) return;
+    m_logic.setEstimateName(*grp, Edit1->text());
+}
+
+void Ttquaddle::N2Click() {
+    const auto grp = selectedGrp();
+    if (!grp) {
+        entry::ShowEntryMessage(this, entry::PickMaterialText());
+        return;
+    }
+    const QString oldName = ListBox1->currentItem()->text();
+    const std::optional<QString> newName = platform::prompt().input(
+        QStringLiteral("選択中の標準単価名を変更"), QStringLiteral("標準単価名") + oldName, oldName, false);
+    if (!newName) return;
+    const QString question = QStringLiteral("積算時の標準単価名を変更しますか？") + QStringLiteral("\r\n") +
+                             QStringLiteral("変更前:") + oldName + QStringLiteral("\r\n") +
+                             QStringLiteral("変更後:") + *newName;
+    if (!askYesNo(this, question)) return;
+    m_logic.renameGroup(*grp, *newName);
+    LoadGroupList();
+}
+
+void Ttquaddle::N5Click() {
+    const int tab = TabControl1->currentIndex();
+    const QString caption = TabControl1->tabText(tab);
+    const std::optional<QString> newCaption =
+        platform::prompt().input(QStringLiteral("グループ名を変更"), QStringLiteral("グループ名") + caption, caption, false);
+    if (!newCaption) return;
+    TabControl1->setTabText(tab, *newCaption);
+    QStringList captions;
+    for (int i = 0; i < 5; ++i) captions.append(TabControl1->tabText(i));
+    m_logic.saveGroupNames(captions);
+    LoadGroupList();
+}
+
+void Ttquaddle::GROUP51Click(int tag) {
+    const auto grp = selectedGrp();
+    if (!grp) {
+        entry::ShowEntryMessage(this, entry::PickMaterialText());
+        return;
+    }
+    m_logic.moveGroupToTab(*grp, tag);
+    LoadGroupList();
+}
+
+void Ttquaddle::Button3Click() { entry::StartRegistrationTool(QStringLiteral("mirelon"), m_logic.panels()); }

@@ -1,0 +1,158 @@
+// The dialog end to end inside this process: the form on the offscreen platform, driven through its
+// buttons, sends over the real command transport to a receiver listening where the main window would.
+
+#include "entry/quaddle/Ttquaddle.h"
+
+#include "QuaddleTestSupport.h"
+#include "common/Umodule_system.h"
+#include "controls/TGradBtn.h"
+#include "controls/TNumberEdit.h"
+#include "platform/CommandTransport.h"
+#include "platform/LineFile.h"
+#include "support/TestPrinters.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMutex>
+#include <QStatusBar>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The receiver of the main window on its own thread: the dialog's send blocks until the answer comes.
+class ReceiverThread {
+public:
+    ReceiverThread() {
+        m_server = new platform::CommandServer;
+        m_server->setHandler([this](quint32 value, const QString& text) {
+            QMutexLocker lock(&m_mutex);
+            m_frames.append(QStringLiteral("%1:").arg(value) + text);
+        });
+        m_server->moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(m_server, [this] { m_listening = m_server->listen(); }, Qt::BlockingQueuedConnection);
+    }
+    ~ReceiverThread() {
+        QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    bool isListening() const { return m_listening; }
+    QStringList frames() {
+        QMutexLocker lock(&m_mutex);
+        return m_frames;
+    }
+
+private:
+    QThread m_thread;
+    platform::CommandServer* m_server = nullptr;
+    bool m_listening = false;
+    QMutex m_mutex;
+    QStringList m_frames;
+};
+
+class TtquaddleTest : public quaddletest::SeededAppData {
+protected:
+    std::unique_ptr<Ttquaddle> openForm(const char* argument) {
+        auto form = std::make_unique<Ttquaddle>(entry::DialogArguments::parse(U(argument)));
+        form->show();
+        return form;
+    }
+    template <typename T>
+    static T* find(Ttquaddle& form, const char* name) {
+        T* w = form.findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void click(Ttquaddle& form, const char* name) {
+        auto* b = find<TGradBtn>(form, name);
+        if (b) QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Picks the first group, presses W 500 and H 300 on the size keypad and 10 on the quantity keypad.
+    static void enterDuct(Ttquaddle& form) {
+        find<QListWidget>(form, "ListBox1")->setCurrentRow(0);
+        click(form, "Size_bt_9");  // 500
+        click(form, "Size_bt_5");  // 300
+        click(form, "KeyBtn1");
+        click(form, "KeyBtn0");
+    }
+};
+
+TEST_F(TtquaddleTest, KeypadAndSendPutThePricedLineIntoTheMainWindow) {
+    ReceiverThread receiver;
+    ASSERT_TRUE(receiver.isListening());
+    auto form = openForm("0;1;2;空調;1;;");
+    enterDuct(*form);
+    EXPECT_EQ(find<QLabel>(*form, "MANYIN")->text(), U("10"));
+    click(*form, "Button1");  // 原数量=提出: both quantities, then the send
+
+    const QStringList frames = receiver.frames();
+    ASSERT_EQ(frames.size(), 1);
+    const auto row = FindPriceRow(m_db, 1, 1, U("0.6mm"));
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(frames[0],
+              U("1:WM_DATAWRITE;角ダクト 低圧;0.6mm;㎡;4240;5090;0;0;16;16;4140;5090;10;%1;;1;0;0;2;3;;520;620;3450;"
+                "4140;500;300;10;0;0;0;1;1.6;1.6;0;0;0;0;0;0;0;;0;;;;;;複合単価;")
+                  .arg(row->id));
+    EXPECT_TRUE(m_prompt.shown().empty());
+    // Sent: the entries are cleared for the next line.
+    EXPECT_EQ(Money::parseOr0(find<TNumberEdit>(*form, "nval_W")->text()), Money());
+    EXPECT_EQ(Money::parseOr0(find<TNumberEdit>(*form, "nmanyin")->text()), Money());
+}
+
+TEST_F(TtquaddleTest, WithoutTheMainWindowTheUserIsToldAndTheEntriesStay) {
+    auto form = openForm("0;1;2;空調;1;;");
+    enterDuct(*form);
+    click(*form, "Button1");
+    EXPECT_TRUE(m_prompt.sawText(entry::NoMainWindowText()));
+    EXPECT_EQ(Money::parseOr0(find<TNumberEdit>(*form, "nval_W")->text()), Money::fromInt(500));
+    EXPECT_EQ(Money::parseOr0(find<TNumberEdit>(*form, "nmanyin")->text()), Money::fromInt(10));
+}
+
+TEST_F(TtquaddleTest, TheSizeKeypadNeedsAGroupAndTheQuantityKeysAFigure) {
+    auto form = openForm("0;1;2;空調;1;;");
+    click(*form, "Size_bt_1");
+    EXPECT_TRUE(m_prompt.sawText(U("材料をクリックして下さい")));
+    click(*form, "GradBtn43");
+    EXPECT_TRUE(m_prompt.sawText(U("数量を指定して下さい")));
+    click(*form, "KeyBtn1");
+    click(*form, "KeyBtnDot");
+    click(*form, "KeyBtnDot");
+    click(*form, "GradBtn44");
+    ASSERT_FALSE(m_prompt.shown().empty());
+    EXPECT_EQ(m_prompt.shown().back().kind, U("error"));
+}
+
+TEST_F(TtquaddleTest, StartUpFillsThePanelsTheTitleAndTheChamberHeight) {
+    auto form = openForm("1;3;2;排気系統;4;C:\\db.db3;");
+    auto* bar = find<QStatusBar>(*form, "StatusBar1");
+    ASSERT_NE(bar, nullptr);
+    QStringList panels;
+    for (int i = 0; i < 7; ++i) panels << find<QLabel>(*form, QStringLiteral("StatusBar1_Panel%1").arg(i).toUtf8().constData())->text();
+    EXPECT_EQ(panels.mid(0, 6), (QStringList{U("1"), U("3"), U("2"), U("排気系統"), U("4"), QString()}));
+    EXPECT_EQ(find<QLabel>(*form, "Label108")->text(), U("ダクト設備工事・チャンバー"));
+    EXPECT_EQ(find<QLabel>(*form, "keito")->text(), U("排気系統"));
+    EXPECT_EQ(find<QLabel>(*form, "keito")->property("Tag").toInt(), 2);
+    EXPECT_TRUE(find<TNumberEdit>(*form, "NVAL_L")->isVisibleTo(form.get()));
+    // Take-off page: no size-in-name or material-and-labour switches.
+    EXPECT_FALSE(find<QCheckBox>(*form, "CheckBox1")->isVisibleTo(form.get()));
+    EXPECT_FALSE(find<QCheckBox>(*form, "CheckBox2")->isVisibleTo(form.get()));
+}
+
+TEST_F(TtquaddleTest, TheTNotationSwitchIsKeptInTquaddleIni) {
+    const QString ini = platform::dataFolder() + QStringLiteral("/conf/tquaddle.ini");
+    {
+        auto form = openForm("0;1;0;;1;;");
+        find<QCheckBox>(*form, "InputOpt1")->setChecked(true);
+        form->close();
+    }
+    EXPECT_EQ(platform::readLines(ini), QStringList{U("[InputOpt1]=1")});
+    auto again = openForm("0;1;0;;1;;");
+    EXPECT_TRUE(find<QCheckBox>(*again, "InputOpt1")->isChecked());
+}
+
+}  // namespace
