@@ -67,31 +67,13 @@ void ScriptedPrompt::errorBox(const QString& text) {
     m_shown.push_back({QStringLiteral("error"), QString(), text, PromptButtons::Ok, false, {}});
 }
 
-int ScriptedPrompt::taskMessage(QObject*, const QString& title, const QString& instruction, const QString& content,
-                                int buttons, platform::PromptIcon) {
-    using namespace platform;
-    PromptButtons kind = PromptButtons::Ok;
-    if ((buttons & TaskButton::Yes) && (buttons & TaskButton::No))
-        kind = (buttons & TaskButton::Cancel) ? PromptButtons::YesNoCancel : PromptButtons::YesNo;
-    else if (buttons & TaskButton::Cancel)
-        kind = PromptButtons::OkCancel;
-    Shown s{QStringLiteral("message"), title, content.isEmpty() ? instruction : content, kind, false, {}};
-    s.instruction = instruction;
-    m_shown.push_back(s);
-    PromptAnswer a;
-    if (!m_messages.empty()) {
-        a = m_messages.front();
-        m_messages.pop_front();
-    } else {
-        a = kind == PromptButtons::Ok ? PromptAnswer::Ok : kind == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
-    }
-    switch (a) {
-    case PromptAnswer::Ok: return TaskResult::Ok;
-    case PromptAnswer::Yes: return TaskResult::Yes;
-    case PromptAnswer::No: return TaskResult::No;
-    case PromptAnswer::Cancel: return (buttons & TaskButton::Cancel) ? TaskResult::Cancel : TaskResult::Close;
-    }
-    return TaskResult::Cancel;
+int ScriptedPrompt::taskMessage(QObject* owner, const QString& title, const QString& instruction,
+                                const QString& content, int buttons, platform::PromptIcon icon) {
+    // The base maps the task dialog onto message(), which records it; keep the heading beside it.
+    const size_t before = m_shown.size();
+    const int result = Prompt::taskMessage(owner, title, instruction, content, buttons, icon);
+    if (m_shown.size() > before) m_shown.back().instruction = instruction;
+    return result;
 }
 
 }  // namespace testsupport
