@@ -1,0 +1,15 @@
+#pragma once
+// The totals engine of the breakdown list (内訳).
+
+#include "estimate/data/EstimateDataSet.h"
+
+// Recomputes the breakdown list of `ds` in place from the sheet totals that RecalcSheet left in the detail-sheet
+// rows: hierarchy roots, expenses, reductions, subtotals, notes, mid sums, statutory welfare and its total, and
+// the consumption-tax line; then the estimate totals of the data set and the head's ALLGTOTAL, ALLNTOTAL,
+// TAXGTOTAL, TAXNTOTAL and Opt2Int (1 when the estimate carries tax). The head's KETA becomes 1 when it is 0.
+//
+// Ranges of hierarchy roots and subtotals are limited to the rows of the list (a range past the end sums the
+// rows that exist; an empty range sums nothing). Subtotals are formed after the welfare and tax lines, so they
+// see this run's amounts, and they leave out welfare total lines (their rows are counted already). Running it
+// twice gives the same records. Shows nothing, reads and writes no file.
+void RecalcBreakdown(EstimateDataSet& ds);

@@ -1,0 +1,482 @@
+#include "estimate/data/RecalcSheet.h"
+
+#include "common/Umodule_system.h"
+#include "common/module_string.h"
+#include "estimate/data/Rounding.h"
+#include "estimate/data/SheetRanges.h"
+#include "platform/Cp932.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+using rounding::TruncProduct;
+
+struct Pair {
+    Money net;
+    Money present;
+    void add(Money n, Money p) { net += n; present += p; }
+    void sub(Money n, Money p) { net -= n; present -= p; }
+};
+
+bool isReduction(qint32 t) { return t == 11 || t == 21; }
+bool isExpense(qint32 t) { return t >= 81 && t <= 84; }
+
+// The data group of a row by its sort key (the group buttons give 11999, 14999 .. 26999).
+int groupOf(Money sortKey) {
+    static constexpr qint64 kBounds[] = {12001, 15001, 18001, 21001, 24001};
+    int g = 1;
+    for (const qint64 b : kBounds) {
+        if (sortKey < Money::fromInt(b)) return g;
+        ++g;
+    }
+    return 6;
+}
+
+// The group a range row restricts itself to by the last digit of its type: 0 takes every row.
+bool inGroup(const TItemRecord& row, int group) { return group == 0 || groupOf(row.SortKey) == group; }
+
+// Rows a hidden-amount range may hold: plain quantity rows and empty rows, so that hiding their amounts hides
+// nothing computed.
+bool allowedInHiddenRange(qint32 t) {
+    switch (t) {
+    case 0: case 10: case 11: case 20: case 21: case 110: case 120: case 145: case 150:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Trim as the sheet has always trimmed names: control characters and half-width blanks only; a full-width
+// blank is part of the text.
+QString trimBlanks(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20) ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
+    return s.mid(b, e - b);
+}
+
+QString cutToBytes(const QString& text, int capacity) {
+    return platform::decodeCp932(platform::encodeCp932Cut(text, capacity));
+}
+
+class SheetRun {
+public:
+    explicit SheetRun(EstimateDataSet& ds) : m_ds(ds), m_items(ds.Items) {
+        m_n = static_cast<int>(m_items.size()) - 1;
+        const bool hasRecord = ds.CurrentSheet >= 1 && ds.CurrentSheet < static_cast<qint32>(ds.Breakdown.size());
+        m_record = hasRecord ? &ds.Breakdown[ds.CurrentSheet] : &m_noRecord;
+        m_settings = ds.CalcSettings;
+        if (!IsCutLevel(m_settings.AmountCut)) m_settings.AmountCut = kCutHalfUp;
+        if (!IsCutLevel(m_settings.ExpenseCut)) m_settings.ExpenseCut = kCutHalfUp;
+        m_settings.QuantityPrecision = NormalizeQuantityPrecision(m_settings.QuantityPrecision);
+        m_precision = m_settings.QuantityPrecision.truncToInt();
+    }
+
+    bool run() {
+        if (!validate()) return false;
+        start();
+        scan();
+        mainPass();
+        const char order = welfareOrder();
+        if (order == 'A') welfarePass(order);
+        taxStep();
+        if (order != 'A') welfarePass(order);
+        results();
+        titleRow();
+        return true;
+    }
+
+private:
+    struct Range {
+        int first = 1;
+        int last = 0;
+    };
+
+    // The rows the main pass will reach: up to the first tax row or total line.
+    int lastReachedRow() const {
+        for (int r = 1; r <= m_n; ++r)
+            if (m_items[r].RowType == 90 || m_items[r].RowType == 99) return r - 1;
+        return m_n;
+    }
+
+    static bool computesRange(qint32 t) {
+        return t == 40 || (t >= 50 && t <= 56) || (t >= 60 && t <= 66) || (t >= 70 && t <= 76) || t == 93 ||
+               t == 94 || t == 193 || t == 194;
+    }
+
+    // Every refusal is found before anything changes, in the order the pass would meet it, so a refused run
+    // leaves the rows and the last good totals as they were (the breakdown would otherwise drop this sheet
+    // from the estimate total, and the next save would keep that).
+    bool validate() {
+        const int reached = lastReachedRow();
+        for (int r = 1; r <= reached; ++r) {
+            const TItemRecord& row = m_items[r];
+            if (!computesRange(row.RowType)) continue;
+            for (const Money bound : {row.NetQuantity, row.PresentQuantity}) {
+                if (!RangeBound(bound)) {
+                    platform::prompt().errorBox(RangeBoundErrorText(bound));
+                    return false;
+                }
+            }
+            if (row.RowType != 93) continue;
+            const Range range = rangeOf(row);
+            for (int j = range.first; j <= range.last; ++j) {
+                if (!allowedInHiddenRange(m_items[j].RowType)) {
+                    platform::prompt().message(platform::applicationTitle(), HiddenRangeSumMessage(r),
+                                               platform::PromptIcon::None, platform::PromptButtons::Ok,
+                                               platform::PromptAnswer::Ok);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    void start() {
+        m_record->NetTotal = Money();
+        m_record->PresentTotal = Money();
+        m_record->NetTax = Money();
+        m_record->PresentTax = Money();
+        m_ds.SheetNetTotal = Money();
+        m_ds.SheetPresentTotal = Money();
+        m_ds.SheetNetTax = Money();
+        m_ds.SheetPresentTax = Money();
+        m_ds.SheetLabourTotal = Money();
+    }
+
+    // Every row starts from zero amounts, so a second run over the same rows gives the same totals whatever
+    // stands below a welfare row. The expense dialog's digit choice arrives in RangeMark, which sheet loading
+    // clears; it moves to Construction, the digit mode that rounds the expense, where the files keep it.
+    void scan() {
+        bool welfareSeen = false;
+        for (int r = 1; r <= m_n; ++r) {
+            TItemRecord& row = m_items[r];
+            row.NetAmount = Money();
+            row.PresentAmount = Money();
+            if (isExpense(row.RowType)) {
+                if ((row.RowType == 81 || row.RowType == 82) && row.RangeMark >= 1 && row.RangeMark <= 9)
+                    row.Construction = Money::fromInt(row.RangeMark);
+                row.RangeMark = 0;
+            }
+            if (welfareSeen) continue;
+            if (row.RowType == 90) m_taxRow = r;
+            else if (row.RowType == 99) m_totalLine = r;
+            else if (row.RowType == 97) {
+                m_firstWelfare = r;
+                welfareSeen = true;
+            }
+        }
+    }
+
+    void mainPass() {
+        for (int r = 1; r <= m_n; ++r) {
+            TItemRecord& row = m_items[r];
+            row.Construction = row.Construction.truncatedTo(3);
+            if (!IsUnlistedRow(row)) row.RangeMark = 0;
+            const qint32 t = row.RowType;
+            if (t >= 10 && t <= 19) {
+                row.NetQuantity = row.NetQuantity.truncated();
+                row.PresentQuantity = row.PresentQuantity.truncated();
+            } else if (t >= 20 && t <= 29) {
+                row.NetQuantity = rounding::TruncToPrecision(row.NetQuantity, m_precision, Money());
+                row.PresentQuantity = rounding::TruncToPrecision(row.PresentQuantity, m_precision, Money());
+            } else if (t == 100) {
+                row.Name = m_record->Name;
+                m_titleSeen = true;
+            }
+            if (t == 90) {
+                m_passEndedAtTax = r;
+                return;
+            }
+            if (t == 99) return;
+            compute(r);
+            if (row.Opt2 == Money::fromInt(1)) m_ds.SheetLabourTotal += row.PresentAmount;
+            count(row);
+        }
+    }
+
+    void count(const TItemRecord& row) {
+        if (IsUnlistedRow(row)) return;  // its range row counts it
+        switch (row.RowType) {
+        case 11: case 21:
+            m_ds.SheetNetTotal -= row.NetAmount;
+            m_ds.SheetPresentTotal -= row.PresentAmount;
+            m_pair95.sub(row.NetAmount, row.PresentAmount);
+            m_pair96.sub(row.NetAmount, row.PresentAmount);
+            break;
+        case 93: case 94: case 98: case 193: case 194:
+            break;
+        case 95:
+            m_pair95 = Pair();
+            break;
+        case 96:
+            m_pair96 = Pair();
+            break;
+        default:
+            m_ds.SheetNetTotal += row.NetAmount;
+            m_ds.SheetPresentTotal += row.PresentAmount;
+            m_pair95.add(row.NetAmount, row.PresentAmount);
+            m_pair96.add(row.NetAmount, row.PresentAmount);
+            break;
+        }
+    }
+
+    void compute(int r) {
+        TItemRecord& row = m_items[r];
+        const Money cut = m_settings.AmountCut;
+        switch (row.RowType) {
+        case 10: case 11: case 12: case 20: case 21: case 22: case 110: case 120: case 145: case 150: case 170:
+            row.NetAmount = TruncProduct(row.NetPrice, row.NetQuantity, cut);
+            row.PresentAmount = TruncProduct(row.PresentPrice, row.PresentQuantity, cut);
+            break;
+        case 40: {
+            const Pair s = rangeSums(rangeOf(row), 0);
+            row.NetAmount = s.net;
+            row.PresentAmount = s.present;
+            break;
+        }
+        case 50: case 51: case 52: case 53: case 54: case 55: case 56: {
+            const Pair s = rangeSums(rangeOf(row), row.RowType - 50);
+            row.NetAmount = RateAmount(row.NetPrice, s.net, cut);
+            row.PresentAmount = roundSubmitted(row, RateAmount(row.PresentPrice, s.present, cut));
+            break;
+        }
+        case 60: case 61: case 62: case 63: case 64: case 65: case 66:
+            labourRange(row);
+            break;
+        case 70: case 71: case 72: case 73: case 74: case 75: case 76:
+            ancillaryRange(row);
+            break;
+        case 81: case 82: case 83: case 84:
+            expense(row);
+            break;
+        case 93: case 94: case 193: case 194:
+            rangeSum(row);
+            break;
+        case 95:
+            row.NetAmount = m_pair95.net;
+            row.PresentAmount = m_pair95.present;
+            break;
+        case 96:
+            row.NetAmount = m_pair96.net;
+            row.PresentAmount = m_pair96.present;
+            break;
+        case 140:
+            row.NetAmount = RateAmount(row.NetQuantity, row.NetPrice, cut);
+            row.PresentAmount = RateAmount(row.PresentQuantity, row.PresentPrice, cut);
+            break;
+        case 160:
+            row.NetAmount = row.NetPrice;
+            row.PresentAmount = row.PresentPrice;
+            break;
+        case 180:
+            row.NetAmount = rounding::TruncProductDiv(row.NetQuantity, row.NetPrice, 100, cut);
+            row.PresentAmount = rounding::TruncProductDiv(row.PresentQuantity, row.PresentPrice, 100, cut);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The submitted amount of a range calculation rounded by the row's digit mode (index form in Construction).
+    Money roundSubmitted(const TItemRecord& row, Money amount) const {
+        return RoundByMode(amount, row.Construction, m_settings.ExpenseCut);
+    }
+
+    // Bounds outside the sheet count as row 1; the bounds are whole numbers (checked before the run).
+    Range rangeOf(const TItemRecord& row) const {
+        auto clamp = [this](Money bound) {
+            const qint64 v = bound.truncToInt();
+            return (v > m_n || v < 1) ? 1 : static_cast<int>(v);
+        };
+        return Range{clamp(row.NetQuantity), clamp(row.PresentQuantity)};
+    }
+
+    Pair rangeSums(Range range, int group) const {
+        Pair s;
+        for (int j = range.first; j <= range.last; ++j) {
+            const TItemRecord& row = m_items[j];
+            if (!inGroup(row, group) || row.RowType == 95) continue;
+            if (isReduction(row.RowType)) s.sub(row.NetAmount, row.PresentAmount);
+            else s.add(row.NetAmount, row.PresentAmount);
+        }
+        return s;
+    }
+
+    void labourRange(TItemRecord& row) {
+        const Range range = rangeOf(row);
+        const int group = row.RowType - 60;
+        Pair labour;
+        for (int j = range.first; j <= range.last; ++j) {
+            const TItemRecord& item = m_items[j];
+            if (!inGroup(item, group) || item.RowType == 95) continue;
+            const Money net = item.NetQuantity * item.Construction;
+            const Money present = item.PresentQuantity * item.Construction;
+            if (isReduction(item.RowType)) labour.sub(net, present);
+            else labour.add(net, present);
+        }
+        row.NetAdditional = rounding::TruncToPrecision(labour.net, m_precision, m_settings.LabourCut);
+        row.PresentAdditional = rounding::TruncToPrecision(labour.present, m_precision, m_settings.LabourCut);
+        row.NetAmount = TruncProduct(row.NetAdditional, row.NetPrice, m_settings.AmountCut);
+        row.PresentAmount = roundSubmitted(row, TruncProduct(row.PresentAdditional, row.PresentPrice,
+                                                             m_settings.AmountCut));
+    }
+
+    void ancillaryRange(TItemRecord& row) {
+        const Range range = rangeOf(row);
+        const int group = row.RowType - 70;
+        const Money cut = m_settings.AmountCut;
+        Pair s;
+        for (int j = range.first; j <= range.last; ++j) {
+            const TItemRecord& item = m_items[j];
+            if (!inGroup(item, group) || item.RowType == 95 || (item.RowType >= 60 && item.RowType <= 66)) continue;
+            const Money net = TruncProduct(item.NetAdditional, item.NetQuantity, cut);
+            const Money present = TruncProduct(item.PresentAdditional, item.PresentQuantity, cut);
+            if (isReduction(item.RowType)) s.sub(net, present);
+            else s.add(net, present);
+        }
+        row.NetAmount = RateAmount(row.NetPrice, s.net, cut);
+        row.PresentAmount = roundSubmitted(row, RateAmount(row.PresentPrice, s.present, cut));
+    }
+
+    void expense(TItemRecord& row) {
+        const Money expenseCut = m_settings.ExpenseCut;
+        Pair base{m_ds.SheetNetTotal, m_ds.SheetPresentTotal};
+        if (row.RowType == 82) base.sub(m_expenses.net, m_expenses.present);
+        if (row.RowType == 84) {
+            base.sub(m_expenses82.net, m_expenses82.present);
+            base.sub(m_expenses.net, m_expenses.present);
+        }
+        row.NetAmount = RateAmount(row.NetQuantity, base.net, expenseCut);
+        row.PresentAmount = RateAmount(row.PresentQuantity, base.present, expenseCut);
+        if (row.RowType == 81 || row.RowType == 82) {
+            // The digit choice lives in Construction; whole yen follow with the same cut.
+            row.PresentAmount = RoundByMode(row.PresentAmount, row.Construction, expenseCut);
+            row.PresentAmount = RoundByMode(row.PresentAmount, Money(), expenseCut);
+            if (row.RowType == 82) m_expenses82.add(row.NetAmount, row.PresentAmount);
+        } else {
+            // Rounding-in: the submitted running total after this row lands on the sheet's total unit.
+            const Money t = m_ds.SheetPresentTotal + row.PresentAmount;
+            if (!t.isZero()) {
+                const Money rounded = RoundByMode(t, DigitModeFromValueForm(m_settings.TotalDigitMode),
+                                                  m_settings.TotalCut);
+                row.PresentAmount -= t - rounded;
+            }
+        }
+        m_expenses.add(row.NetAmount, row.PresentAmount);
+    }
+
+    void rangeSum(TItemRecord& row) {
+        const Range range = rangeOf(row);
+        const bool hidden = row.RowType == 93 || row.RowType == 193;
+        Pair s;
+        for (int j = range.first; j <= range.last; ++j) {
+            TItemRecord& item = m_items[j];
+            if (!IsUnlistedRow(item)) item.RangeMark = row.RowType;
+            if (item.RowType == 95) continue;
+            if (isReduction(item.RowType)) s.sub(item.NetAmount, item.PresentAmount);
+            else s.add(item.NetAmount, item.PresentAmount);
+            if (hidden) {
+                item.NetAmount = Money();
+                item.PresentAmount = Money();
+            }
+        }
+        row.NetAmount = s.net;
+        row.PresentAmount = s.present;
+    }
+
+    char welfareOrder() const {
+        const int q = m_passEndedAtTax ? m_passEndedAtTax : m_taxRow;
+        if (m_totalLine != 0 && m_firstWelfare > m_totalLine) return 'C';
+        if (q > m_firstWelfare) return 'A';
+        return 'B';
+    }
+
+    void welfarePass(char order) {
+        if (m_firstWelfare == 0) return;
+        Pair sums;
+        const Money hundred = Money::fromInt(100);
+        for (int r = m_firstWelfare; r <= m_n; ++r) {
+            TItemRecord& row = m_items[r];
+            if (row.RowType == 97) {
+                const Money r1 = row.NetQuantity, r2 = row.PresentQuantity, r3 = row.PresentAdditional;
+                row.NetAmount = rounding::TruncWelfare(m_ds.SheetNetTotal, r1, r2, r3, kCutHalfUp);
+                row.PresentAmount = rounding::TruncWelfare(m_ds.SheetPresentTotal, r1, r2, r3, kCutHalfUp);
+                QString formula = MoneyText(m_ds.SheetPresentTotal) + QStringLiteral("×") + r1.toPlainString() +
+                                  QStringLiteral("%×") + r2.toPlainString() + QStringLiteral("%");
+                if (r3 != hundred) formula += QStringLiteral("×") + r3.toPlainString() + QStringLiteral("%");
+                if (row.Opt3 != QLatin1String("False")) {
+                    row.Name = cutToBytes(trimBlanks(GetDelimitedField(row.Name, 1)) + QStringLiteral(" ;") +
+                                              formula + QStringLiteral(";"),
+                                          100);
+                } else {
+                    row.Note = cutToBytes(formula, 40);
+                }
+                sums.add(row.NetAmount, row.PresentAmount);
+            } else if (row.RowType == 98) {
+                row.NetAmount = sums.net;
+                row.PresentAmount = sums.present;
+            }
+        }
+        if (order != 'C') {
+            m_ds.SheetNetTotal += sums.net;
+            m_ds.SheetPresentTotal += sums.present;
+        }
+    }
+
+    void taxStep() {
+        if (m_passEndedAtTax == 0) return;
+        TItemRecord& row = m_items[m_passEndedAtTax];
+        const Money rate = row.PresentQuantity;
+        if (!rate.isZero()) {
+            row.PresentAmount = rounding::TruncProductDiv(rate, m_ds.SheetPresentTotal, 100, m_ds.TaxOpt);
+            if (!row.NetQuantity.isZero()) {
+                row.NetQuantity = rate;
+                row.NetAmount = row.PresentAmount;
+            } else {
+                row.NetQuantity = Money();
+                row.NetPrice = Money();
+            }
+            m_ds.SheetNetTax = row.NetAmount;
+            m_ds.SheetPresentTax = row.PresentAmount;
+        }
+        m_ds.SheetNetTotal += row.NetAmount;
+        m_ds.SheetPresentTotal += row.PresentAmount;
+        m_record->PresentTax = row.PresentAmount;
+    }
+
+    void results() {
+        m_record->NetTotal = m_ds.SheetNetTotal;
+        m_record->PresentTotal = m_ds.SheetPresentTotal;
+        m_record->NetTax = m_ds.SheetLabourTotal;
+    }
+
+    // The title row takes row 1; every stored range moves with the rows, as for any insertion at row 1.
+    void titleRow() {
+        if (m_titleSeen || m_record->Name.isEmpty() || !m_ds.SheetTitleSwitch || m_record == &m_noRecord) return;
+        InsertItemRow(m_ds);
+        RenumberRangesAfterInsert(m_ds.Items, 1);
+        m_ds.Items[1].Name = m_record->Name;
+        m_ds.Items[1].RowType = 100;
+    }
+
+    EstimateDataSet& m_ds;
+    std::vector<TItemRecord>& m_items;
+    TBreakdownRecord* m_record = nullptr;
+    TBreakdownRecord m_noRecord;
+    SheetCalcSettings m_settings;
+    qint64 m_precision = 100;
+    int m_n = 0;
+    Pair m_pair95, m_pair96, m_expenses, m_expenses82;
+    int m_taxRow = 0, m_totalLine = 0, m_firstWelfare = 0, m_passEndedAtTax = 0;
+    bool m_titleSeen = false;
+};
+
+}  // namespace
+
+bool IsUnlistedRow(const TItemRecord& row) { return row.RangeMark == kUnlistedMark && !isExpense(row.RowType); }
+
+bool RecalcSheet(EstimateDataSet& ds) {
+    if (ds.Items.empty()) ds.Items.push_back(ItemSentinel(ds.CurrentSheet));
+    return SheetRun(ds).run();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The totals engine of one detail sheet.
+
+#include "estimate/data/EstimateDataSet.h"
+
+// The mark the gather-as-unlisted command sets in RangeMark: the row is summed by the 100 % range row put below
+// it and is not counted by itself. The sheet recalculation keeps it.
+inline constexpr qint32 kUnlistedMark = 1;
+
+// Whether a row is gathered as unlisted. On expense rows 81 and 82 RangeMark carries the digit choice of the
+// expense dialog instead, so they are never unlisted.
+bool IsUnlistedRow(const TItemRecord& row);
+
+// Recomputes the current sheet of `ds` in place: every row's amounts from its quantities and prices, range
+// calculations, expenses, subtotals, consumption tax and statutory welfare; then the sheet totals of the data
+// set and the current breakdown row's NetTotal, PresentTotal, NetTax (the labour total) and PresentTax. When
+// the sheet's section has a name, the title switch is on and the sheet has no title row, a title row is
+// inserted as row 1 and the stored ranges follow it.
+//
+// Also writes: truncated quantities (RowType 10-29), labour factors cut to three decimals, RangeMark of rows in
+// a 93/94/193/194 range, the labour quantities of rows 60-66, the formula texts of welfare rows, the tax row's
+// net rate, and the digit choice of expense rows 81/82 moved from RangeMark into Construction (where files and
+// sheet loading keep it).
+//
+// Refuses, before changing anything, a sheet where a hidden-amount range (93) holds a row of another kind than
+// 0, 10, 11, 20, 21, 110, 120, 145 or 150, or a range bound is not a whole row number: the reason is shown
+// through the prompt and false returned; rows and totals keep their last good values.
+bool RecalcSheet(EstimateDataSet& ds);
