@@ -172,6 +172,8 @@ public:
 private:
     friend class TSCGCellParams;
     friend class TSCGCellFonts;
+    friend class TSCGCellFont;
+    friend class TStrColGrid;
     void changed();
     bool checkRange(int col, int row, int colMax, int rowMax, bool rangeOn);
 
