@@ -165,7 +165,8 @@ private:
                 QString formula = MoneyText(m_ds.EstimatePresentTotal) + QStringLiteral("×") + r1.toPlainString() +
                                   QStringLiteral("%×") + r2.toPlainString() + QStringLiteral("%");
                 if (r3 != hundred) formula += QStringLiteral("×") + r3.toPlainString() + QStringLiteral("%");
-                row.Note = platform::decodeCp932(platform::encodeCp932Cut(formula, 40));
+                row.Note = formula.size() * 2 <= 40 ? formula
+                                                    : platform::decodeCp932(platform::encodeCp932Cut(formula, 40));
                 sums.add(row.NetTotal, row.PresentTotal);
             } else if (row.Kind == 102) {
                 row.NetTotal = sums.net;

@@ -55,7 +55,10 @@ QString trimBlanks(const QString& s) {
     return s.mid(b, e - b);
 }
 
+// A text cut to a record field's capacity in CP932 bytes. No character takes more than two bytes, so a short
+// text needs no encoding at all.
 QString cutToBytes(const QString& text, int capacity) {
+    if (text.size() * 2 <= capacity) return text;
     return platform::decodeCp932(platform::encodeCp932Cut(text, capacity));
 }
 
