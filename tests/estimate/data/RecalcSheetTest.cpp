@@ -205,6 +205,48 @@ TEST_F(RecalcSheetTest, RangeCalculationsSumTheirRangeByGroup) {
     expectSecondRunSame();
 }
 
+TEST_F(RecalcSheetTest, GroupRangesTakeTheRowsOfTheirGroupBySortKey) {
+    struct Row { const char* sortKey; const char* price; };
+    const Row keyed[] = {{"12000.5", "1"},   {"12001", "10"},       {"15000", "100"},       {"15001", "1000"},
+                         {"18001", "10000"}, {"21001", "100000"},   {"24001", "1000000"},   {"26999", "10000000"}};
+    ClearItemLists(ds);
+    for (const Row& r : keyed) {
+        TItemRecord row = Qty(10, "1", r.price, r.price);
+        row.SortKey = M(r.sortKey);
+        ds.Items.push_back(row);
+    }
+    for (qint32 type = 51; type <= 56; ++type) ds.Items.push_back(Range(type, "1", "8", "100", "100"));
+    ASSERT_TRUE(RecalcSheet(ds));
+    const char* sums[] = {"1", "110", "1000", "10000", "100000", "11000000"};
+    for (int g = 0; g < 6; ++g) expectAmounts(9 + g, sums[g], sums[g]);
+}
+
+TEST_F(RecalcSheetTest, TakeoffAndOtherRowTypesComputeAsTheirKind) {
+    sheet({Qty(21, "1.25", "100", "100"),     // 1: decimal reduction, 1.2 at precision 10: 120
+           Qty(120, "1.25", "100", "100"),    // 2: take-off row, quantity kept: 125
+           Qty(145, "2", "33.33", "33.33"),   // 3: 66.66 + 0.5: 67
+           Qty(150, "3", "10.1", "10.1"),     // 4: 30.3 + 0.5: 30
+           Qty(170, "1.5", "99", "99"),       // 5: 148.5 + 0.5: 149
+           Qty(15, "2", "100", "100"),        // 6..9: nothing computed
+           Qty(25, "2", "100", "100"),
+           Qty(57, "2", "100", "100"),
+           Qty(130, "2", "100", "100"),
+           Range(194, "2", "3"),              // 10: shown: 125 + 67
+           Range(193, "1", "5")});            // 11: hidden, any row type: 251
+    ASSERT_TRUE(RecalcSheet(ds));
+    EXPECT_EQ(at(1).NetQuantity, M("1.2"));
+    EXPECT_EQ(at(2).NetQuantity, M("1.25"));
+    for (int r = 1; r <= 5; ++r) {
+        expectAmounts(r, "0", "0");   // cleared by the hidden range
+        EXPECT_EQ(at(r).RangeMark, 193);
+    }
+    for (int r = 6; r <= 9; ++r) expectAmounts(r, "0", "0");
+    expectAmounts(10, "192", "192");
+    expectAmounts(11, "251", "251");
+    expectTotals("251", "251");   // -120 + 125 + 67 + 30 + 149
+    expectSecondRunSame();
+}
+
 TEST_F(RecalcSheetTest, RangeBoundsOutsideTheSheetCountAsRowOne) {
     sheet({Qty(10, "1", "100", "100"), Qty(10, "1", "200", "200"),
            Range(40, "2", "99"),     // last beyond the sheet: 2..1, nothing
