@@ -1,5 +1,8 @@
 #include "estimate/data/Est2Reader.h"
 
+#include "estimate/data/EstimateDataSet.h"
+#include "estimate/data/WorkFiles.h"
+
 #include "platform/Cp932.h"
 #include "platform/LineFile.h"
 
@@ -483,4 +486,79 @@ std::optional<Est2Estimate> Est2Reader::read(const QString& path) {
     auto result = read(&file);
     if (!result && m_errorLine == 0) m_error = QStringLiteral("%1: %2").arg(path, m_error);
     return result;
+}
+
+namespace {
+
+// Writes the work files of an estimate read in full. On a failed write every file written so far is removed
+// again, so the temp folder never holds part of this estimate beside nothing of the rest.
+class WorkFileWriter {
+public:
+    template <class Record>
+    bool records(const QString& path, const QList<Record>& rows) {
+        return done(path, WriteRecordFile(path, std::vector<Record>(rows.begin(), rows.end()), 0, &m_error));
+    }
+    bool lines(const QString& path, const QStringList& lines) {
+        return done(path, platform::writeLines(path, lines, &m_error));
+    }
+    bool head(const THeadRecord& head, const QList<TBreakdownRecord>& rows) {
+        std::vector<TBreakdownRecord> list;
+        list.reserve(size_t(rows.size()) + 1);
+        list.push_back(TBreakdownRecord());  // element 0 holds no row and is not stored
+        list.insert(list.end(), rows.begin(), rows.end());
+        // The count is that of the breakdown lines read, whatever "[ItemMax]" said.
+        return done(HeadWorkPath(), WriteHeadFile(HeadWorkPath(), head, list, &m_error));
+    }
+    void rollBack() {
+        for (const QString& path : std::as_const(m_written)) QFile::remove(path);
+        m_written.clear();
+    }
+    QString error() const { return m_error; }
+
+private:
+    bool done(const QString& path, bool ok) {
+        if (ok) m_written.append(path);
+        else m_error = QStringLiteral("%1: %2").arg(path, m_error);
+        return ok;
+    }
+    QStringList m_written;
+    QString m_error;
+};
+
+bool writeWorkFiles(const Est2Estimate& e, bool withHead, QString* error) {
+    WorkFileWriter w;
+    bool ok = !withHead || w.head(e.head, e.breakdown);
+    // Sheet numbers below 1 name no breakdown row; nothing would ever read such a file.
+    for (auto it = e.sheets.begin(); ok && it != e.sheets.end(); ++it)
+        if (it->first >= 1) ok = w.records(ItemWorkPath(it->first), it->second);
+    for (auto it = e.takeoffs.begin(); ok && it != e.takeoffs.end(); ++it)
+        if (it->first >= 1) ok = w.records(PickupWorkPath(it->first), it->second);
+    for (auto it = e.sortSettings.begin(); ok && it != e.sortSettings.end(); ++it)
+        if (it->first >= 1) ok = w.lines(DataSortWorkPath(it->first), it->second);
+    if (ok) return true;
+    w.rollBack();
+    if (error) *error = w.error();
+    return false;
+}
+
+}  // namespace
+
+bool ImportEst2(EstimateDataSet& dataSet, const QString& path, QString* error) {
+    Est2Reader reader;
+    reader.setBaseHead(dataSet.Head);
+    const std::optional<Est2Estimate> e = reader.read(path);
+    if (!e) {
+        if (error) *error = reader.errorString();
+        return false;
+    }
+    if (reader.isFileMissing()) return writeWorkFiles(*e, false, error);
+    if (!writeWorkFiles(*e, true, error)) return false;
+    dataSet.Head = e->head;
+    // The list is kept sorted and free of duplicates.
+    QStringList costTable = e->costTable;
+    costTable.sort();
+    costTable.removeDuplicates();
+    dataSet.CostTable = costTable;
+    if (e->taxOption) dataSet.TaxOpt = *e->taxOption;
+    return true;
 }

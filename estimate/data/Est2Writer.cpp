@@ -1,9 +1,12 @@
 #include "estimate/data/Est2Writer.h"
 
 #include "estimate/data/EstimateDataSet.h"
+#include "estimate/data/RecordCodec.h"
+#include "estimate/data/WorkFiles.h"
 
 #include "common/Umodule_system.h"
 #include "platform/Cp932.h"
+#include "platform/LineFile.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -393,4 +396,51 @@ bool Est2Writer::write(const Est2Estimate& estimate, const QString& path) {
         return false;
     }
     return true;
+}
+
+Est2Estimate CollectEst2Estimate(EstimateDataSet& dataSet) {
+    Est2Estimate e;
+    // The head as last written, but the submitted total as the data set holds it now.
+    const QByteArray headBytes = workfiles_detail::readBytes(HeadWorkPath(), nullptr);
+    THeadRecord head = dataSet.Head;
+    if (RecordCodec::decode(headBytes, head)) {
+        head.ALLGTOTAL = dataSet.Head.ALLGTOTAL;
+        dataSet.Head = head;
+    }
+    e.head = dataSet.Head;
+    e.breakdown.reserve(qsizetype(dataSet.Breakdown.size()));
+    for (size_t i = 1; i < dataSet.Breakdown.size(); ++i) e.breakdown.append(dataSet.Breakdown[i]);
+    for (int s = 1; s <= int(e.breakdown.size()); ++s) {
+        bool exists = false;
+        if (!est2KindHasNoSheet(e.breakdown.at(s - 1).Kind)) {
+            std::vector<TItemRecord> rows = ReadRecordFile<TItemRecord>(ItemWorkPath(s), &exists);
+            if (exists) e.sheets[s] = QList<TItemRecord>(rows.begin(), rows.end());
+        }
+        std::vector<TPickupRecord> pickups = ReadRecordFile<TPickupRecord>(PickupWorkPath(s), &exists);
+        if (exists) e.takeoffs[s] = QList<TPickupRecord>(pickups.begin(), pickups.end());
+        const QByteArray sort = workfiles_detail::readBytes(DataSortWorkPath(s), &exists);
+        if (exists) e.sortSettings[s] = platform::splitLines(platform::decodeCp932(sort));
+    }
+    e.costTable = dataSet.CostTable;
+    e.taxOption = dataSet.TaxOpt;
+    e.netWelfare = dataSet.EstimateNetWelfare;
+    e.presentWelfare = dataSet.EstimatePresentWelfare;
+    return e;
+}
+
+bool ExportEst2(EstimateDataSet& dataSet, const QString& path, int sheet, bool singleSheet, Est2Target target,
+                QString* error) {
+    const Est2Estimate e = CollectEst2Estimate(dataSet);
+    Est2WriteOptions o;
+    o.target = target;
+    o.singleSheet = singleSheet;
+    o.sheet = sheet;
+    o.sheetTitle = dataSet.SheetTitleSwitch;
+    o.costTableReference = dataSet.CostTableRefSwitch;
+    // The engine's tax of the sheet on screen; another sheet's comes from its tax row.
+    if (singleSheet && sheet == dataSet.CurrentSheet) o.sheetNetTax = dataSet.SheetNetTax;
+    Est2Writer writer(o);
+    if (writer.write(e, path)) return true;
+    if (error) *error = writer.errorString();
+    return false;
 }

@@ -1,0 +1,313 @@
+#include "estimate/data/Est2Reader.h"
+#include "estimate/data/Est2Writer.h"
+
+#include "Est2TestData.h"
+#include "platform/Cp932.h"
+#include "support/TestPrinters.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace est2test;
+
+namespace {
+
+// An est2 text from UTF-8 lines, as CP932 with CR LF.
+QByteArray est2(std::initializer_list<const char*> lines) {
+    QString text;
+    for (const char* l : lines) text += QString::fromUtf8(l) + QStringLiteral("\r\n");
+    return platform::encodeCp932(text);
+}
+
+const char* const kPickupLine =
+    "1;3;1;角ダクト;500x300;0.15;11999;㎡;110;0;12.5;12.5;5000;5600;62500;70000;系統1;0;2;0;0;0;K-01;1;0;0;0;0;0;0;"
+    "500;300;1200;0;0;0;0;0;0;0;D-0100;";
+
+}  // namespace
+
+TEST(Est2Reader, ReadsEverySectionOfTheGoldenEstimate) {
+    Est2Reader reader;
+    const auto e = reader.read(goldenBytes("whole.est2"));
+    ASSERT_TRUE(e) << reader.errorString().toStdString();
+    const Est2Estimate g = goldenEstimate();
+    EXPECT_EQ(e->head, g.head);
+    EXPECT_EQ(e->breakdown, g.breakdown);  // the sheet total cuts 0.5 and 0.9 among them
+    EXPECT_EQ(e->itemMax, 4);
+    EXPECT_EQ(e->taxOption, Money());
+    EXPECT_EQ(e->netWelfare, M("26500"));
+    EXPECT_EQ(e->presentWelfare, M("33000"));
+    EXPECT_EQ(e->costTable, g.costTable);
+    EXPECT_EQ(e->sortSettings, g.sortSettings);
+
+    ASSERT_EQ(e->sheets.size(), 2u);  // the expense row's sheet is not in the file
+    const QList<TItemRecord>& s1 = e->sheets.at(1);
+    ASSERT_EQ(s1.size(), g.sheets.at(1).size());
+    for (qsizetype i = 0; i < s1.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s1[i].SheetNo, 1);
+        EXPECT_EQ(s1[i].RowType, g.sheets.at(1)[i].RowType);
+        EXPECT_EQ(s1[i].NetQuantity, g.sheets.at(1)[i].NetQuantity);
+        EXPECT_EQ(s1[i].Note, g.sheets.at(1)[i].Note);
+        EXPECT_EQ(s1[i].PriceCode, g.sheets.at(1)[i].PriceCode);
+    }
+    EXPECT_EQ(s1[1].Name, U("スパイラルダクト;φ150"));
+    EXPECT_EQ(s1[3].Name, U("ダクト付属品;"));
+    EXPECT_EQ(s1[5].Name, U("法定福利費 ;800,000×15%×20%"));
+    EXPECT_EQ(s1[5].RowType, 97);
+    EXPECT_EQ(s1[6].NetAmount, M("650000"));  // the total line comes back with its section's totals
+
+    // Sheet 2's title line is read as an ordinary row of type 100 at its top.
+    const QList<TItemRecord>& s2 = e->sheets.at(2);
+    ASSERT_EQ(s2.size(), g.sheets.at(2).size() + 1);
+    EXPECT_EQ(s2[0].RowType, 100);
+    EXPECT_EQ(s2[0].Name, U("衛生配管工事;"));
+    EXPECT_EQ(s2[0].SortKey, M("11999"));
+    EXPECT_EQ(s2[2].RangeMark, 1);
+    EXPECT_EQ(s2[3].NetQuantity, M("3.333"));
+
+    ASSERT_EQ(e->takeoffs.size(), 2u);
+    for (const auto& [s, rows] : g.takeoffs) {
+        ASSERT_EQ(e->takeoffs.at(s).size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            TPickupRecord expected = rows[i];
+            expected.SheetNo = s;
+            EXPECT_EQ(e->takeoffs.at(s)[i], expected);
+        }
+    }
+}
+
+TEST(Est2Reader, RoundTripsTheGoldenFilesByteForByte) {
+    const QByteArray golden = goldenBytes("whole.est2");
+    Est2Reader reader;
+    auto e = reader.read(golden);
+    ASSERT_TRUE(e);
+    Est2WriteOptions o;
+    o.sheetTitle = true;
+    const QByteArray once = Est2Writer(o).toBytes(*e);
+    EXPECT_EQ(once, golden);
+    // The stored title row stops the writer from adding another one on every save.
+    auto again = reader.read(once);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->sheets.at(2).size(), e->sheets.at(2).size());
+    EXPECT_EQ(Est2Writer(o).toBytes(*again), golden);
+}
+
+TEST(Est2Reader, DefaultsOfTheBreakdownSettingsAndTheEra) {
+    struct Case { const char* what; const char* line; qint32 keta; const char* cut; };
+    const Case cases[] = {
+        {"neither key", "[WHERE]=x", 0, "0.5"},
+        {"digit given", "[KETA]=1000", 1000, "0.5"},
+        {"cut above one", "[CUTLEVEL]=1.5", 0, "0.5"},
+        {"cut of 0.9", "[CUTLEVEL]=0.9", 0, "0.9"},
+        {"cut of 0", "[CUTLEVEL]=0", 0, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Est2Reader reader;
+        THeadRecord base;
+        base.KETA = 7;
+        base.CUTLEVEL = M("0.9");
+        base.MLIMIT = U("前の値");
+        reader.setBaseHead(base);
+        const auto e = reader.read(est2({"<TITLE>", c.line, "</TITLE>"}));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->head.KETA, c.keta);
+        EXPECT_EQ(e->head.CUTLEVEL, M(c.cut));
+        EXPECT_EQ(e->head.GENGOU, U("平成"));
+        EXPECT_EQ(e->head.MLIMIT, U("前の値"));  // keys the file lacks keep the head's values
+    }
+}
+
+TEST(Est2Reader, TakesTheOlderTotalKeyAsTheSubmittedTotal) {
+    Est2Reader reader;
+    auto e = reader.read(est2({"<TITLE>", "[ALLTOTAL]=98765.4", "[ALLNTOTAL]=5", "</TITLE>"}));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->head.ALLGTOTAL, M("98765.4"));
+    EXPECT_EQ(e->head.ALLNTOTAL, M("5"));
+}
+
+TEST(Est2Reader, MovesOnlyATrailingHonorificAfterABlankIntoKeisyo) {
+    struct Case { const char* a1; const char* a2; const char* keisyo; const char* out1; const char* out2; };
+    const Case cases[] = {
+        {"株式会社ABC　御中", "", "御中", "株式会社ABC", ""},
+        {"株式会社みずほ銀行", "", "", "株式会社みずほ銀行", ""},
+        {"山田　太郎　様", "", "様", "山田　太郎", ""},
+        {"東西商事 行", "", "行", "東西商事", ""},
+        {"総務係", "", "", "総務係", ""},
+        {"経理 係", "", "係", "経理", ""},
+        {"株式会社ABC", "工事部 御中", "御中", "株式会社ABC", "工事部"},
+        {"様", "", "", "様", ""},  // nothing before it: not an honorific after a name
+        {"A社 様 ", "B 御中", "様", "A社", "B 御中"},  // the first line wins; trailing blanks were trimmed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a1);
+        const QByteArray text = est2({"<TITLE>"}) +
+                                platform::encodeCp932(U("[ATESAKI_1]=%1\r\n[ATESAKI_2]=%2\r\n</TITLE>\r\n")
+                                                          .arg(U(c.a1), U(c.a2)));
+        Est2Reader reader;
+        const auto e = reader.read(text);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->head.KEISYO, U(c.keisyo));
+        EXPECT_EQ(e->head.ATESAKI_1, U(c.out1));
+        EXPECT_EQ(e->head.ATESAKI_2, U(c.out2));
+    }
+    // An honorific already given is kept and the addressee is left whole.
+    Est2Reader reader;
+    const auto e = reader.read(est2({"<TITLE>", "[ATESAKI_1]=山田 様", "[KEISYO]=殿", "</TITLE>"}));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->head.KEISYO, U("殿"));
+    EXPECT_EQ(e->head.ATESAKI_1, U("山田 様"));
+}
+
+TEST(Est2Reader, StrictFieldsEndTheReadWithAConversionErrorAndItsLine) {
+    struct Case { const char* what; std::initializer_list<const char*> lines; int line; const char* bad; };
+    const Case cases[] = {
+        {"integer title key", {"<TITLE>", "[DM]=1", "[DY]=x", "</TITLE>"}, 3, "'x'"},
+        {"empty integer", {"<TITLE>", "[DATALEVEL]=", "</TITLE>"}, 2, "''"},
+        {"integer out of range", {"<TITLE>", "[KETA]=99999999999", "</TITLE>"}, 2, "99999999999"},
+        {"fraction as row count", {"<TITLE>", "[ItemMax]=3.5", "</TITLE>"}, 2, "3.5"},
+        {"money title key", {"<TITLE>", "[CUTLEVEL]=abc", "</TITLE>"}, 2, "abc"},
+        {"older total key", {"<TITLE>", "[ALLTOTAL]=1,000", "</TITLE>"}, 2, "1,000"},
+        {"tax option", {"<TITLE>", "[Tax_opt_1]=", "</TITLE>"}, 2, "''"},
+        {"take-off sheet number", {"</TITLE>", "<ITEM>", "</ITEM>", "<DATA>", "</DATA>", "<PICKUP>", "x;3;1;a;b;0;11999;", "</PICKUP>"}, 7, "'x'"},
+        {"take-off labour factor", {"</TITLE>", "<ITEM>", "</ITEM>", "<DATA>", "</DATA>", "<PICKUP>", "1;3;1;a;b;;11999;", "</PICKUP>"}, 7, "''"},
+        {"take-off sort key", {"</TITLE>", "<ITEM>", "</ITEM>", "<DATA>", "</DATA>", "<PICKUP>", kPickupLine, "1;3;1;a;b;0;1a;", "</PICKUP>"}, 8, "1a"},
+        {"settings sheet number", {"</TITLE>", "<ITEM>", "</ITEM>", "<DATA>", "</DATA>", "<PICKUP>", "</PICKUP>", "<CONFIG>", "1;[a]=1", "s;[b]=2", "</CONFIG>"}, 10, "'s'"},
+        {"settings line without number", {"</TITLE>", "<ITEM>", "</ITEM>", "<DATA>", "</DATA>", "<PICKUP>", "</PICKUP>", "<CONFIG>", "", "</CONFIG>"}, 9, "''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text;
+        for (const char* l : c.lines) text += QString::fromUtf8(l) + QStringLiteral("\r\n");
+        Est2Reader reader;
+        EXPECT_FALSE(reader.read(platform::encodeCp932(text)));
+        EXPECT_EQ(reader.errorLine(), c.line);
+        EXPECT_TRUE(reader.errorString().startsWith(QStringLiteral("%1 行目: ").arg(c.line)))
+            << reader.errorString().toStdString();
+        EXPECT_TRUE(reader.errorString().contains(U(c.bad))) << reader.errorString().toStdString();
+    }
+}
+
+TEST(Est2Reader, EverywhereElseANumberThatDoesNotParseReadsAsZero) {
+    Est2Reader reader;
+    const auto e = reader.read(est2({
+        "<TITLE>", "[STATUS]=x", "</TITLE>",
+        "<ITEM>",
+        ";名前;abc;;;;;;;x;0.5;;;;",  // kind empty: 1; total cut written as money
+        "10;旧;1;2;0.5;0.5;100;1;0.5;0;3;;0;0;",  // a whole-number total cut from older files
+        "</ITEM>",
+        "<DATA>",
+        "1;a;b;x;11999;m;q;1.5;y;100;;;;;;;z;w;v;;;;",
+        "</DATA>",
+        "<PICKUP>",
+        "1;x;y;a;b;0;11999;m;r;o;1;1;1;1;1;1;;k;2.5;;;;c;f;;;;;;p;;;;;;;;;;;;",
+        "</PICKUP>",
+    }));
+    ASSERT_TRUE(e) << reader.errorString().toStdString();
+    EXPECT_EQ(e->head.STATUS, 0);
+    ASSERT_EQ(e->breakdown.size(), 2);
+    EXPECT_EQ(e->breakdown[0].Kind, 1);
+    EXPECT_EQ(e->breakdown[0].PresentTotal, Money());
+    EXPECT_EQ(e->breakdown[0].TotalCut, M("0.5"));
+    EXPECT_EQ(e->breakdown[1].TotalCut, M("3"));
+    const TItemRecord& r = e->sheets.at(1).at(0);
+    EXPECT_EQ(r.Construction, Money());
+    EXPECT_EQ(r.RowType, 0);
+    EXPECT_EQ(r.NetQuantity, M("1.5"));
+    EXPECT_EQ(r.PresentQuantity, Money());
+    EXPECT_EQ(r.Opt1, 0);
+    const TPickupRecord& p = e->takeoffs.at(1).at(0);
+    EXPECT_EQ(p.Layout, 0);
+    EXPECT_EQ(p.AuxRate, Money());
+    EXPECT_EQ(p.AuxValue1, M("2.5"));  // written as money, read as money
+}
+
+TEST(Est2Reader, ALineThatNamesNoSheetEndsTheDetailRows) {
+    Est2Reader reader;
+    const auto e = reader.read(est2({"</TITLE>", "<ITEM>", "</ITEM>", "<DATA>", "1;a;;0;0;;10;1;1;1;1;0;0;0;1;1;0;0;0;;;;",
+                                     "合計;b;;0;0;;10;", "1;c;;0;0;;10;", "</DATA>", "<PICKUP>", kPickupLine,
+                                     "</PICKUP>"}));
+    ASSERT_TRUE(e);
+    ASSERT_EQ(e->sheets.at(1).size(), 1);
+    EXPECT_EQ(e->sheets.at(1)[0].Name, U("a;"));
+    EXPECT_EQ(e->takeoffs.at(1).size(), 1);  // the next section is read as usual
+}
+
+TEST(Est2Reader, RowsOfOneSheetInTwoRunsAreAllKept) {
+    Est2Reader reader;
+    const auto e = reader.read(est2({"</TITLE>", "<ITEM>", "</ITEM>", "<DATA>", "1;a;;", "2;b;;", "1;c;;", "</DATA>"}));
+    ASSERT_TRUE(e);
+    ASSERT_EQ(e->sheets.at(1).size(), 2);
+    EXPECT_EQ(e->sheets.at(1)[1].Name, U("c;"));
+    EXPECT_EQ(e->sheets.at(2).size(), 1);
+}
+
+TEST(Est2Reader, MissingSectionsReadAsEmpty) {
+    struct Case { const char* what; QByteArray text; };
+    const Case cases[] = {
+        {"title only", est2({"<TITLE>", "[WHERE]=現場", "</TITLE>"})},
+        {"no closing title tag", est2({"<TITLE>", "[WHERE]=現場", "<ITEM>", "10;a;"})},
+        {"empty text", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Est2Reader reader;
+        const auto e = reader.read(c.text);
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(e->breakdown.isEmpty());
+        // The first sheet's files exist, empty, as the import always creates them.
+        ASSERT_EQ(e->sheets.size(), 1u);
+        EXPECT_TRUE(e->sheets.at(1).isEmpty());
+        ASSERT_EQ(e->takeoffs.size(), 1u);
+        ASSERT_EQ(e->sortSettings.size(), 1u);
+        EXPECT_TRUE(e->costTable.isEmpty());
+        EXPECT_FALSE(e->itemMax.has_value());
+    }
+}
+
+TEST(Est2Reader, TextsAreCutToTheirFieldsOnACharacterBoundary) {
+    const QString longName = QString(60, QChar(0x3042));  // 120 CP932 bytes
+    const QByteArray text = est2({"<TITLE>"}) +
+                            platform::encodeCp932(U("[WHERE]=%1\r\n[NUMBER]=ABCDEFGHIJKLMNOP\r\n</TITLE>\r\n<ITEM>\r\n</ITEM>\r\n<DATA>\r\n"
+                                                    "1;%1;x;0;0;単位単位;10;\r\n</DATA>\r\n")
+                                                      .arg(longName));
+    Est2Reader reader;
+    const auto e = reader.read(text);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->head.WHERE, QString(25, QChar(0x3042)));
+    EXPECT_EQ(e->head.NUMBER, U("ABCDEFGHIJKL"));
+    EXPECT_EQ(e->sheets.at(1)[0].Name, QString(50, QChar(0x3042)));
+    EXPECT_EQ(e->sheets.at(1)[0].Unit, U("単位"));
+}
+
+TEST(Est2Reader, AMissingFileIsNotAnErrorAndABrokenOneIsNeverHandedBack) {
+    QTemporaryDir dir;
+    Est2Reader reader;
+    THeadRecord base;
+    base.WHERE = U("前の現場");
+    reader.setBaseHead(base);
+    auto e = reader.read(dir.filePath(QStringLiteral("none.est2")));
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(reader.isFileMissing());
+    EXPECT_TRUE(reader.errorString().isEmpty());
+    EXPECT_EQ(e->head, base);
+
+    const QString path = dir.filePath(QStringLiteral("bad.est2"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(est2({"<TITLE>", "[DD]=十五", "</TITLE>"}));
+    f.close();
+    EXPECT_FALSE(reader.read(path));
+    EXPECT_FALSE(reader.isFileMissing());
+    EXPECT_EQ(reader.errorLine(), 2);
+
+    QBuffer buffer;
+    buffer.setData(goldenBytes("whole.est2"));
+    buffer.open(QIODevice::ReadOnly);
+    e = reader.read(&buffer);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->head.NUMBER, U("R07-0012"));
+    EXPECT_TRUE(reader.errorString().isEmpty());
+}
