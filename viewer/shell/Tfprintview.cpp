@@ -40,7 +40,9 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The online manual opened by F1: a fixed address of ours, never a path or command taken from a file.
-const char* const kManualUrl = "https://www.sorvane.jp/estimate_tv7/manual/";
+// The online manual's address is an installation setting (CMake ESTIMATE_MANUAL_URL); only https addresses
+// are opened, so an edited setting cannot launch a local program.
+const char* const kManualUrl = ESTIMATE_MANUAL_URL;
 
 class PrinterSink : public viewer::PageSink {
 public:
@@ -240,7 +242,10 @@ void Tfprintview::buildMenus() {
     QMenu* help = menuBar()->addMenu(u("ヘルプ(&H)"));
     auto* manual = action(help, "N1", "取扱説明書(ヘルプ)");
     manual->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(manual, &QAction::triggered, this, [] { platform::shellOpen(QUrl(QString::fromLatin1(kManualUrl))); });
+    connect(manual, &QAction::triggered, this, [] {
+        const QUrl url(QString::fromUtf8(kManualUrl));
+        if (url.isValid() && url.scheme() == QStringLiteral("https")) platform::shellOpen(url);
+    });
     connect(action(help, "N25", "作業フォルダーを表示"), &QAction::triggered, this,
             [this] { ShowConfirm(this, u("確認"), m_args.dataFolder); });
     connect(action(help, "N23", "バージョン情報"), &QAction::triggered, this, [this] {
