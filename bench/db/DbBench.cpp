@@ -4,7 +4,11 @@
 
 #include "common/SqliteAccess.h"
 #include "common/SqliteConnection.h"
+#include "estimate/data/EstimateDataSet.h"
 #include "estimate/data/EstimateDatabase.h"
+#include "estimate/data/WorkFiles.h"
+
+#include <QDir>
 
 #include <QTemporaryDir>
 
@@ -129,6 +133,42 @@ void BM_SaveLargeEstimate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveLargeEstimate)->Unit(benchmark::kMillisecond);
+
+// The whole save of the estimate being edited: est2 export of 20,000 detail rows from the work files to
+// temp/dbsavefile.est2, read back, and the row written.
+void BM_SaveEstimateToDb(benchmark::State& state) {
+    const QString& db = database();
+    static QTemporaryDir appData;
+    qputenv("ESTIMATE_APPDATA", appData.path().toLocal8Bit());
+    QDir().mkpath(WorkTempFolder());
+    EstimateDataSet ds;
+    ResetWorkArea(ds, 0, QDate(2024, 5, 1));
+    ds.Head.NUMBER = QStringLiteral("QZ00004243");
+    ds.Head.ATESAKI_1 = addressees()[3];
+    ds.Items.resize(1);
+    for (int r = 0; r < kLargeEstimateRows; ++r) {
+        TItemRecord item;
+        item.SheetNo = 1;
+        item.Name = QStringLiteral("角ダクト 低圧;0.5mm %1×%2").arg(300 + r % 900).arg(200 + r % 500);
+        item.Unit = QStringLiteral("㎡");
+        item.RowType = 10;
+        item.NetQuantity = item.PresentQuantity = Money::fromParts(12, 5000);
+        item.NetPrice = Money::fromInt(9140);
+        item.PresentPrice = Money::fromInt(10150);
+        item.NetAmount = Money::fromInt(114250);
+        item.PresentAmount = Money::fromInt(126875);
+        item.Note = QStringLiteral("備考");
+        ds.Items.push_back(item);
+    }
+    if (!WriteHeadFile(HeadWorkPath(), ds.Head, ds.Breakdown) || !WriteRecordFile(ItemWorkPath(1), ds.Items)) {
+        state.SkipWithError("work files could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        if (!SaveEstimateToDb(ds, db)) state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_SaveEstimateToDb)->Unit(benchmark::kMillisecond);
 
 // Drawing an estimate number: one immediate transaction on the counter row.
 void BM_NextEstimateNumber(benchmark::State& state) {

@@ -2,6 +2,12 @@
 
 #include "common/SqliteAccess.h"
 #include "common/SqliteConnection.h"
+#include "estimate/data/Est2Writer.h"
+#include "estimate/data/EstimateDataSet.h"
+#include "estimate/data/THeadRecord.h"
+#include "estimate/data/WorkFiles.h"
+#include "platform/Cp932.h"
+#include "platform/LineFile.h"
 #include "platform/Prompt.h"
 
 #include <QDate>
@@ -207,4 +213,55 @@ bool SaveEstimateRow(const QString& databasePath, const EstimateRowValues& r) {
         QString::number(r.status), r.data,
     };
     return SqlExec(databasePath, statement, params);
+}
+
+EstimateRowValues EstimateRowFromHead(const THeadRecord& head, const QString& est2Text, const QDateTime& now) {
+    EstimateRowValues r;
+    r.estnumber = head.NUMBER;
+    r.ATESAKI_1 = head.ATESAKI_1;
+    r.ATESAKI_2 = head.ATESAKI_2;
+    r.CONSTRACT_1 = head.CONSTRACT_1;
+    r.CONSTRACT_2 = head.CONSTRACT_2;
+    r.ALLGTOTAL = head.ALLGTOTAL;
+    r.ALLNTOTAL = head.ALLNTOTAL;
+    r.TAXGTOTAL = head.TAXGTOTAL;
+    r.TAXNTOTAL = head.TAXNTOTAL;
+    r.NWHERE = head.WHERE;
+    r.MLIMIT = head.MLIMIT;
+    r.ULIMIT = head.ULIMIT;
+    r.TRADE = head.TRADE;
+    r.NUMBER = head.NUMBER;
+    r.KEISYO = head.KEISYO;
+    r.created = EstimateCreatedText(head.DY, head.DM, head.DD);
+    r.modified = EstimateDateText(now);
+    r.INTANTO = head.INTANTO;
+    r.OUTTANTO = head.OUTTANTO;
+    r.DATALEVEL = head.DATALEVEL;
+    r.KEYCODE = head.KEYCODE;
+    r.tag1str = head.Opt1Str;
+    r.tag2str = head.Opt2Str;
+    r.tag3str = head.Opt3Str;
+    r.tag1int = head.Opt1Int;
+    r.tag2int = head.Opt2Int;
+    r.tag3int = head.Opt3Int;
+    r.keta = head.KETA;
+    r.cutlevel = head.CUTLEVEL;
+    r.status = head.STATUS;
+    r.data = est2Text;
+    return r;
+}
+
+QString DbSaveFilePath() { return WorkTempFolder() + QStringLiteral("/dbsavefile.est2"); }
+
+bool SaveEstimateToDb(EstimateDataSet& dataSet, const QString& databasePath, const QDateTime& now) {
+    const QString path = DbSaveFilePath();
+    QString error;
+    bool exists = false;
+    QByteArray bytes;
+    if (ExportEst2(dataSet, path, 0, false, Est2Target::EstimateFile, &error)) bytes = platform::readAllBytes(path, &exists);
+    if (!exists) {
+        tell(QStringLiteral("見積データを保存できませんでした。\r\n") + (error.isEmpty() ? path : error));
+        return false;
+    }
+    return SaveEstimateRow(databasePath, EstimateRowFromHead(dataSet.Head, platform::decodeCp932(bytes), now));
 }

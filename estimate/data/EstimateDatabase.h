@@ -5,6 +5,9 @@
 
 #include "common/Money.h"
 
+class EstimateDataSet;
+struct THeadRecord;
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -72,3 +75,17 @@ QString EstimateCreatedText(qint32 dy, qint32 dm, qint32 dd);
 // Inserts the row, or, when a row with its estnumber exists, sets every other column of that row (created
 // included), in one statement. True when it was committed; a failure shows "ERROR" and gives false.
 bool SaveEstimateRow(const QString& databasePath, const EstimateRowValues& row);
+
+// The row a save writes for `head` and its est2 text, modified at `now`.
+EstimateRowValues EstimateRowFromHead(const THeadRecord& head, const QString& est2Text, const QDateTime& now);
+
+// temp/dbsavefile.est2: the estimate as last stored in the database.
+QString DbSaveFilePath();
+
+// Saves the estimate being edited into table `estimate` of `databasePath`: writes it whole as est2 text to
+// DbSaveFilePath() (which also reloads the data set's head from temp/HEAD.WRK), reads that text back and
+// inserts or updates the row of the head's NUMBER. True only when the row was committed. An export that could
+// not be written is reported with its reason, a failed statement with "ERROR"; false in both cases, so the
+// save dialog never says "saved" after a failure.
+bool SaveEstimateToDb(EstimateDataSet& dataSet, const QString& databasePath,
+                      const QDateTime& now = QDateTime::currentDateTime());

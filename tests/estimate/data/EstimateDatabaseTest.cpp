@@ -1,10 +1,13 @@
 #include "estimate/data/EstimateDatabase.h"
 
 #include "common/SqliteAccess.h"
+#include "estimate/data/EstimateDataSet.h"
+#include "estimate/data/WorkFiles.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -284,6 +287,64 @@ TEST_F(EstimateDatabaseTest, SavingInsertsThenUpdatesTheSameRow) {
 TEST_F(EstimateDatabaseTest, SavingIntoAReadOnlyDatabaseReportsAndReturnsFalse) {
     markReadOnly(db());
     EXPECT_FALSE(SaveEstimateRow(db(), sampleRow()));
+    EXPECT_EQ(m_prompt.texts(), QStringList{U("ERROR")});
+}
+
+// The estimate being edited, as the work files hold it.
+void writeWorkFiles(EstimateDataSet& ds) {
+    ASSERT_TRUE(WriteHeadFile(HeadWorkPath(), ds.Head, ds.Breakdown));
+    ASSERT_TRUE(WriteRecordFile(ItemWorkPath(1), ds.Items));
+}
+
+TEST_F(EstimateDatabaseTest, SaveEstimateToDbStoresTheWorkFilesAsEst2UnderTheHeadNumber) {
+    ASSERT_TRUE(QDir().mkpath(WorkTempFolder()));
+    EstimateDataSet ds;
+    ResetWorkArea(ds, 0, QDate(2024, 5, 1));
+    ds.Head.NUMBER = U("QZ00007");
+    ds.Head.ATESAKI_1 = U("O'Brien;設備");
+    ds.Head.Opt1Str = U("改修");
+    ds.Head.STATUS = 1;
+    writeWorkFiles(ds);
+    const QDateTime now(QDate(2024, 5, 2), QTime(9, 30, 0));
+    ASSERT_TRUE(SaveEstimateToDb(ds, db(), now));
+    EXPECT_TRUE(QFileInfo::exists(DbSaveFilePath()));
+
+    ds.Head.ATESAKI_1 = U("変更後");
+    writeWorkFiles(ds);
+    ASSERT_TRUE(SaveEstimateToDb(ds, db(), now.addDays(1)));
+    EXPECT_TRUE(m_prompt.shown().empty());
+
+    const SqliteResult r = SqlQuery(db(), QStringLiteral("SELECT * FROM estimate"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.text(0, U("estnumber")), U("QZ00007"));
+    EXPECT_EQ(r.text(0, U("ATESAKI_1")), U("変更後"));
+    EXPECT_EQ(r.text(0, U("tag1str")), U("改修"));
+    EXPECT_EQ(r.text(0, U("status")), U("1"));
+    EXPECT_EQ(r.text(0, U("created")), U("2024-05-01 00:00:00"));
+    EXPECT_EQ(r.text(0, U("modified")), U("2024-05-03 09:30:00"));
+    const QString data = r.text(0, U("data"));
+    EXPECT_TRUE(data.startsWith(U("<TITLE>\r\n")));
+    EXPECT_TRUE(data.contains(U("[ATESAKI_1]=変更後\r\n")));
+    EXPECT_TRUE(data.contains(U("[NUMBER]=QZ00007\r\n")));
+}
+
+TEST_F(EstimateDatabaseTest, SaveEstimateToDbReportsAnExportThatCannotBeWritten) {
+    // No temp folder: the est2 export has nowhere to go.
+    EstimateDataSet ds;
+    ds.Head.NUMBER = U("QZ00008");
+    EXPECT_FALSE(SaveEstimateToDb(ds, db()));
+    EXPECT_EQ(m_prompt.shown().size(), 1u);
+    EXPECT_EQ(SqlSelectFirstRow(db(), QStringLiteral("SELECT count(*) FROM estimate"), {}, 0), U("0"));
+}
+
+TEST_F(EstimateDatabaseTest, SaveEstimateToDbIntoAReadOnlyDatabaseReturnsFalse) {
+    ASSERT_TRUE(QDir().mkpath(WorkTempFolder()));
+    EstimateDataSet ds;
+    ResetWorkArea(ds, 0, QDate(2024, 5, 1));
+    ds.Head.NUMBER = U("QZ00009");
+    writeWorkFiles(ds);
+    markReadOnly(db());
+    EXPECT_FALSE(SaveEstimateToDb(ds, db()));
     EXPECT_EQ(m_prompt.texts(), QStringList{U("ERROR")});
 }
 
