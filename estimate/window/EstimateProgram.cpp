@@ -1,0 +1,51 @@
+#include "estimate/window/EstimateProgram.h"
+
+#include "estimate/window/StartupFiles.h"
+#include "estimate/window/StderrPrompt.h"
+#include "estimate/window/TFESTIMATE.h"
+#include "platform/CommandTransport.h"
+#include "platform/Prompt.h"
+#include "platform/ui/QtPrompt.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <memory>
+
+int RunEstimateProgram(QApplication& app) {
+    platform::installQtPlatform();
+    std::unique_ptr<StderrPrompt> stderrPrompt;
+    if (qEnvironmentVariable("TOVANEL_PROMPT") == QLatin1String("stderr")) {
+        stderrPrompt = std::make_unique<StderrPrompt>(qEnvironmentVariable("TOVANEL_PROMPT_ANSWERS"));
+        platform::setPrompt(stderrPrompt.get());
+    }
+
+    // One instance per installation: the lock is taken in one step, so two starts can never both pass.
+    platform::SingleInstanceLock lock;
+    if (!lock.tryLock()) {
+        platform::prompt().message(QString(), QString::fromUtf8("すでに起動しています。"), platform::PromptIcon::None,
+                                   platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
+        return 1;
+    }
+
+    platform::setApplicationTitle(BaseApplicationTitle());
+    app.setApplicationDisplayName(QString());
+
+    QStringList arguments = app.arguments();
+    if (!arguments.isEmpty()) arguments.removeFirst();
+    TFESTIMATE window(arguments);
+    // The dialogs of the program, in their order, owned by the application until it ends.
+    if (windowHooks().CreateDialogs) windowHooks().CreateDialogs(window);
+    window.show();
+    if (window.startupRefused()) return 1;
+
+    // A headless run can ask for a picture of the first screen and then close the window the usual way.
+    const QString grab = qEnvironmentVariable("TOVANEL_GRAB");
+    if (!grab.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, grab] {
+            window.grab().save(grab, "PNG");
+            window.close();
+        });
+    }
+    const int code = app.exec();
+    return window.startupRefused() ? 1 : code;
+}

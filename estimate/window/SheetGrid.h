@@ -1,0 +1,69 @@
+#pragma once
+// StrColGrid1: the sheet grid. The model answers every paint from the data set through SheetCells.h and keeps
+// no cell texts; the delegate draws the backgrounds, colours and alignments of the owner drawing. Grid row r
+// (1..) is model row r − 1; the grid's heading row is the horizontal header.
+#include "estimate/window/SheetCells.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+
+class EstimateDataSet;
+
+struct SheetGridState {
+    bool breakdownView = true;
+    SheetViewState view;
+    QString reductionMark;
+    std::function<bool()> alternateRows;   // "行を交互に色を反転する" chosen in the settings
+};
+
+class SheetGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    SheetGridModel(const EstimateDataSet& ds, const SheetGridState& state, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Grid rows below the heading and the column count; changing them resets the model.
+    void setGridRowCount(int rows);
+    int gridRowCount() const { return m_rows; }
+    void setGridColumnCount(int columns);
+    // Repaint everything after the data set or the view changed (texts are re-read, never stored).
+    void refresh();
+    // The cell of grid row r (1..), as drawn.
+    CellText cellAt(int gridRow, int column) const;
+    static constexpr int CellRole = Qt::UserRole + 1;
+
+private:
+    const EstimateDataSet& m_ds;
+    const SheetGridState& m_state;
+    int m_rows = 100;
+    int m_columns = 9;
+};
+
+class SheetGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    SheetGridDelegate(const SheetGridState& state, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const SheetGridState& m_state;
+};
+
+// The grid view with its settings: row height 22, whole-row range selection, column sizing.
+class SheetGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit SheetGridView(QWidget* parent = nullptr);
+    SheetGridModel* sheetModel() const { return qobject_cast<SheetGridModel*>(model()); }
+    // Grid-row helpers (1-based, heading excluded).
+    int topSelectedRow() const;
+    int bottomSelectedRow() const;
+    void selectGridRows(int top, int bottom);
+    void setTopVisibleRow(int row);
+    void setHorizontalLines(bool on);
+};

@@ -1,0 +1,114 @@
+#include "estimate/window/StartupFiles.h"
+
+#include "common/module_file.h"
+#include "estimate/data/EstimateDatabase.h"
+#include "estimate/data/WorkFiles.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+Editions DetectEditions(const QString& programFolder) {
+    Editions e;
+    // Program files are installed without the Windows extension; an installation copied over with it counts too.
+    auto present = [&](const char* name) {
+        const QString base = platform::joinPath(programFolder, QString::fromLatin1(name));
+        return QFileInfo::exists(base) || QFileInfo::exists(base + QStringLiteral(".exe"));
+    };
+    e.piping = present("pollex");
+    e.duct = present("quaddle");
+    return e;
+}
+
+QString BaseApplicationTitle() { return QString::fromUtf8("積算・見積ソフト「トヴァネル」"); }
+
+QString EditionTitle(const Editions& e) {
+    if (e.duct) return QString::fromUtf8("トヴァネル・ダクト工事版");
+    if (e.piping) return QString::fromUtf8("トヴァネル・配管工事版");
+    return BaseApplicationTitle();
+}
+
+void SettleDataFolders(const QString& dataFolder, const Editions& editions) {
+    ForceFolder(dataFolder);
+    for (const char* sub : {"temp", "backup", "printdata", "conf", "estimate_data"})
+        ForceFolder(platform::joinPath(dataFolder, QString::fromLatin1(sub)));
+    for (const char* sub : {"style", "part", "data", "part/見積定型", "part/特記事項"})
+        SeedDataFolder(dataFolder, QString::fromUtf8(sub));
+    if (editions.piping) {
+        SeedDataFolder(dataFolder, QStringLiteral("wz_data"));
+        SeedDataFolder(dataFolder, QStringLiteral("wz_style"));
+        EnsureWzDataFiles(dataFolder);
+    }
+    if (editions.duct) {
+        SeedDataFolder(dataFolder, QStringLiteral("kq_data"));
+        SeedDataFolder(dataFolder, QStringLiteral("kq_style"));
+    }
+}
+
+DatabasePaths BuildDatabasePaths(const QString& folder) {
+    DatabasePaths p;
+    p.estimate = platform::joinPath(folder, EstimateDatabaseFileName());
+    p.wz = platform::joinPath(folder, WzDatabaseFileName());
+    p.kq = platform::joinPath(folder, QStringLiteral("estimateTv7KQ.db3"));
+    p.vhs = platform::joinPath(folder, QStringLiteral("estimateTv7VHS.db3"));
+    p.address = platform::joinPath(folder, AddressDatabaseFileName());
+    return p;
+}
+
+namespace {
+
+void copyWhenMissing(const QString& target, const QString& programFolder) {
+    if (QFileInfo::exists(target)) return;
+    const QString source =
+        platform::joinPath(platform::joinPath(programFolder, QStringLiteral("database")), QFileInfo(target).fileName());
+    CopyFileIfExists(source, target);   // a missing template or a failed copy is not reported
+}
+
+}  // namespace
+
+void SettleMainDatabases(const DatabasePaths& paths, const QString& programFolder) {
+    copyWhenMissing(paths.estimate, programFolder);
+    copyWhenMissing(paths.address, programFolder);
+    if (!QFileInfo::exists(paths.estimate)) CreateEstimateTables(paths.estimate);
+    if (!QFileInfo::exists(paths.address)) CreateAddressTables(paths.address);
+}
+
+void SettleEditionDatabases(const DatabasePaths& paths, const QString& programFolder, const Editions& editions) {
+    if (editions.piping) copyWhenMissing(paths.wz, programFolder);
+    if (editions.duct) {
+        copyWhenMissing(paths.kq, programFolder);
+        copyWhenMissing(paths.vhs, programFolder);
+    }
+}
+
+QString InstallFolderText(const QString& programFolder) {
+    const QString longPath = QFileInfo(programFolder).canonicalFilePath();
+    return QString::fromUtf8("現在のインストールフォルダー\r\n") + (longPath.isEmpty() ? programFolder : longPath);
+}
+
+QString ScreenResolutionText(int width, int height) {
+    return QString::fromUtf8("現在の画面解像度は\r\n") + QString::number(width) + QString::fromUtf8("×") +
+           QString::number(height);
+}
+
+QString MemoryReportText(qint64 freeBytes, qint64 totalBytes) {
+    return QString::fromUtf8("現在のメモリーは\r\n") + QStringLiteral("Free %1 / Total %2 Bytes")
+                                                             .arg(freeBytes)
+                                                             .arg(totalBytes);
+}
+
+void PhysicalMemory(qint64& freeBytes, qint64& totalBytes) {
+    freeBytes = 0;
+    totalBytes = 0;
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2) continue;
+        const qint64 kib = parts[1].toLongLong();
+        if (parts[0] == "MemTotal:") totalBytes = kib * 1024;
+        else if (parts[0] == "MemAvailable:") freeBytes = kib * 1024;
+    }
+}

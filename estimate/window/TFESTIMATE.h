@@ -1,0 +1,170 @@
+#pragma once
+// The main window: the breakdown list and detail sheets in StrColGrid1 with their totals, the start-up and
+// closing of the program, and the utility commands. What cells show and what totals read lives in plain code
+// (SheetCells.h, SheetTotals.h, EstimateWindowConf.h, StartupFiles.h); this form maps widgets onto it.
+#include "estimate/data/EstimateDataSet.h"
+#include "estimate/window/EstimateWindowConf.h"
+#include "estimate/window/SheetGrid.h"
+#include "estimate/window/StartupFiles.h"
+#include "estimate/window/WindowHooks.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QTabBar;
+class QTabWidget;
+class TGradBtn;
+
+class TFESTIMATE : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs FormCreate. `arguments` are the program's command-line arguments without the program name.
+    explicit TFESTIMATE(const QStringList& arguments, QWidget* parent = nullptr);
+    ~TFESTIMATE() override;
+
+    EstimateDataSet& dataSet() { return m_ds; }
+    const EstimateWindowSettings& settings() const { return m_settings; }
+    const Editions& editions() const { return m_editions; }
+    const DatabasePaths& databasePaths() const { return m_dbPaths; }
+    QString estimateFileFolder() const { return m_estimateFileFolder; }
+    QString commandLineFile() const { return m_commandLineFile; }
+    SheetGridView* grid() const { return m_grid; }
+    // The first showing ended the program (start-up password not accepted).
+    bool startupRefused() const { return m_refused; }
+
+    // Status panels 0..4.
+    QString statusPanelText(int panel) const;
+    void setStatusPanelText(int panel, const QString& text);
+
+    // ---- lifecycle ----
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void ReadEstimateConf();
+
+    // ---- the sheet grid ----
+    void DATADISP();
+    void UCHIWAKE_DATADISP();
+    void Tabdisp();
+    void ShowTotals(int a);
+    void CursorDown();
+    void CursorUp();
+    void GridSelection(int Rd);
+    void DisplayStyleSet();
+    void LoadSheetColWidths();
+    void ShowSheetTitle();
+    void SaveSheetColWidths();
+    void SaveBreakdownColWidths();
+    void LoadBreakdownColWidths();
+    void SelectSheetTab();
+    void PageControl7Change();
+    bool isBreakdownView() const { return m_gridState.breakdownView; }
+    const SheetViewState& viewState() const { return m_gridState.view; }
+    int currentRow() const { return m_currentRow; }
+    void setCurrentRow(int row) { m_currentRow = row; }
+    int tabIndex() const;
+    void setTabIndex(int index);
+
+    // ---- view switches and cursor commands ----
+    void NetbtClick();
+    void GradBtn23Click();
+    void GradBtn3Click();
+    void GradBtn4Click();
+    void N55Click();
+    void N56Click();
+    void N41Click();
+    void N1Click();
+    void N5Click();
+    void N162Click();
+    void N140Click();
+    void N146Click();
+    void N6Click();
+    void N1010Click();
+    void ActionTopLineExecute();
+    void ActionLastLineExecute();
+    void ActionallSelectExecute();
+    void ActionAllCancelExecute();
+
+    // ---- work state entry points (filled by the work-state part when present) ----
+    void SAVERECORD(const QString& kind);
+    void Saveitem(const QString& kind);
+    void SelectUchiwake(int sheet);
+
+    // ---- utility commands ----
+    void ActionSplitVIewExecute();
+    void Is1Click();
+    void N193Click();
+    void N195Click();
+    void N103Click();
+    void N102Click();
+    void ActionCalcExecExecute();
+    void N1920x10801Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWidgets();
+    void buildMenus();
+    QAction* addAction(QMenu* menu, const char* objectName, const QString& caption, void (TFESTIMATE::*slot)(),
+                       const QKeySequence& key = QKeySequence());
+    ConfigDialogValues configValues() const;
+    void applyTotals(int a);
+    void setSheetButtonsEnabled(bool on);
+    void defaultDirectRead(const QString& path);
+    void writeWorkState(bool sheetToo);
+    int listRowCount() const;
+    int gridWidth() const;
+
+    EstimateDataSet m_ds;
+    EstimateWindowSettings m_settings;
+    Editions m_editions;
+    DatabasePaths m_dbPaths;
+    QString m_dataFolder;
+    QString m_databaseFolder;
+    QString m_estimateFileFolder;
+    QString m_commandLineFile;
+    QString m_commandLineArgument;
+    QStringList m_sqlResult;        // the shared SQL result list
+    QStringList m_plainList;        // the window's own plain list
+    int m_firstShown = 0;           // Tag: 0 until the first showing ran
+    int m_currentRow = 1;
+    bool m_refused = false;
+    bool m_closing = false;
+    ConfigDialogValues m_localConfig;   // used while no settings dialog is linked in
+
+    SheetGridState m_gridState;
+    SheetGridView* m_grid = nullptr;
+    SheetGridModel* m_model = nullptr;
+    QTabBar* m_tabs = nullptr;           // TabControl1
+    QListWidget* m_tabMap = nullptr;     // ListBox1
+    QTabWidget* m_pageControl1 = nullptr;
+    QTabWidget* m_pageControl2 = nullptr;
+    QTabWidget* m_pageControl7 = nullptr;
+    QWidget* m_splitView = nullptr;
+    QLabel* m_sheetName = nullptr;       // Uchiwake_name
+    QLabel* m_strtx = nullptr;
+    QWidget* m_panel12 = nullptr;
+    QWidget* m_gradPan2 = nullptr;
+    QWidget* m_gradPan4 = nullptr;
+    TGradBtn* m_netbt = nullptr;
+    TGradBtn* m_gradBtn23 = nullptr;
+    QLabel *m_SUBNBOX = nullptr, *m_SUBGBOX = nullptr, *m_AV1PL = nullptr, *m_NTOTALBOX = nullptr,
+           *m_GTOTALBOX = nullptr, *m_AV2PL = nullptr, *m_Nsagaku = nullptr, *m_Gsagaku = nullptr,
+           *m_GworktotalBOX = nullptr, *m_allesttotal = nullptr, *m_allitemtotal = nullptr;
+    QList<QLabel*> m_statusPanels;
+    QList<QLabel*> m_versionLabels;
+    QMenu *m_File1 = nullptr, *m_Meisai = nullptr, *m_Item = nullptr, *m_Code = nullptr, *m_Conv = nullptr;
+    QAction *m_N41 = nullptr, *m_N83 = nullptr, *m_N85 = nullptr, *m_N87 = nullptr, *m_N91 = nullptr;
+    QList<QAction*> m_codeActions;       // CODE8, CODE7, CODE2, Code9
+    int m_splitterPos[2] = {200, 200};   // Splitter2, Splitter3 of the unit-price tabs
+};
+
+// The program's main window (one instance; null before it is created).
+extern TFESTIMATE* FESTIMATE;

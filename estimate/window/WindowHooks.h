@@ -1,0 +1,78 @@
+#pragma once
+// The places where the parts of the main program that live outside the window's own files plug in: the work
+// state with undo and redo, the save dialog, the dialogs and forms the program block and the first showing
+// create, the unit-price and parts panes, the take-off page and the estimate list. Each part sets its entries
+// when it is linked in (before the window is created); an entry left empty means that part is not in this
+// build, and the window does only what it can do without it (named at each entry).
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+class TFESTIMATE;
+class QWidget;
+
+// The values of the settings dialog that the window reads live.
+struct ConfigDialogValues {
+    int EDIT_OPT10 = 1;   // "積算明細行": 1 = "行を交互に色を反転する"
+    std::array<QString, 6> TankabtnName = {QString::fromUtf8("登録単価"), QString::fromUtf8("仕様単価"),
+                                           QString::fromUtf8("単価計算"), QString::fromUtf8("歩掛計算"),
+                                           QString::fromUtf8("付帯単価"), QString::fromUtf8("通常単価")};
+    QString Title1 = QString::fromUtf8("受渡場所");
+    QString Title2 = QString::fromUtf8("物件名称");
+    QString Print_dir;
+    QString gengou = QString::fromUtf8("新元");
+};
+
+struct EstimateWindowHooks {
+    // ---- work state (undo, redo, work files, snapshots) ----
+    // Without them the window keeps the current sheet and the head in the work files on "WRK" and keeps no
+    // undo levels.
+    std::function<void(TFESTIMATE&, const QString& kind)> SAVERECORD;
+    std::function<void(TFESTIMATE&, const QString& kind)> Saveitem;
+    std::function<void(TFESTIMATE&)> ResetEditState;
+    // Without it an empty estimate is started from the reset work area.
+    std::function<void(TFESTIMATE&)> NewEstimate;
+    // Without it the file is read as est2 into the work files and its first sheet loaded.
+    std::function<void(TFESTIMATE&, const QString& path)> Direct_read;
+    // Without it the sheet is reloaded from its work file and shown.
+    std::function<void(TFESTIMATE&, int sheet)> SelectUchiwake;
+    // Without it every estimate counts as changed (no snapshot to compare with).
+    std::function<bool(TFESTIMATE&)> IsEstimateModified;
+    // The save dialog in database mode: true when the estimate was saved. Without it nothing can be saved, so
+    // answering Yes to the closing question keeps the window open.
+    std::function<bool(TFESTIMATE&)> SaveEstimateDialog;
+
+    // ---- dialogs and forms ----
+    // The program block's dialogs, created in order after the main window.
+    std::function<void(TFESTIMATE&)> CreateDialogs;
+    // Tfconfig_Dlg.Userread then Dataread; and the dialog's live values (defaults without it).
+    std::function<void(TFESTIMATE&)> LoadSettingsDialog;
+    std::function<ConfigDialogValues()> ConfigValues;
+    std::function<void(const QString&)> SetPrintDir;
+    std::function<void(TFESTIMATE&)> ShowConfigDialog;
+    std::function<void(TFESTIMATE&)> ShowVersionInfo;
+    std::function<QString()> VersionText;
+    // Aggregation forms of the editions present (created at the first showing) and their release.
+    std::function<void(TFESTIMATE&)> CreatePipingAggregation;
+    std::function<void(TFESTIMATE&)> CreateDuctAggregation;
+    std::function<void(TFESTIMATE&)> ReleasePipingAggregation;
+    // Breakdown-list copy state.
+    std::function<void(TFESTIMATE&)> ClearBreakdownCopy;
+
+    // ---- panes and pages ----
+    std::function<void(TFESTIMATE&)> ReadKeitoNames;                 // take-off system names
+    std::function<void(TFESTIMATE&)> LoadUnitPricePanes;             // CodeDataRead, TreeDataGrRead, TreeDataRead
+    std::function<void(TFESTIMATE&, const QString& folder)> LoadPartsPane;   // ReadPartFolders, ListPartFiles
+    std::function<void(TFESTIMATE&)> LoadTakeoffGridWidths;          // "Pickupgrid", "Daikagrid"
+    std::function<void(TFESTIMATE&)> SaveTakeoffGridWidths;
+    std::function<void(TFESTIMATE&)> SetupEstimateList;              // SetFileGridColumns, ReadFileListConf
+    std::function<void(TFESTIMATE&)> ShowFirstEstimateListPage;      // step 23 of the first showing
+    std::function<void(TFESTIMATE&)> SaveEstimateList;               // SaveFileListConf
+    std::function<void(TFESTIMATE&)> ClearEstimateList;              // ClearFileListData
+    // Take-off page commands of the cursor menu (top, last, select all, cancel) while that page is shown.
+    std::function<void(TFESTIMATE&, const QString& command)> TakeoffGridCommand;
+};
+
+// The program's one set of hooks.
+EstimateWindowHooks& windowHooks();
