@@ -1,0 +1,31 @@
+# The main program's dialogs. `estimatesettings` holds the settings store, the settings files, the password
+# hash and the product information: QtCore only (QPasswordDigestor comes with QtNetwork), so the main window's
+# start-up and the tests use them without widgets. `estimatedialogs` holds the forms.
+set(ESTIMATE_DIALOGS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/dialogs)
+
+# Deployment settings of the product information dialog.
+set(ESTIMATE_PRODUCT_PAGE_URL "" CACHE STRING "Address (https://) of the product information page")
+set(ESTIMATE_LEGAL_COPYRIGHT "Copyright (C) ${ESTIMATE_COMPANY_NAME}" CACHE STRING "Legal copyright line")
+set(ESTIMATE_COMMENTS "" CACHE STRING "Comments line of the product information")
+
+add_library(estimatesettings STATIC
+  ${ESTIMATE_DIALOGS_DIR}/UserPassword.cpp
+  ${ESTIMATE_DIALOGS_DIR}/EstimateSettings.cpp
+  ${ESTIMATE_DIALOGS_DIR}/EstimateSettingsStore.cpp
+  ${ESTIMATE_DIALOGS_DIR}/PasswordSetting.cpp
+  ${ESTIMATE_DIALOGS_DIR}/ProductVersion.cpp
+)
+target_link_libraries(estimatesettings PUBLIC estimatedata common platform Qt6::Core Qt6::Network)
+target_compile_definitions(estimatesettings PRIVATE
+  "ESTIMATE_VERSION_PRODUCT_VERSION=\"${ESTIMATE_PRODUCT_VERSION}\""
+  "ESTIMATE_VERSION_COMPANY_NAME=\"${ESTIMATE_COMPANY_NAME}\""
+  "ESTIMATE_VERSION_PRODUCT_NAME=\"${ESTIMATE_PRODUCT_NAME}\""
+  "ESTIMATE_VERSION_LEGAL_COPYRIGHT=\"${ESTIMATE_LEGAL_COPYRIGHT}\""
+  "ESTIMATE_VERSION_COMMENTS=\"${ESTIMATE_COMMENTS}\""
+  "ESTIMATE_PRODUCT_PAGE_URL=\"${ESTIMATE_PRODUCT_PAGE_URL}\"")
+
+file(GLOB ESTIMATEDIALOGS_SOURCES CONFIGURE_DEPENDS ${ESTIMATE_DIALOGS_DIR}/T*.cpp)
+if(ESTIMATEDIALOGS_SOURCES)
+  add_library(estimatedialogs STATIC ${ESTIMATEDIALOGS_SOURCES})
+  target_link_libraries(estimatedialogs PUBLIC estimatesettings controls platformui Qt6::Widgets)
+endif()

@@ -1,0 +1,47 @@
+#pragma once
+// The start-up user password of the main program ("[EDIT_OPT5]" of conf/Estimate.conf).
+//
+// Stored form: "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>", a salted PBKDF2-HMAC-SHA256 digest,
+// so the form names itself and a reader never has to guess whether a value is hashed. An empty value means no
+// password is set. Any other value is a plain password written by an earlier release: it is still accepted,
+// compared directly, and replaced by its hash as soon as it has been checked once.
+//
+// The password keeps the program's window shut to a passer-by; it is no security boundary: whoever can write
+// Estimate.conf can switch the request off ("[EDIT_OPT4]=FALSE"). There is no master password.
+//
+// QtCore (and QPasswordDigestor of QtNetwork) only, so the main window's start-up check links it without widgets.
+
+#include <QString>
+
+#include <optional>
+
+namespace userpassword {
+
+// Iterations of a new hash.
+inline constexpr int kIterations = 210000;
+
+// The stored form of `plain` with a fresh random salt. An empty `plain` gives the empty value (no password).
+QString HashUserPassword(const QString& plain, int iterations = kIterations);
+
+// True for a value in the hashed form (well formed: prefix, iteration count, salt and digest).
+bool IsHashedUserPassword(const QString& stored);
+// True for a value written by an earlier release in the clear (not empty, not hashed).
+bool IsLegacyUserPassword(const QString& stored);
+
+// Whether `typed` is the password `stored` holds. An empty `typed` never matches, nor does an empty `stored`:
+// an empty answer must not open a window that asks for a password. Digests and legacy values are compared
+// in constant time.
+bool VerifyUserPassword(const QString& stored, const QString& typed);
+
+// The start-up request: `typed` is the input box's answer (nullopt when cancelled, which never passes).
+struct StartupCheck {
+    bool passed = false;
+    bool rehashed = false;     // a legacy plain value was replaced by its hash in Estimate.conf
+    QString rewriteError;      // set when that replacement could not be written (the check still passed)
+};
+// Checks `typed` against the "[EDIT_OPT5]" value of the conf file at `estimateConfPath` (the first line of the
+// key, as every reader takes it). When it passes against a legacy plain value, the file is rewritten at once
+// with the hashed value (every "[EDIT_OPT5]" line replaced by one, the other lines unchanged, atomically).
+StartupCheck CheckStartupPassword(const QString& estimateConfPath, const std::optional<QString>& typed);
+
+}  // namespace userpassword
