@@ -243,7 +243,9 @@ bool Parser::readTitleValue(QStringView key, QStringView value) {
 
     for (const TextKey& k : kTexts) {
         if (key == QLatin1StringView(k.key)) {
-            h.*k.field = cut(k.trim ? QStringView(trimmed(value)) : value, k.capacity);
+            // Trimmed again after the cut, which can leave blanks at the new end; a second read then
+            // gives the same text.
+            h.*k.field = k.trim ? trimmed(cut(trimmed(value), k.capacity)) : cut(value, k.capacity);
             return true;
         }
     }

@@ -280,6 +280,12 @@ TEST(Est2Reader, TextsAreCutToTheirFieldsOnACharacterBoundary) {
     EXPECT_EQ(e->head.NUMBER, U("ABCDEFGHIJKL"));
     EXPECT_EQ(e->sheets.at(1)[0].Name, QString(50, QChar(0x3042)));
     EXPECT_EQ(e->sheets.at(1)[0].Unit, U("単位"));
+
+    // A trimmed field cut just after a blank is trimmed again, so reading it back gives the same text.
+    const auto t = reader.read(est2({"<TITLE>"}) + platform::encodeCp932(U("[ATESAKI_1]=%1  xxxx\r\n</TITLE>\r\n")
+                                                                           .arg(QString(24, QChar(0x3042)))));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->head.ATESAKI_1, QString(24, QChar(0x3042)));
 }
 
 TEST(Est2Reader, AMissingFileIsNotAnErrorAndABrokenOneIsNeverHandedBack) {
