@@ -1,0 +1,130 @@
+#pragma once
+// Line entry into the estimate: a transfer line written into the cursor row of the current detail sheet
+// (`Data_in`), the renaming of a breakdown row (`KeitoWrite`), the note line of the breakdown list, the
+// breakdown refresh and a breakdown row with its detail rows read from an item transfer file (`FileAdd`).
+//
+// The window is reached only through LineEntryTarget, so the whole of line entry runs in tests on a plain data
+// set without a window or a socket.
+#include "estimate/data/EstimateDataSet.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// What line entry needs of the main window. Grid rows are 1-based and equal item (or breakdown) row numbers.
+class LineEntryTarget {
+public:
+    virtual ~LineEntryTarget() = default;
+
+    virtual EstimateDataSet& dataSet() = 0;
+    // PageControl1: 0 estimate page (積算), 1 take-off page (拾出), 2 cost table (代価表), 3 estimate list.
+    virtual int page() const = 0;
+    // TabControl1 shows tab 0, the breakdown list.
+    virtual bool breakdownView() const = 0;
+    // The StrColGrid1 selection.
+    virtual int selectionTop() const = 0;
+    virtual int selectionBottom() const = 0;
+    virtual void selectRows(int top, int bottom) = 0;
+    virtual void setTabIndex(int index) = 0;
+    virtual int tabIndex() const = 0;
+
+    virtual void ShowTotals(int a) = 0;
+    virtual void DATADISP() = 0;
+    virtual void UCHIWAKE_DATADISP() = 0;
+    virtual void Tabdisp() = 0;
+    virtual void CursorDown() = 0;
+    virtual void CursorUp() = 0;
+    // The sheet caption Uchiwake_name.
+    virtual void showSheetName(const QString& name) = 0;
+
+    virtual void SAVERECORD(const QString& kind) = 0;
+    virtual void Saveitem(const QString& kind) = 0;
+    // Counts the work-state writes ("WRK" of SAVERECORD or Saveitem, from any command): each one opens a new
+    // undo level, so a batch of lines that began before it is over.
+    virtual quint64 workStateWrites() const = 0;
+
+    // The same paths as the interactive commands 直接ファイルを開く and 新規作成, save question included.
+    virtual void openEstimateFile(const QString& path) = 0;
+    virtual void newEstimate() = 0;
+    // Closing the window asks the closing question itself.
+    virtual void closeWindow() = 0;
+    // Writes the estimate as est2 to `path` (an in-process reply only).
+    virtual void saveCompReceived(const QString& path) = 0;
+    // The take-off page's reading of a "WM_DATAWRITE" line; provided by the take-off page when it is built.
+    virtual void pickupDataWrite(const QString& line) = 0;
+
+    // A short note in the status bar for a line that was dropped or refused without a message box.
+    virtual void statusNote(const QString& text) = 0;
+    // The confirmation box "確認" with `text`.
+    virtual void confirm(const QString& text) = 0;
+
+    // Set by Data_in at the first line of a batch ("WM_MULTIWRITE", "WM_DATAWRITE_DISP"): the value of
+    // workStateWrites() at its snapshot. The batch stays open while no work-state write followed.
+    std::optional<quint64> batchSnapshotAt;
+};
+
+// ---- transfer-line fields ----------------------------------------------------------------------------------
+// Money of a transfer line: 0 when the text does not parse.
+Money LineMoney(const QString& text);
+// Int32 of a transfer line: `fallback` when the text is no whole number in range.
+qint32 LineInt(const QString& text, qint32 fallback = 0);
+// `text` cut to `capacity` bytes of CP932 on a character boundary, as the record will hold it.
+QString CutToCapacity(const QString& text, int capacity);
+// The line with field n replaced (fields counted from 1, each followed by ";"; missing fields are added empty).
+QString ReplaceLineField(const QString& line, int n, const QString& value);
+
+// The row type a line gets on the page that receives it: rows generated from the take-off carry 100 more than
+// hand rows (101..199); the estimate page holds hand rows only, the take-off page marked rows only. 0 and the
+// title row 100 stay as they are.
+qint32 RowTypeForPage(qint32 rowType, bool takeoffPage);
+
+// The item record that fields 2..22 of `line` describe (SpareAmount 0). `withAmounts`: fields 11 and 12 are
+// taken (an existing row is overwritten); else both amounts are 0 (a new row).
+TItemRecord ItemFromLine(const QString& line, bool withAmounts);
+
+// ---- line entry --------------------------------------------------------------------------------------------
+// Writes `line` into the current detail sheet. Rd 1 writes at the bottom row of the selection; Rd 2 first
+// inserts as many empty rows as are selected at the selection's top and writes into the first of them.
+// KD 1 ends with the work-state write; KD 0 and 2 leave it to a following "WM_SAVERECORD" (a batch: only its
+// first line takes the undo snapshot, so one undo after the batch returns to the state before it). After
+// writing row r, row r + 1 alone is selected. On the breakdown list nothing happens and false is returned.
+bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD);
+
+// Inserts k empty rows at row `row` of the current sheet (ranges renumbered each time); nothing when the row
+// lies beyond the last row or k < 1.
+void InsertEmptyItemRows(EstimateDataSet& ds, int row, int k);
+
+// "WM_KEITO": field 2 becomes the name of the current sheet (detail sheet shown) or of the selected breakdown
+// row (breakdown list shown). Rows missing up to a selected row beyond the list are appended as empty sheets;
+// the sheet in memory is never replaced.
+void KeitoWrite(LineEntryTarget& target, const QString& line);
+
+// "WM_ITEMNOTE" on the breakdown list: the selected breakdown row becomes a note line (kind 96) with the
+// refusals of the interactive 特記事項 command. False when refused or not on the breakdown list.
+bool ItemNoteWrite(LineEntryTarget& target, const QString& line);
+
+// "WM_ITEM_DATADISP": recalculate and show the breakdown list and write the head.
+void BreakdownRefresh(LineEntryTarget& target);
+
+// ---- item transfer file ("WM_FILEADD") ------------------------------------------------------------------------
+struct ItemTransferFile {
+    TBreakdownRecord breakdown;              // the n-th breakdown line (Kind 10; taxes and LabourCut not set)
+    std::vector<TItemRecord> items;          // the detail lines of that breakdown line, in file order
+};
+
+// Largest item transfer file read.
+constexpr qint64 kMaxItemTransferFileBytes = 64 * 1024 * 1024;
+
+// Reads and checks the whole file. nullopt with `error` set when the file is missing or not a regular file,
+// holds no "<ITEM>" section or fewer than n breakdown lines, or a strict field does not parse.
+std::optional<ItemTransferFile> ReadItemTransferFile(const QString& path, int n, QString* error);
+
+// "WM_FILEADD" on the breakdown list: field 2 the file, field 3 the breakdown line n (1 when no number). The
+// selected row is replaced by that breakdown line and its detail rows only when the whole file reads; the
+// sheet's work file is replaced atomically and its take-off rows and aggregation settings are cleared.
+bool FileAdd(LineEntryTarget& target, const QString& line);
+
+// The platform's text of a failed number conversion.
+QString LineConversionErrorText(const QString& text, bool integer);

@@ -1,0 +1,115 @@
+#include "estimate/window/StartupFiles.h"
+
+#include "estimate/data/EstimateDatabase.h"
+#include "estimate/window/SheetColWidths.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include "common/SqliteAccess.h"
+#include "platform/LineFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::TempAppDataTest;
+
+class StartupFilesTest : public TempAppDataTest {
+protected:
+    QString folder(const char* sub) const {
+        const QString p = m_appData.path() + QLatin1Char('/') + QString::fromLatin1(sub);
+        QDir().mkpath(p);
+        return p;
+    }
+    bool hasTable(const QString& db, const char* table) {
+        return SqlSelectFirstRow(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"),
+                                 {QString::fromLatin1(table)}, 0) == QString::fromLatin1(table);
+    }
+    testsupport::ScriptedPrompt prompt;
+};
+
+TEST_F(StartupFilesTest, EachMainDatabaseIsCreatedOnItsOwn) {
+    const DatabasePaths paths = BuildDatabasePaths(folder("db"));
+    const QString emptyProgramFolder = folder("program");
+
+    SettleMainDatabases(paths, emptyProgramFolder);
+    EXPECT_TRUE(hasTable(paths.estimate, "estconf"));
+    EXPECT_TRUE(hasTable(paths.address, "address"));
+
+    // The estimate database stays; a lost address database is made again.
+    ASSERT_TRUE(QFile::remove(paths.address));
+    SettleMainDatabases(paths, emptyProgramFolder);
+    EXPECT_TRUE(hasTable(paths.address, "address"));
+    EXPECT_TRUE(prompt.shown().empty());
+}
+
+TEST_F(StartupFilesTest, TemplatesAreCopiedWhenMissingAndNeverOverwritten) {
+    const QString program = folder("program");
+    const QString templates = folder("program/database");
+    ASSERT_TRUE(CreateEstimateTables(templates + QStringLiteral("/estimateTv7.db3")));
+    ASSERT_TRUE(SqlExec(templates + QStringLiteral("/estimateTv7.db3"),
+                        QStringLiteral("UPDATE estconf SET header = 'TP' WHERE conf = 'ESTIMATE'")));
+    const DatabasePaths paths = BuildDatabasePaths(folder("db"));
+    SettleMainDatabases(paths, program);
+    const auto header = [&] {
+        return SqlSelectFirstRow(paths.estimate, QStringLiteral("SELECT header FROM estconf WHERE conf = ?"),
+                                 {QStringLiteral("ESTIMATE")}, 0);
+    };
+    EXPECT_EQ(header(), U("TP"));
+    ASSERT_TRUE(SqlExec(paths.estimate, QStringLiteral("UPDATE estconf SET header = 'MY' WHERE conf = 'ESTIMATE'")));
+    SettleMainDatabases(paths, program);
+    EXPECT_EQ(header(), U("MY"));
+}
+
+TEST_F(StartupFilesTest, EditionsAndTitles) {
+    const QString program = folder("program");
+    EXPECT_EQ(EditionTitle(DetectEditions(program)), U("積算・見積ソフト「トヴァネル」"));
+    platform::writeLines(program + QStringLiteral("/pollex"), {});
+    Editions e = DetectEditions(program);
+    EXPECT_TRUE(e.piping);
+    EXPECT_FALSE(e.duct);
+    EXPECT_EQ(EditionTitle(e), U("トヴァネル・配管工事版"));
+    platform::writeLines(program + QStringLiteral("/quaddle"), {});
+    e = DetectEditions(program);
+    EXPECT_TRUE(e.piping && e.duct);
+    EXPECT_EQ(EditionTitle(e), U("トヴァネル・ダクト工事版"));
+}
+
+TEST(UtilityTextsTest, MemoryIsReportedIn64Bits) {
+    const qint64 total = qint64(64) * 1024 * 1024 * 1024;   // 64 GiB: beyond any 32-bit field
+    EXPECT_EQ(MemoryReportText(total / 2, total),
+              U("現在のメモリーは\r\nFree 34359738368 / Total 68719476736 Bytes"));
+    EXPECT_EQ(ScreenResolutionText(1920, 1080), U("現在の画面解像度は\r\n1920×1080"));
+    qint64 freeBytes = -1, totalBytes = -1;
+    PhysicalMemory(freeBytes, totalBytes);
+    EXPECT_GT(totalBytes, 0);
+    EXPECT_GE(freeBytes, 0);
+    EXPECT_LE(freeBytes, totalBytes);
+}
+
+TEST(SheetColWidthsTest, FileLinesDefaultsAndBadValues) {
+    const QStringList lines = WidthFileLines({30, 100, 40}, 210, 220);
+    EXPECT_EQ(lines, (QStringList{U("[Version]=2.00"), U("[StrColGrid1_Colwidths[0]]=30"),
+                                  U("[StrColGrid1_Colwidths[1]]=100"), U("[StrColGrid1_Colwidths[2]]=40"),
+                                  U("[Splitter2]=210"), U("[Splitter3]=220")}));
+
+    ColumnWidthValues v;
+    v.widths = QList<int>(9, 7);
+    ApplyWidthFileLines(v,
+                        {U("[StrColGrid1_Colwidths[1]]=abc"), U("[StrColGrid1_Colwidths[2]]=60"),
+                         U("[StrColGrid1_Colwidths[2]]=61"), U("[StrColGrid1_Colwidths[9]]=99"),
+                         U("[Splitter2]=300"), U("[Other]=1")},
+                        8, true);
+    EXPECT_EQ(v.widths, (QList<int>{7, 50, 61, 7, 7, 7, 7, 7, 7}));   // column 9 is not a nine-column key
+    EXPECT_EQ(v.splitter2, 300);
+    EXPECT_FALSE(v.splitter3.has_value());
+
+    EXPECT_EQ(DefaultSheetWidths(1000, true), (QList<int>{30, 200, 200, 50, 30, 40, 80, 100, 100, 150}));
+    EXPECT_EQ(DefaultSheetWidths(999, false), (QList<int>{30, 399, 49, 29, 39, 79, 99, 99, 149}));
+    EXPECT_EQ(DefaultBreakdownWidths(1000), (QList<int>{30, 30, 300, 100, 100, 100, 100, 270}));
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Starts the real tovanel from the build's bin folder on the offscreen platform, with its own application-data
+// folder, and looks at what it leaves on disk and says on standard error.
+#include "estimate/window/StartupPassword.h"
+#include "platform/CommandTransport.h"
+#include "platform/LineFile.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TovanelProcessTest : public testsupport::TempAppDataTest {
+protected:
+    struct Run {
+        int exitCode = -1;
+        QString stderrText;
+    };
+    QString dataFolder() const { return m_appData.path() + QStringLiteral("/sorvane/estimate_tv7"); }
+    QString databaseFolder() const { return m_appData.path() + QStringLiteral("/sorvane/database"); }
+
+    Run run(const QStringList& arguments, const QString& answers, const QString& grab = QString()) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ESTIMATE_APPDATA"), m_appData.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TOVANEL_PROMPT"), QStringLiteral("stderr"));
+        env.insert(QStringLiteral("TOVANEL_PROMPT_ANSWERS"), answers);
+        if (!grab.isEmpty()) env.insert(QStringLiteral("TOVANEL_GRAB"), grab);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ESTIMATE_BIN_DIR "/tovanel"), arguments);
+        Run r;
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "tovanel did not end";
+            return r;
+        }
+        r.exitCode = p.exitCode();
+        r.stderrText = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+};
+
+TEST_F(TovanelProcessTest, FirstStartSettlesFoldersAndDatabasesOpensTheFileAndKeepsItsPosition) {
+    const QString shot = m_appData.path() + QStringLiteral("/shot.png");
+    const Run r = run({QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2")}, U("no"), shot);
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
+    for (const char* sub : {"temp", "backup", "printdata", "conf", "estimate_data", "style", "part", "data"}) {
+        SCOPED_TRACE(sub);
+        EXPECT_TRUE(QFileInfo(dataFolder() + QLatin1Char('/') + QString::fromLatin1(sub)).isDir());
+    }
+    EXPECT_TRUE(QFileInfo::exists(databaseFolder() + QStringLiteral("/estimateTv7.db3")));
+    EXPECT_TRUE(QFileInfo::exists(databaseFolder() + QStringLiteral("/addressTv7.db3")));
+    // The file's sheets are in the work files.
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/temp/HEAD.WRK")));
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/temp/WITEM2.WRK")));
+    // Closing asked about the unsaved estimate, and the answer No closed the window leaving its position.
+    EXPECT_TRUE(r.stderrText.contains(U("編集中のデータを保存しますか？"))) << r.stderrText.toStdString();
+    const QStringList position = platform::readLines(dataFolder() + QStringLiteral("/conf/FEstimate.ini"));
+    EXPECT_TRUE(position.contains(U("[Screen_Height]=938"))) << position.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(position.contains(U("[Screen_Width]=1592")));
+    EXPECT_FALSE(QImage(shot).isNull());
+}
+
+TEST_F(TovanelProcessTest, SecondStartSaysItIsRunningAndEnds) {
+    platform::SingleInstanceLock running;
+    ASSERT_TRUE(running.tryLock());
+    const Run r = run({}, QString());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.stderrText.contains(U("すでに起動しています。"))) << r.stderrText.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dataFolder()));   // ended before any window was made
+}
+
+TEST_F(TovanelProcessTest, WrongPasswordEndsWithThePreviousWorkFilesUntouched) {
+    QDir().mkpath(dataFolder() + QStringLiteral("/conf"));
+    QDir().mkpath(dataFolder() + QStringLiteral("/temp"));
+    platform::writeLines(dataFolder() + QStringLiteral("/conf/Estimate.conf"),
+                         {U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=") + MakePasswordHash(U("right"), 1000)});
+    const QString head = dataFolder() + QStringLiteral("/temp/HEAD.WRK");
+    const QString sheet = dataFolder() + QStringLiteral("/temp/WITEM1.WRK");
+    platform::writeLines(head, {U("previous head")});
+    platform::writeLines(sheet, {U("previous sheet")});
+
+    const Run r = run({}, U("input:wrong"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.stderrText.contains(U("ユ－ザ－パスワ－ド入力")));
+    EXPECT_FALSE(r.stderrText.contains(U("wrong")));
+    EXPECT_EQ(platform::readLines(head), QStringList{U("previous head")});
+    EXPECT_EQ(platform::readLines(sheet), QStringList{U("previous sheet")});
+    EXPECT_FALSE(QFileInfo::exists(dataFolder() + QStringLiteral("/temp/HEAD.bak")));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder() + QStringLiteral("/conf/FEstimate.ini")));
+
+    // The right password lets the program start (and rotate the old work files as usual).
+    const Run ok = run({}, U("input:right,no"), m_appData.path() + QStringLiteral("/ok.png"));
+    EXPECT_EQ(ok.exitCode, 0) << ok.stderrText.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/temp/HEAD.bak")));
+}
+
+}  // namespace
