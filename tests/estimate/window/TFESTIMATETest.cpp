@@ -1,0 +1,116 @@
+// The main window on the offscreen platform, driven through its commands.
+#include "estimate/window/TFESTIMATE.h"
+
+#include "common/Umodule_system.h"
+#include "platform/LineFile.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TFESTIMATETest : public testsupport::TempAppDataTest {
+protected:
+    void SetUp() override {
+        SetDataFolderPath(QString());
+        SetDatabaseFolderPath(QString());
+        window = std::make_unique<TFESTIMATE>(
+            QStringList{QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2")});
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        SetDataFolderPath(QString());
+        SetDatabaseFolderPath(QString());
+    }
+    QString text(const char* name) const { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    QTabBar* tabs() const { return window->findChild<QTabBar*>(QStringLiteral("TabControl1")); }
+    QString heading(int column) const {
+        return window->grid()->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    testsupport::ScriptedPrompt prompt;
+    std::unique_ptr<TFESTIMATE> window;
+};
+
+TEST_F(TFESTIMATETest, OpensTheFileOnItsFirstSheetWithTotals) {
+    EXPECT_FALSE(window->isBreakdownView());
+    EXPECT_EQ(window->grid()->model()->columnCount(), 10);
+    ASSERT_GE(tabs()->count(), 3);
+    EXPECT_EQ(tabs()->tabText(0), U("内訳表"));
+    EXPECT_EQ(tabs()->currentIndex(), 1);
+    EXPECT_FALSE(text("SUBGBOX").isEmpty());
+    EXPECT_TRUE(text("AV1PL").endsWith(QLatin1Char('%')));
+    EXPECT_EQ(window->statusPanelText(3), window->databasePaths().estimate);
+    EXPECT_EQ(heading(8), U("金  額[提 出]"));
+}
+
+TEST_F(TFESTIMATETest, BreakdownViewAndTheSideSwitches) {
+    tabs()->setCurrentIndex(0);
+    EXPECT_TRUE(window->isBreakdownView());
+    EXPECT_EQ(window->grid()->model()->columnCount(), 9);
+    EXPECT_TRUE(text("SUBNBOX").isEmpty());
+    EXPECT_EQ(text("Uchiwake_name"), U("内訳一覧表"));
+    EXPECT_TRUE(window->findChild<QMenu*>(QStringLiteral("Item_menu"))->isEnabled());
+    EXPECT_FALSE(window->findChild<QMenu*>(QStringLiteral("Meisai_menu"))->isEnabled());
+
+    window->NetbtClick();   // the sheet buttons do nothing on the breakdown list
+    EXPECT_FALSE(window->viewState().netSide);
+    window->N55Click();     // the menu switch waits for the next sheet
+    EXPECT_TRUE(window->viewState().netSide);
+
+    window->ActionLastLineExecute();
+    EXPECT_EQ(window->grid()->topSelectedRow(), window->dataSet().ItemMax);
+
+    tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(window->isBreakdownView());
+    EXPECT_EQ(heading(8), U("金  額[仕 切]"));
+
+    QAction* n41 = window->findChild<QAction*>(QStringLiteral("N41"));
+    window->N41Click();
+    EXPECT_EQ(n41->text(), U("通常単価を表示"));
+    EXPECT_EQ(heading(7), U("付帯単価"));
+    window->GradBtn23Click();
+    EXPECT_EQ(n41->text(), U("付帯単価を表示"));
+    EXPECT_EQ(heading(8), U("金  額[提 出]"));
+
+    window->N5Click();
+    EXPECT_EQ(window->grid()->model()->columnCount(), 9);
+    EXPECT_EQ(window->dataSet().Head.Opt1Int, 0);
+}
+
+TEST_F(TFESTIMATETest, CancelledCloseKeepsTheWindowButWritesItsPosition) {
+    prompt.answerMessage(platform::PromptAnswer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(prompt.sawText(U("編集中のデータを保存しますか？")));
+    EXPECT_TRUE(QFileInfo::exists(DataFolderPath() + QStringLiteral("/conf/FEstimate.ini")));
+
+    // Without a save dialog a Yes cannot save, so the window stays open too.
+    prompt.answerMessage(platform::PromptAnswer::Yes);
+    EXPECT_FALSE(window->close());
+    prompt.answerMessage(platform::PromptAnswer::No);
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(TFESTIMATETest, WidthFilesAreWrittenAndRead) {
+    window->grid()->setColumnWidth(3, 77);
+    window->SaveSheetColWidths();
+    const QStringList lines = platform::readLines(DataFolderPath() + QStringLiteral("/conf/EST_display_2.ini"));
+    EXPECT_TRUE(lines.contains(U("[StrColGrid1_Colwidths[3]]=77")));
+    window->grid()->setColumnWidth(3, 10);
+    window->LoadSheetColWidths();
+    EXPECT_EQ(window->grid()->columnWidth(3), 77);
+
+    window->N140Click();   // reset: the file goes, the proportional widths come back
+    EXPECT_FALSE(QFileInfo::exists(DataFolderPath() + QStringLiteral("/conf/EST_display_2.ini")));
+    EXPECT_EQ(window->grid()->columnWidth(0), 30);
+}
+
+}  // namespace
