@@ -157,6 +157,11 @@ QWidget* Tfconfig_Dlg::buildGeneralTab() {
     networkFolder = new QLineEdit(net);
     networkFolder->setObjectName(QStringLiteral("networkFolder"));
     connect(networkFolder, &QLineEdit::textEdited, this, [this](const QString& t) { m_settings.NetworkFolder = t; });
+    // A typed folder is kept as a chosen one is: no trailing "/", the root "/" itself excepted.
+    connect(networkFolder, &QLineEdit::editingFinished, this, [this] {
+        m_settings.NetworkFolder = NormalizeChosenFolder(networkFolder->text());
+        networkFolder->setText(m_settings.NetworkFolder);
+    });
     m_show.push_back([this] { networkFolder->setText(m_settings.NetworkFolder); });
     auto* Button3 = new QPushButton(S("参照"), net);
     Button3->setObjectName(QStringLiteral("Button3"));
