@@ -78,7 +78,11 @@ void SheetGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     flags |= cell.align == CellAlign::Right ? Qt::AlignRight : cell.align == CellAlign::Centre ? Qt::AlignHCenter
                                                                                               : Qt::AlignLeft;
     painter->setFont(option.font);
-    painter->drawText(r.adjusted(2, 2, -2, 0), flags, cell.text);
+    painter->drawText(r.adjusted(3, 2, -4, 0), flags, cell.text);
+    // Grid lines: vertical always, horizontal only when the settings ask for them (the fixed column keeps both).
+    painter->setPen(QColor(0xD0, 0xD0, 0xD0));
+    painter->drawLine(r.topRight(), r.bottomRight());
+    if (m_state.horizontalLines || column == 0) painter->drawLine(r.bottomLeft(), r.bottomRight());
     painter->restore();
 }
 
@@ -94,6 +98,7 @@ SheetGridView::SheetGridView(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     setWordWrap(false);
+    setShowGrid(false);   // the delegate draws the lines, so horizontal ones can be left out
     QFont f(QStringLiteral("IPAGothic"));
     f.setPointSize(10);
     setFont(f);
@@ -130,10 +135,4 @@ void SheetGridView::selectGridRows(int top, int bottom) {
 void SheetGridView::setTopVisibleRow(int row) {
     if (!model() || row < 1 || row > model()->rowCount()) return;
     scrollTo(model()->index(row - 1, 0), QAbstractItemView::PositionAtTop);
-}
-
-void SheetGridView::setHorizontalLines(bool on) {
-    // Qt draws both line directions together; the alternate-row colours stand in for the horizontal lines.
-    setShowGrid(true);
-    setStyleSheet(on ? QString() : QStringLiteral("QTableView { gridline-color: #d8d8d8; }"));
 }

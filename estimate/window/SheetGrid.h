@@ -16,6 +16,7 @@ struct SheetGridState {
     SheetViewState view;
     QString reductionMark;
     std::function<bool()> alternateRows;   // "行を交互に色を反転する" chosen in the settings
+    bool horizontalLines = false;          // off while alternate rows are coloured
 };
 
 class SheetGridModel : public QAbstractTableModel {
@@ -65,5 +66,4 @@ public:
     int bottomSelectedRow() const;
     void selectGridRows(int top, int bottom);
     void setTopVisibleRow(int row);
-    void setHorizontalLines(bool on);
 };

@@ -781,7 +781,7 @@ void TFESTIMATE::GridSelection(int Rd) { m_grid->selectGridRows(Rd, Rd); }
 
 void TFESTIMATE::DisplayStyleSet() {
     const ConfigDialogValues v = configValues();
-    m_grid->setHorizontalLines(v.EDIT_OPT10 != 1);
+    m_gridState.horizontalLines = v.EDIT_OPT10 != 1;
     const QString prefix = S("カーソル行のデータを");
     const QString suffix = S("として登録");
     m_codeActions[0]->setText(prefix + v.TankabtnName[0] + suffix);
@@ -796,7 +796,7 @@ int TFESTIMATE::gridWidth() const {
     // At the first showing the layout has not placed the grid yet; its share of the window stands in.
     const int laidOut = m_grid->viewport()->width();
     const int share = width() - (m_splitView->isVisible() ? m_splitView->width() : 0) - 40;
-    return std::max(laidOut, share);
+    return laidOut > 200 ? laidOut : std::max(laidOut, share);
 }
 
 int TFESTIMATE::listRowCount() const {
@@ -810,7 +810,7 @@ void TFESTIMATE::LoadSheetColWidths() {
     setSheetButtonsEnabled(true);
     const bool ten = m_gridState.view.tenColumns;
     const int columns = ten ? 10 : 9;
-    if (!m_gridState.breakdownView) m_model->setGridColumnCount(columns);
+    m_model->setGridColumnCount(columns);
     const QString path = WidthFilePath(m_dataFolder, ten ? WidthFile::TenColumns : WidthFile::NineColumns);
     ColumnWidthValues v;
     if (QFileInfo::exists(path)) {
@@ -822,8 +822,7 @@ void TFESTIMATE::LoadSheetColWidths() {
         v.widths = DefaultSheetWidths(gridWidth(), ten);
     }
     m_grid->setProperty("SheetWidths", QVariant::fromValue(v.widths));
-    if (!m_gridState.breakdownView)
-        for (int i = 0; i < v.widths.size(); ++i) m_grid->setColumnWidth(i, v.widths[i]);
+    for (int i = 0; i < v.widths.size(); ++i) m_grid->setColumnWidth(i, v.widths[i]);
     m_grid->setUpdatesEnabled(true);
     m_grid->viewport()->update();
 }

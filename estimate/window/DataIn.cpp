@@ -1,0 +1,386 @@
+#include "estimate/window/DataIn.h"
+
+#include "common/Umodule_system.h"
+#include "estimate/data/SheetRanges.h"
+#include "estimate/data/WorkFiles.h"
+#include "platform/Beep.h"
+#include "platform/Cp932.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace {
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString F(const QString& line, int n) { return GetDelimitedField(line, n); }
+
+void setBreakdownTotalsView(LineEntryTarget& t) {
+    t.Tabdisp();
+    t.setTabIndex(0);
+    t.UCHIWAKE_DATADISP();
+}
+
+// Appends empty detail-sheet rows to the breakdown list up to `row`, without loading any sheet: the sheet in
+// memory stays the current one and keeps its rows.
+void appendSheetRowsUpTo(EstimateDataSet& ds, int row, const SheetCalcSettings& settings) {
+    while (ds.ItemMax < row) {
+        ds.Breakdown.push_back(NewSheetBreakdownRecord(settings));
+        ds.ItemMax = static_cast<qint32>(ds.Breakdown.size() - 1);
+    }
+}
+
+}  // namespace
+
+// ---- transfer-line fields ----------------------------------------------------------------------------------
+
+Money LineMoney(const QString& text) { return Money::parseOr0(text); }
+
+qint32 LineInt(const QString& text, qint32 fallback) {
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return fallback;
+    return static_cast<qint32>(v);
+}
+
+QString CutToCapacity(const QString& text, int capacity) {
+    const QByteArray bytes = platform::encodeCp932Cut(text, capacity);
+    // Keep characters CP932 cannot hold as they are when nothing had to be cut; the record writes them as "?".
+    if (bytes.size() == platform::encodeCp932(text).size()) return text;
+    return platform::decodeCp932(bytes);
+}
+
+QString ReplaceLineField(const QString& line, int n, const QString& value) {
+    QString text = line;
+    if (!text.endsWith(QLatin1Char(';'))) text += QLatin1Char(';');
+    QStringList fields = text.split(QLatin1Char(';'));
+    fields.removeLast();   // the empty text after the last ";"
+    while (fields.size() < n) fields.append(QString());
+    fields[n - 1] = value;
+    return fields.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
+qint32 RowTypeForPage(qint32 rowType, bool takeoffPage) {
+    if (takeoffPage) return (rowType > 0 && rowType < 100) ? rowType + 100 : rowType;
+    return (rowType > 100 && rowType < 200) ? rowType - 100 : rowType;
+}
+
+TItemRecord ItemFromLine(const QString& line, bool withAmounts) {
+    TItemRecord r;
+    r.Name = CutToCapacity(F(line, 2) + QLatin1Char(';') + F(line, 3), 100);
+    r.Unit = CutToCapacity(F(line, 4), 4);
+    r.NetPrice = LineMoney(F(line, 5));
+    r.PresentPrice = LineMoney(F(line, 6));
+    r.NetAdditional = LineMoney(F(line, 7));
+    r.PresentAdditional = LineMoney(F(line, 8));
+    r.NetQuantity = LineMoney(F(line, 9));
+    r.PresentQuantity = LineMoney(F(line, 10));
+    if (withAmounts) {
+        r.NetAmount = LineMoney(F(line, 11));
+        r.PresentAmount = LineMoney(F(line, 12));
+    }
+    r.RowType = LineInt(F(line, 13));
+    r.SortKey = LineMoney(F(line, 14));
+    r.Note = CutToCapacity(F(line, 15), 40);
+    r.Opt1 = LineInt(F(line, 16));
+    r.Construction = LineMoney(F(line, 17));
+    r.SheetNo = LineInt(F(line, 18));
+    r.RangeMark = LineInt(F(line, 19));
+    r.Opt2 = LineMoney(F(line, 20));
+    r.Opt3 = CutToCapacity(F(line, 21), 12);
+    r.PriceCode = CutToCapacity(F(line, 22), 20);
+    r.SpareAmount = Money();
+    return r;
+}
+
+// ---- line entry --------------------------------------------------------------------------------------------
+
+void InsertEmptyItemRows(EstimateDataSet& ds, int row, int k) {
+    const int last = static_cast<int>(ds.Items.size()) - 1;
+    if (row < 1 || row > last || k < 1) return;
+    for (int i = 0; i < k; ++i) {
+        ds.Items.insert(ds.Items.begin() + row, TItemRecord());
+        RenumberRangesAfterInsert(ds.Items, row);
+    }
+}
+
+bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD) {
+    if (target.breakdownView()) return false;
+    EstimateDataSet& ds = target.dataSet();
+
+    // A batch of lines closed by "WM_SAVERECORD" is one undo level: only its first line records the state
+    // before it, and a work-state write (from any command) ends the batch.
+    const bool batchOpen = target.batchSnapshotAt && *target.batchSnapshotAt == target.workStateWrites();
+    if (KD == 1 || !batchOpen) target.SAVERECORD(QStringLiteral("UND"));
+    if (KD != 1 && !batchOpen) target.batchSnapshotAt = target.workStateWrites();
+
+    const int top = std::max(1, target.selectionTop());
+    const int bottom = std::max(top, target.selectionBottom());
+    int row = bottom;
+    if (Rd == 2) {
+        platform::beep();
+        // EINSERT with 0: the current row becomes the top row and the new rows stand together at it.
+        row = top;
+        InsertEmptyItemRows(ds, row, bottom - top + 1);
+    }
+
+    // The estimate page holds hand rows: a line priced for the take-off page loses its take-off mark here.
+    QString text = line;
+    const qint32 rowType = LineInt(F(line, 13));
+    const qint32 forPage = RowTypeForPage(rowType, false);
+    if (forPage != rowType) text = ReplaceLineField(line, 13, QString::number(forPage));
+
+    const int count = static_cast<int>(ds.Items.size());
+    if (row <= count - 1) {
+        ds.Items[static_cast<size_t>(row)] = ItemFromLine(text, true);
+    } else {
+        for (int i = count; i < row; ++i) ds.Items.push_back(TItemRecord());
+        ds.Items.push_back(ItemFromLine(text, false));
+    }
+
+    target.ShowTotals(0);
+    // The next line lands below this one, whatever the selection was.
+    target.selectRows(row + 1, row + 1);
+    if (KD == 1) target.SAVERECORD(QStringLiteral("WRK"));
+    return true;
+}
+
+void KeitoWrite(LineEntryTarget& target, const QString& line) {
+    EstimateDataSet& ds = target.dataSet();
+    const QString name = CutToCapacity(F(line, 2), 100);
+    target.SAVERECORD(QStringLiteral("UND"));
+    const int tab = target.tabIndex();
+    if (!target.breakdownView()) {
+        const int sheet = ds.CurrentSheet;
+        if (sheet >= 1 && sheet <= ds.ItemMax) ds.Breakdown[static_cast<size_t>(sheet)].Name = name;
+        target.showSheetName(name);
+        target.ShowTotals(0);
+        target.Saveitem(QStringLiteral("WRK"));
+        target.SAVERECORD(QStringLiteral("WRK"));
+        target.DATADISP();
+    } else {
+        const int row = std::max(1, target.selectionTop());
+        // Rows beyond the list are made as empty sheets; the sheet in memory stays loaded and current, so its
+        // rows are never saved over another sheet.
+        appendSheetRowsUpTo(ds, row, ds.CalcSettings);
+        ds.Breakdown[static_cast<size_t>(row)].Name = name;
+        target.Saveitem(QStringLiteral("WRK"));
+        target.UCHIWAKE_DATADISP();
+    }
+    target.Tabdisp();
+    target.setTabIndex(tab);
+    target.CursorDown();
+}
+
+bool ItemNoteWrite(LineEntryTarget& target, const QString& line) {
+    if (!target.breakdownView()) {
+        platform::beep();
+        target.statusNote(S("特記事項の行は内訳一覧表でのみ入力できます。"));
+        return false;
+    }
+    EstimateDataSet& ds = target.dataSet();
+    const int top = std::max(1, target.selectionTop());
+    const int row = std::max(top, target.selectionBottom());
+    // The refusals of the interactive 特記事項 command: never the first row, never a row with amounts.
+    if (top == 1) {
+        target.confirm(S("先頭行にコメントを入れる事はできません。"));
+        return false;
+    }
+    if (row <= ds.ItemMax) {
+        const TBreakdownRecord& r = ds.Breakdown[static_cast<size_t>(row)];
+        if (r.Kind != 91 && !(r.NetTotal.isZero() && r.PresentTotal.isZero())) {
+            target.confirm(S("すでに積算データが存在しますの;でコメントにはできません"));
+            return false;
+        }
+    }
+    target.Saveitem(QStringLiteral("UND"));
+    appendSheetRowsUpTo(ds, row, ds.CalcSettings);
+    TBreakdownRecord& r = ds.Breakdown[static_cast<size_t>(row)];
+    r.Name = CutToCapacity(F(line, 2), 100);
+    r.Kind = 96;
+    r.Option = LineInt(F(line, 13));
+    r.Note = CutToCapacity(F(line, 21), 40);
+    BreakdownRefresh(target);
+    target.CursorDown();
+    return true;
+}
+
+void BreakdownRefresh(LineEntryTarget& target) {
+    // ShowTotals with 1 recalculates the breakdown list (and only it) before the totals are shown.
+    target.ShowTotals(1);
+    target.Saveitem(QStringLiteral("WRK"));
+    setBreakdownTotalsView(target);
+}
+
+// ---- item transfer file ------------------------------------------------------------------------------------
+
+QString LineConversionErrorText(const QString& text, bool integer) {
+    return integer ? S("'%1' は有効な整数値ではありません").arg(text)
+                   : S("'%1' は有効な浮動小数点値ではありません").arg(text);
+}
+
+namespace {
+
+struct StrictReader {
+    QString error;
+    Money money(const QString& text) {
+        const std::optional<Money> m = Money::parse(text);
+        if (!m && error.isEmpty()) error = LineConversionErrorText(text, false);
+        return m.value_or(Money());
+    }
+    qint32 integer(const QString& text) {
+        bool ok = false;
+        const qint64 v = text.toLongLong(&ok);
+        if ((!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) &&
+            error.isEmpty())
+            error = LineConversionErrorText(text, true);
+        return ok ? static_cast<qint32>(v) : 0;
+    }
+};
+
+}  // namespace
+
+std::optional<ItemTransferFile> ReadItemTransferFile(const QString& path, int n, QString* error) {
+    auto fail = [&](const QString& text) -> std::optional<ItemTransferFile> {
+        if (error) *error = text;
+        return std::nullopt;
+    };
+    const QFileInfo info(path);
+    if (!info.exists()) return fail(S("ファイルが見つかりません。") + QLatin1Char('\n') + path);
+    if (!info.isFile() || info.size() > kMaxItemTransferFileBytes)
+        return fail(S("このファイルは読み込めません。") + QLatin1Char('\n') + path);
+    QFile file(info.canonicalFilePath());
+    if (!file.open(QIODevice::ReadOnly)) return fail(S("このファイルは読み込めません。") + QLatin1Char('\n') + path);
+    const QString text = platform::decodeCp932(file.readAll());
+    file.close();
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+
+    enum { Before, InItem, Between, InData, After } state = Before;
+    QStringList breakdownLines, detailLines;
+    for (const QString& l : lines) {
+        switch (state) {
+        case Before: if (l == QLatin1String("<ITEM>")) state = InItem; break;
+        case InItem:
+            if (l == QLatin1String("</ITEM>")) state = Between;
+            else breakdownLines.append(l);
+            break;
+        case Between: if (l == QLatin1String("<DATA>")) state = InData; break;
+        case InData:
+            if (l == QLatin1String("</DATA>")) state = After;
+            else detailLines.append(l);
+            break;
+        case After: break;
+        }
+    }
+    if (state == Before) return fail(S("内訳データがありません。") + QLatin1Char('\n') + path);
+    if (n < 1 || n > breakdownLines.size())
+        return fail(S("指定された内訳データがありません。") + QLatin1Char('\n') + path);
+
+    StrictReader strict;
+    ItemTransferFile out;
+    const QString& b = breakdownLines[n - 1];
+    TBreakdownRecord& r = out.breakdown;
+    r.Kind = 10;
+    r.Name = CutToCapacity(F(b, 2), 100);
+    r.PresentTotal = strict.money(F(b, 3));
+    r.NetTotal = strict.money(F(b, 4));
+    r.AmountCut = strict.money(F(b, 5));
+    r.ExpenseCut = strict.money(F(b, 6));
+    r.QuantityPrecision = strict.money(F(b, 7));
+    r.TotalDigitMode = strict.money(F(b, 8));
+    r.Option = LineInt(F(b, 9));
+    r.TotalCut = Money::fromInt(LineInt(F(b, 10)));
+    r.Note = CutToCapacity(F(b, 11), 40);
+
+    for (const QString& d : detailLines) {
+        if (!strict.error.isEmpty()) break;
+        const qint32 sheet = strict.integer(F(d, 1));
+        if (!strict.error.isEmpty() || sheet != n) continue;
+        TItemRecord it;
+        it.SheetNo = sheet;
+        it.Name = CutToCapacity(F(d, 2) + QLatin1Char(';') + F(d, 3), 100);
+        it.Construction = strict.money(F(d, 4));
+        it.SortKey = strict.money(F(d, 5));
+        it.Unit = CutToCapacity(F(d, 6), 4);
+        it.RowType = strict.integer(F(d, 7));
+        it.NetQuantity = strict.money(F(d, 8));
+        it.PresentQuantity = strict.money(F(d, 9));
+        it.NetPrice = strict.money(F(d, 10));
+        it.PresentPrice = strict.money(F(d, 11));
+        it.SpareAmount = strict.money(F(d, 12));
+        it.NetAdditional = strict.money(F(d, 13));
+        it.PresentAdditional = strict.money(F(d, 14));
+        it.NetAmount = strict.money(F(d, 15));
+        it.PresentAmount = strict.money(F(d, 16));
+        it.Opt1 = strict.integer(F(d, 17));
+        it.RangeMark = strict.integer(F(d, 18));
+        it.Opt2 = strict.money(F(d, 19));
+        it.Opt3 = CutToCapacity(F(d, 20), 12);
+        it.Note = CutToCapacity(F(d, 21), 40);
+        it.PriceCode = CutToCapacity(F(d, 22), 20);
+        out.items.push_back(std::move(it));
+    }
+    if (!strict.error.isEmpty()) return fail(strict.error);
+    return out;
+}
+
+bool FileAdd(LineEntryTarget& target, const QString& line) {
+    if (!target.breakdownView()) {
+        platform::beep();
+        target.statusNote(S("内訳データの追加は内訳一覧表でのみ実行できます。"));
+        return false;
+    }
+    EstimateDataSet& ds = target.dataSet();
+    const QString path = F(line, 2);
+    const int n = LineInt(F(line, 3), 1);
+    const int row = std::max(1, target.selectionTop());
+
+    // The whole file is read and checked before anything changes.
+    QString error;
+    const std::optional<ItemTransferFile> file = ReadItemTransferFile(path, n, &error);
+    if (!file) {
+        target.confirm(error);
+        return false;
+    }
+
+    // The rows go into the sheet's work file first, atomically: a failed write leaves the estimate as it was.
+    std::vector<TItemRecord> rows;
+    rows.reserve(file->items.size() + 1);
+    rows.push_back(ItemSentinel(row));
+    for (TItemRecord it : file->items) {
+        it.SheetNo = row;
+        rows.push_back(std::move(it));
+    }
+    target.Saveitem(QStringLiteral("UND"));
+    QString writeError;
+    if (!WriteRecordFile(ItemWorkPath(row), rows, 1, &writeError)) {
+        target.confirm(writeError);
+        return false;
+    }
+    // The replaced section's take-off rows and aggregation settings belonged to the old rows.
+    WriteRecordFile(PickupWorkPath(row), std::vector<TPickupRecord>{PickupSentinel()}, 1);
+    QFile::remove(DataSortWorkPath(row));
+
+    const SheetCalcSettings defaults{Money::fromParts(0, 5000), Money::fromParts(0, 5000), Money::fromInt(100),
+                                     Money::fromInt(1), Money::fromParts(0, 5000), Money()};
+    appendSheetRowsUpTo(ds, row, defaults);
+    TBreakdownRecord& r = ds.Breakdown[static_cast<size_t>(row)];
+    const TBreakdownRecord kept = r;
+    r = file->breakdown;
+    r.PresentTax = kept.PresentTax;
+    r.NetTax = kept.NetTax;
+    r.LabourCut = kept.LabourCut;
+
+    // No detail sheet is current afterwards: the rows in memory belong to the sheet shown before, and writing
+    // them under any number would overwrite a sheet, the new one included.
+    ds.CurrentSheet = 0;
+    ClearItemLists(ds);
+    ds.Items[0].SheetNo = 0;
+    target.ShowTotals(1);
+    setBreakdownTotalsView(target);
+    target.SAVERECORD(QStringLiteral("WRK"));
+    return true;
+}

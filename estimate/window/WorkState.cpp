@@ -1,0 +1,487 @@
+#include "estimate/window/WorkState.h"
+
+#include "common/Umodule_system.h"
+#include "estimate/data/Est2Reader.h"
+#include "estimate/data/Est2Writer.h"
+#include "estimate/data/EstimateCodes.h"
+#include "estimate/data/EstimateDatabase.h"
+#include "estimate/data/EstimateSnapshot.h"
+#include "estimate/data/RecalcBreakdown.h"
+#include "estimate/data/RecordCodec.h"
+#include "estimate/data/Version1Import.h"
+#include "estimate/data/WorkFiles.h"
+#include "platform/Folders.h"
+#include "platform/LineFile.h"
+#include "platform/Prompt.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+bool isWord(const QString& text, const char* word) {
+    return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+void makeFolder(const QString& path) { QDir().mkpath(path); }
+
+bool existsAnyCase(const QString& path) {
+    if (QFileInfo::exists(path)) return true;
+    const QFileInfo info(path);
+    return QFileInfo::exists(platform::findCaseInsensitive(info.path(), info.fileName()));
+}
+
+// The kinds Direct_read passes over when it looks for the first sheet to show.
+bool isOpenableSheetKind(qint32 kind) {
+    if (kind >= 20 && kind <= 29) return false;
+    if (kind >= 81 && kind <= 84) return false;
+    return kind != 91 && kind != 93 && kind != 95 && kind != 96 && kind != 101;
+}
+
+int askSaveQuestion(int buttons) {
+    return ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"), S("編集中のデータを保存しますか？"),
+                           buttons, TD_QUESTION_ICON);
+}
+
+}  // namespace
+
+WorkStateWindow::~WorkStateWindow() = default;
+
+WorkState::WorkState(EstimateDataSet& ds, WorkStateWindow& window) : m_ds(ds), m_window(window) {}
+
+// ---- paths ----------------------------------------------------------------------------------------------------
+
+QString WorkState::BackupFilePath() {
+    return platform::joinPath(DataFolderPath(), QStringLiteral("backup/backup.est2"));
+}
+
+QString WorkState::PreviousBackupFilePath() {
+    return platform::joinPath(DataFolderPath(), QStringLiteral("backup/backup.prev.est2"));
+}
+
+QString WorkState::HeadSnapshotPath(int level) {
+    const QString number = level > 0 ? QString::number(level) : QString();
+    return platform::joinPath(WorkTempFolder(), number + QStringLiteral("HEAD.UND"));
+}
+
+QString WorkState::ItemSnapshotPath(int level, qint32 sheet) {
+    const QString number = level > 0 ? QString::number(level) : QString();
+    return platform::joinPath(WorkTempFolder(),
+                              number + QStringLiteral("WITEM") + QString::number(sheet) + QStringLiteral(".UND"));
+}
+
+void WorkState::DeleteUndoFiles() {
+    QDir dir(WorkTempFolder());
+    if (!dir.exists()) return;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString suffix = QFileInfo(name).suffix();
+        if (isWord(suffix, "UND") || isWord(suffix, "PUND")) dir.remove(name);
+    }
+}
+
+bool WorkState::KindKeepsSheetTotals(qint32 kind) {
+    // Expense, welfare, tax and sum rows keep rates, ranges and computed sums in the same fields; a sheet's
+    // totals and settings copied over them would silently change every total of the estimate.
+    if (BreakdownKindHasNoSheet(kind)) return false;
+    return kind != BreakdownKind::MidSum && kind != BreakdownKind::Welfare && kind != BreakdownKind::WelfareTotal;
+}
+
+// ---- writers --------------------------------------------------------------------------------------------------
+
+void WorkState::refreshHeadForSheet() {
+    m_ds.Head.ALLGTOTAL = m_ds.EstimatePresentTotal;
+    m_ds.Head.ALLNTOTAL = m_ds.EstimateNetTotal;
+    m_ds.Head.TAXGTOTAL = m_ds.SheetPresentTax;
+    m_ds.Head.TAXNTOTAL = m_ds.SheetNetTax;
+    m_ds.Head.Opt2Str = QStringLiteral(",,,");
+    m_ds.Head.Opt1Int = m_ds.NameColumnSwitch ? 1 : 0;
+}
+
+void WorkState::writeStateFiles(const QString& number, const QString& extension) {
+    refreshHeadForSheet();
+    const QString temp = WorkTempFolder();
+    WriteHeadFile(platform::joinPath(temp, number + QStringLiteral("HEAD.") + extension), m_ds.Head, m_ds.Breakdown);
+    // The rows go to the file of the sheet they were loaded from, each stamped with it.
+    std::vector<TItemRecord> rows = m_ds.Items;
+    for (TItemRecord& r : rows) r.SheetNo = m_loadedSheet;
+    WriteRecordFile(platform::joinPath(temp, number + QStringLiteral("WITEM") + QString::number(m_loadedSheet) +
+                                                 QLatin1Char('.') + extension),
+                    rows);
+}
+
+void WorkState::writeBackup() {
+    if (!m_backupRotated) {
+        // The previous run's last state would otherwise be replaced by this run's first snapshot before the
+        // user could ask for it back.
+        m_backupRotated = true;
+        makeFolder(QFileInfo(BackupFilePath()).path());
+        if (existsAnyCase(BackupFilePath())) CopyFileIfExists(BackupFilePath(), PreviousBackupFilePath());
+    }
+    makeFolder(QFileInfo(BackupFilePath()).path());
+    ExportEst2(m_ds, BackupFilePath(), 0, false);
+}
+
+void WorkState::SAVERECORD(const QString& GJ) {
+    makeFolder(WorkTempFolder());
+    m_window.saveCoverLists();
+    m_window.coverIntoHead();
+    HeadWrite();
+    if (isWord(GJ, "WRK")) {
+        ++m_count;
+        m_level = m_count;
+    }
+    writeStateFiles(QString(), QStringLiteral("WRK"));
+    writeStateFiles(QString::number(m_level), QStringLiteral("UND"));
+    writeBackup();
+    m_window.showUndoState(m_level, m_count);
+}
+
+void WorkState::WriteWorkFiles() {
+    makeFolder(WorkTempFolder());
+    m_window.saveCoverLists();
+    m_window.coverIntoHead();
+    HeadWrite();
+    writeStateFiles(QString(), QStringLiteral("WRK"));
+    writeBackup();
+}
+
+void WorkState::Saveitem(const QString& GJ) {
+    makeFolder(WorkTempFolder());
+    m_ds.Head.ALLGTOTAL = m_ds.EstimatePresentTotal;
+    m_ds.Head.ALLNTOTAL = m_ds.EstimateNetTotal;
+    m_ds.Head.TAXGTOTAL = m_ds.EstimatePresentTax;
+    m_ds.Head.TAXNTOTAL = m_ds.EstimateNetTax;
+    WriteHeadFile(HeadWorkPath(GJ), m_ds.Head, m_ds.Breakdown);
+}
+
+void WorkState::HeadWrite() {
+    makeFolder(WorkTempFolder());
+    const QString titlePath = platform::joinPath(WorkTempFolder(), QStringLiteral("HEAD_TITLE.WRK"));
+    platform::writeFileAtomically(titlePath, RecordCodec::encode(m_ds.Head));
+    bool exists = false;
+    const QByteArray back = platform::readAllBytes(titlePath, &exists);
+    if (exists && back.size() >= THeadRecord::RecordSize) RecordCodec::decode(back, m_ds.Head);
+
+    refreshHeadForSheet();
+    const qint32 s = m_loadedSheet;
+    if (s >= 1 && s < static_cast<qint32>(m_ds.Breakdown.size()) && KindKeepsSheetTotals(m_ds.Breakdown[s].Kind)) {
+        TBreakdownRecord& row = m_ds.Breakdown[s];
+        row.PresentTotal = m_ds.SheetPresentTotal;
+        row.NetTotal = m_ds.SheetNetTotal;
+        StoreSheetCalcSettings(row, m_ds.CalcSettings);
+    }
+    WriteHeadFile(HeadWorkPath(), m_ds.Head, m_ds.Breakdown);
+    if (m_ds.Head.DATALEVEL < 0) m_ds.Head.DATALEVEL = 0;
+    m_window.showEstimateNumber(m_ds.Head.NUMBER);
+}
+
+// ---- undo and redo --------------------------------------------------------------------------------------------
+
+bool WorkState::RestoreRecord(const QString& word) {
+    const qint32 s = m_loadedSheet;
+    QString path;
+    const bool undo = isWord(word, "UND");
+    const bool redo = isWord(word, "REDO");
+    if (undo) {
+        if (m_level <= 1) {
+            ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"), S("これ以上は戻れません"),
+                            platform::TaskButton::Yes, TD_INFORMATION_ICON);
+            return false;
+        }
+        --m_level;
+        path = ItemSnapshotPath(m_level, s);
+    } else if (redo) {
+        ++m_level;
+        path = ItemSnapshotPath(m_level, s);
+    } else {
+        path = ItemWorkPath(s, word);
+    }
+    m_window.showUndoState(m_level, m_count);
+
+    bool exists = false;
+    std::vector<TItemRecord> rows = ReadRecordFile<TItemRecord>(path, &exists);
+    if (!exists) {
+        // Nothing was loaded: a redo past the last snapshot ends where it started; an undo onto a missing
+        // snapshot has moved down one step and stays there.
+        if (redo) --m_level;
+        m_window.showUndoState(m_level, m_count);
+        return false;
+    }
+    std::vector<TItemRecord> list;
+    list.reserve(rows.size() + 1);
+    list.push_back(TItemRecord());
+    for (TItemRecord& r : rows) {
+        r.SheetNo = 0;
+        r.NetAmount = Money();
+        r.PresentAmount = Money();
+        r.RangeMark = 0;
+        list.push_back(std::move(r));
+    }
+    m_ds.Items = std::move(list);
+    return true;
+}
+
+void WorkState::UndoExecute(const QString& S) {
+    switch (m_window.shownPage()) {
+    case WorkStateWindow::Page::Takeoff:
+        m_window.takeoffUndo(S);
+        return;
+    case WorkStateWindow::Page::Sheet:
+        if (!RestoreRecord(S)) return;
+        m_window.ShowTotals(0);
+        m_window.DATADISP();
+        SAVERECORD(S);
+        return;
+    case WorkStateWindow::Page::Breakdown:
+        // The breakdown list keeps one level, taken before its last edit; nothing is ever written for a redo,
+        // and loading a missing snapshot would replace the list by one empty row.
+        if (!isWord(S, "UND") || !existsAnyCase(HeadWorkPath(QStringLiteral("UND")))) return;
+        LoadHeadWork(m_ds, QStringLiteral("UND"));
+        RecalcBreakdown(m_ds);
+        m_window.ShowTotals(1);
+        Saveitem(QStringLiteral("WRK"));
+        m_window.Tabdisp();
+        m_window.selectTab(0);
+        m_window.UCHIWAKE_DATADISP();
+        return;
+    }
+}
+
+void WorkState::startNewHistory() {
+    m_level = 0;
+    m_count = 0;
+    SAVERECORD(QStringLiteral("WRK"));
+}
+
+// ---- sheets ---------------------------------------------------------------------------------------------------
+
+void WorkState::OpenSheet(qint32 sheet) {
+    ::OpenSheet(m_ds, sheet);
+    m_loadedSheet = sheet;
+}
+
+void WorkState::SelectUchiwake(qint32 sheet) {
+    DeleteUndoFiles();
+    m_level = 0;
+    m_count = 0;
+    m_window.resetTakeoffUndo(true);
+    LoadHeadWork(m_ds, QStringLiteral("WRK"));
+    m_ds.CurrentSheet = sheet;
+    OpenSheet(sheet);
+    m_window.ShowSheetTitle();
+    m_window.Tabdisp();
+    m_window.LoadSheetColWidths();
+    m_window.ShowTotals(0);
+    m_window.DATADISP();
+    // Snapshot 1 is the sheet as loaded, so the first edit on it can be undone.
+    startNewHistory();
+}
+
+// ---- estimates ------------------------------------------------------------------------------------------------
+
+void WorkState::ResetEditState() {
+    m_window.resetEditView();
+    m_window.ShowTotals(0);
+    m_window.DATADISP();
+    m_window.ReadKeitoNames();
+    m_window.resetTakeoffUndo(false);
+    startNewHistory();
+}
+
+void WorkState::InitializeEstimate() {
+    m_window.forgetCommandLineFile();
+    m_window.setStatusPanelText(3, QString());
+    m_window.clearTotalsBoxes();
+    ResetWorkArea(m_ds, 1);
+    m_window.ReadEstimateConf();
+    m_window.LoadSheetColWidths();
+    m_ds.CurrentSheet = 1;
+    m_loadedSheet = 1;
+    const QDate today = QDate::currentDate();
+    m_ds.Head.DY = today.year() - 1988;
+    m_ds.Head.DM = today.month();
+    m_ds.Head.DD = today.day();
+    m_ds.Head.DATALEVEL = 0;
+    m_ds.Head.STATUS = -1;
+    m_window.showEmptyEstimateControls();
+    if (!m_ds.Head.NUMBER_ID.isEmpty()) m_window.setStatusPanelText(3, m_ds.Head.NUMBER_ID);
+    m_window.ShowTotals(0);
+    m_window.DATADISP();
+}
+
+void WorkState::NewEstimate() {
+    m_window.ReadEstimateConf();
+    DeleteUndoFiles();
+    m_level = 0;
+    m_count = 0;
+    m_window.resetTakeoffUndo(true);
+    m_ds.CostTableRefSwitch = false;
+    InitializeEstimate();
+    ResetEditState();
+    m_window.ShowSheetTitle();
+    Saveitem(QStringLiteral("UND"));
+    Saveitem(QStringLiteral("WRK"));
+    m_window.Tabdisp();
+    m_window.selectTab(1);
+    m_window.afterNewEstimate();
+    m_window.coverRead();
+    m_window.coverChange();
+    // The empty estimate counts as saved.
+    makeFolder(WorkTempFolder());
+    ExportEst2(m_ds, DbSaveFilePath(), 0, false);
+}
+
+void WorkState::Direct_read(const QString& Fs, const std::optional<QString>& status, int copykey) {
+    InitializeEstimate();
+    m_window.enableEstimateMenus();
+    DeleteWorkFiles(m_ds);
+    m_window.setStatusPanelText(3, Fs);
+    // The opened estimate starts its own history, as a new one does: snapshots of the previous estimate
+    // must never be restored into it.
+    DeleteUndoFiles();
+    m_level = 0;
+    m_count = 0;
+    m_window.resetTakeoffUndo(true);
+
+    makeFolder(WorkTempFolder());
+    if (Fs.endsWith(QLatin1String(".EST")) || Fs.endsWith(QLatin1String(".est"))) {
+        ImportVersion1Est(m_ds, Fs);   // tells the user itself
+    } else {
+        QString error;
+        if (!ImportEst2(m_ds, Fs, &error)) {
+            ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"), error, platform::TaskButton::Ok,
+                            TD_WARNING_ICON);
+        }
+    }
+    LoadHeadWork(m_ds, QStringLiteral("WRK"));
+    if (status) {
+        bool ok = false;
+        const int value = status->trimmed().toInt(&ok);
+        m_ds.Head.STATUS = ok ? value : 0;
+    }
+
+    qint32 first = 1;
+    for (qint32 i = 1; i <= m_ds.ItemMax; ++i) {
+        if (isOpenableSheetKind(m_ds.Breakdown[i].Kind)) {
+            first = i;
+            break;
+        }
+    }
+    m_ds.CurrentSheet = first;
+    OpenSheet(first);
+    m_window.ShowSheetTitle();
+
+    Saveitem(QStringLiteral("UND"));
+    Saveitem(QStringLiteral("WRK"));
+    RecalcBreakdown(m_ds);
+    m_window.ShowTotals(0);
+    if (copykey == 1) return;
+
+    m_window.Tabdisp();
+    m_window.coverRead();
+    const bool single = m_ds.Breakdown.size() < 3;
+    if (single) m_ds.CurrentSheet = 1;
+    m_window.afterDirectRead(single);
+    // Snapshot 1 of the opened estimate, recorded once the cover shows its head (recording copies the cover
+    // controls into the head).
+    if (m_count == 0) startNewHistory();
+}
+
+bool WorkState::SaveEstimateDialog(bool databaseMode) {
+    Q_UNUSED(databaseMode);   // every caller saves into the database; the file mode is never used
+    m_window.coverChange();
+    SAVERECORD(QStringLiteral("WRK"));
+    const SaveResult result = m_window.showSaveDialog(m_window.statusPanelText(3));
+    if (result != SaveResult::Saved) return false;
+    makeFolder(WorkTempFolder());
+    ExportEst2(m_ds, DbSaveFilePath(), 0, false);
+    ShowConfirm(nullptr, S("確認"), S("データを保存しました。"));
+    return true;
+}
+
+// ---- commands -------------------------------------------------------------------------------------------------
+
+bool WorkState::IsModified() {
+    return IsEstimateModified(m_ds, [this] { m_window.coverChange(); }) != 0;
+}
+
+void WorkState::ActionNewEstimateExecute() {
+    if (!IsModified()) {
+        NewEstimate();
+        return;
+    }
+    const int answer = askSaveQuestion(platform::TaskButton::Yes | platform::TaskButton::No |
+                                       platform::TaskButton::Cancel);
+    if (answer == platform::TaskResult::Yes) {
+        // The estimate is replaced only once it is safely stored: a cancelled or failed save keeps it.
+        if (!SaveEstimateDialog(true)) return;
+        NewEstimate();
+    } else if (answer == platform::TaskResult::No) {
+        NewEstimate();
+    }
+}
+
+bool WorkState::askToSaveFirst(bool withCancel, bool* cancelled) {
+    if (cancelled) *cancelled = false;
+    if (!IsModified()) return true;
+    int buttons = platform::TaskButton::Yes | platform::TaskButton::No;
+    if (withCancel) buttons |= platform::TaskButton::Cancel;
+    const int answer = askSaveQuestion(buttons);
+    if (answer == platform::TaskResult::Yes) return SaveEstimateDialog(true);
+    if (answer == platform::TaskResult::No) return true;
+    if (cancelled) *cancelled = true;
+    return false;
+}
+
+bool WorkState::ActionFileSaveExecute() {
+    SAVERECORD(QStringLiteral("WRK"));
+    const QFileInfo remembered(m_rememberedFile);
+    const QString folder = m_rememberedFile.isEmpty() ? m_window.statusPanelText(2) : remembered.path();
+    std::optional<QString> chosen = platform::prompt().saveFile(S("ファイルに保存"), folder, remembered.fileName(),
+                                                                S("トヴァネルデータファイル (*.est2)"));
+    if (!chosen || chosen->isEmpty()) return false;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".est2");
+    QString error;
+    if (!ExportEst2(m_ds, path, 0, false, Est2Target::EstimateFile, &error)) {
+        ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"),
+                        S("データを保存できませんでした。") + QStringLiteral("\r\n") + (error.isEmpty() ? path : error),
+                        platform::TaskButton::Ok, TD_ERROR_ICON);
+        return false;
+    }
+    // Neither the database nor its snapshot is touched: the estimate still counts as changed.
+    ShowConfirm(nullptr, S("確認"), S("データを保存しました。"));
+    return true;
+}
+
+void WorkState::ActionFileOpenExecute() {
+    if (!askToSaveFirst(false, nullptr)) return;
+    const QString folder =
+        m_rememberedFile.isEmpty() ? m_window.statusPanelText(2) : QFileInfo(m_rememberedFile).path();
+    std::optional<QString> chosen =
+        platform::prompt().openFile(S("直接ファイルを開く"), folder, S("トヴァネルファイル(est2) (*.est2)"));
+    if (!chosen || chosen->isEmpty()) return;
+    Direct_read(*chosen, std::nullopt, 0);
+    m_rememberedFile = *chosen;
+    m_window.afterFileOpen();
+}
+
+void WorkState::N42Click() {
+    if (!askToSaveFirst(false, nullptr)) return;
+    QString path = BackupFilePath();
+    if (existsAnyCase(PreviousBackupFilePath())) {
+        // The previous run's last state is kept apart from this run's, so a crashed run can be recovered.
+        const int answer = ShowTaskMessage(
+            nullptr, platform::applicationTitle(), S("確認"),
+            S("前回起動時のバックアップファイルを読み込みますか？\r\n(いいえ: 現在のバックアップファイル)"),
+            platform::TaskButton::Yes | platform::TaskButton::No | platform::TaskButton::Cancel, TD_QUESTION_ICON);
+        if (answer == platform::TaskResult::Yes) path = PreviousBackupFilePath();
+        else if (answer != platform::TaskResult::No) return;
+    }
+    // The file is read whole before anything is written, so reading the backup itself is safe even though
+    // the first recording afterwards rewrites it.
+    Direct_read(path, std::nullopt, 0);
+}

@@ -1,0 +1,188 @@
+#pragma once
+// The work state of the estimate being edited: the work files under temp/ that always hold its last state, the
+// numbered undo snapshots, the est2 backup, and the commands that start an empty estimate, open an estimate
+// file, save into the database and save to an est2 file.
+//
+// Undo history: snapshots 1..count (temp/<k>HEAD.UND and temp/<k>WITEM<s>.UND); the level is the snapshot the
+// sheet shows. A reset records snapshot 1 as loaded; each edit rewrites the snapshot of the level with the
+// state before the change ("UND") and writes the new state as snapshot count + 1 ("WRK"). Undo walks back by
+// level, redo forward while snapshots exist; an edit after undoing takes count + 1, so the undone states stay
+// reachable in time order.
+//
+// The rows in memory belong to the loaded sheet (loadedSheet()), which only changes when a sheet is loaded
+// through this class (SelectUchiwake, OpenSheet, a reset or an opened file). Rows are written into that sheet's
+// files and its totals into that sheet's breakdown row, whichever row the window has made current since (the
+// expense dialog makes an expense row current, for example), so one sheet's rows never land in another's file.
+//
+// The window side (grid, tabs, cover controls, status panels, the save dialog) is reached through
+// WorkStateWindow; the logic itself shows only prompts, through the platform's prompt seam.
+
+#include "estimate/data/EstimateDataSet.h"
+#include "estimate/dialogs/SaveResult.h"
+
+#include <QString>
+
+#include <optional>
+
+// What the work state needs of the main window. Every call defaults to doing nothing, so tests supply only the
+// parts they look at.
+class WorkStateWindow {
+public:
+    enum class Page { Breakdown, Sheet, Takeoff };
+
+    virtual ~WorkStateWindow();
+
+    // What the estimate page shows now: the breakdown list (tab 0), a detail sheet, or the take-off page.
+    virtual Page shownPage() const { return Page::Sheet; }
+
+    // Cover sheet: the history lists saved (SaveCoverLists); the cover controls copied into the head without
+    // writing it (the work state writes it); coverChange: the cover update of the commands (controls into the
+    // head, head written); coverRead: the controls filled from the head.
+    virtual void saveCoverLists() {}
+    virtual void coverIntoHead() {}
+    virtual void coverChange() {}
+    virtual void coverRead() {}
+
+    virtual void ShowTotals(int /*a*/) {}
+    virtual void DATADISP() {}
+    virtual void UCHIWAKE_DATADISP() {}
+    virtual void Tabdisp() {}
+    virtual void selectTab(int /*index*/) {}
+    virtual void ReadEstimateConf() {}
+    virtual void LoadSheetColWidths() {}
+    virtual void ShowSheetTitle() {}
+
+    // Status panel 4: the undo level, "/" and the count.
+    virtual void showUndoState(int /*level*/, int /*count*/) {}
+    virtual QString statusPanelText(int /*panel*/) const { return {}; }
+    virtual void setStatusPanelText(int /*panel*/, const QString& /*text*/) {}
+    // The cover label `number` and the title after a head write.
+    virtual void showEstimateNumber(const QString& /*number*/) {}
+
+    // The view reset of ResetEditState: grid Tag 1, current row 1, estimate list page 1, the sheet recalculation's
+    // tax state cleared, the current item the sentinel, the sheet caption from the current breakdown row.
+    virtual void resetEditView() {}
+    // The take-off system names, when an edition is present.
+    virtual void ReadKeitoNames() {}
+    // The take-off undo counters to 0 (the level too when `levelToo`).
+    virtual void resetTakeoffUndo(bool /*levelToo*/) {}
+    // Take-off undo or redo on the take-off page ("UND" / "REDO").
+    virtual void takeoffUndo(const QString& /*word*/) {}
+
+    // InitializeEstimate: the totals boxes show "0"; the command-line file forgotten.
+    virtual void clearTotalsBoxes() {}
+    virtual void forgetCommandLineFile() {}
+    // InitializeEstimate: New1.Tag 0, 101 grid rows, the date up-downs and the cover controls from the head
+    // (empty estimate), the status combo without choice.
+    virtual void showEmptyEstimateControls() {}
+    // NewEstimate: menus of a detail sheet, tab 1, row 1 at the top, the cost-table grid emptied, the left pane
+    // chosen by edition.
+    virtual void afterNewEstimate() {}
+    // Direct_read: the sheet menus and File1 enabled, Item_menu disabled.
+    virtual void enableEstimateMenus() {}
+    // Direct_read: page 0 of PageControl1; with a single breakdown row tab 1 and ribbon page 1 (left pane width
+    // restored), else tab 0 and ribbon page 0; row 1 at the top; the left pane open; SelectSheetTab.
+    virtual void afterDirectRead(bool /*singleBreakdownRow*/) {}
+    // 直接ファイルを開く: page 0, take-off tab hidden, ribbon page 1.
+    virtual void afterFileOpen() {}
+
+    // The save dialog in database mode, given the main window's status panel 3. Its typed answer is the only
+    // thing trusted: no path or reply text is read back from shared state.
+    virtual SaveResult showSaveDialog(const QString& /*filePath*/) { return SaveResult::Cancelled; }
+};
+
+class WorkState {
+public:
+    WorkState(EstimateDataSet& ds, WorkStateWindow& window);
+
+    EstimateDataSet& dataSet() { return m_ds; }
+    WorkStateWindow& window() { return m_window; }
+
+    int undoLevel() const { return m_level; }
+    int undoCount() const { return m_count; }
+    // The sheet whose rows are in memory.
+    qint32 loadedSheet() const { return m_loadedSheet; }
+    // The path last chosen with 直接ファイルを開く.
+    QString rememberedFile() const { return m_rememberedFile; }
+    void setRememberedFile(const QString& path) { m_rememberedFile = path; }
+
+    // ---- writers of the work state ----
+    // "WRK" opens a new undo level; any other word rewrites the snapshot of the current level. Writes
+    // HEAD.WRK, WITEM<loaded>.WRK, their snapshots and backup/backup.est2.
+    void SAVERECORD(const QString& GJ);
+    // temp/HEAD.<GJ>: head with the estimate totals, row count, breakdown rows.
+    void Saveitem(const QString& GJ);
+    // temp/HEAD_TITLE.WRK (the head alone), the loaded sheet's totals and settings into its breakdown row when
+    // that row has a detail sheet, then HEAD.WRK.
+    void HeadWrite();
+    // Writes HEAD.WRK, WITEM<loaded>.WRK and the backup without touching any undo snapshot (the commands that
+    // touch no undo level).
+    void WriteWorkFiles();
+
+    // ---- undo and redo ----
+    // Loads the rows of a snapshot into the loaded sheet: "UND" one level down, "REDO" one level up, any other
+    // word temp/WITEM<s>.<word>. False when nothing was loaded.
+    bool RestoreRecord(const QString& word);
+    // Undo ("UND") or redo ("REDO") on the page shown.
+    void UndoExecute(const QString& S);
+
+    // ---- sheets ----
+    // Shows the detail sheet of breakdown row `sheet` with a new undo history whose snapshot 1 is the sheet as
+    // loaded, so its first edit can be undone.
+    void SelectUchiwake(qint32 sheet);
+    // Makes breakdown row `sheet` exist and loads its rows (OpenSheet of the work files); the rows in memory then
+    // belong to it. Every code path that replaces the item list by another sheet's rows goes through here.
+    void OpenSheet(qint32 sheet);
+
+    // ---- estimates ----
+    void ResetEditState();
+    void InitializeEstimate();
+    void NewEstimate();
+    // Opens an est2 file (or a first-version file, extension exactly ".EST" or ".est") into the work files and
+    // shows it, with a new undo history. `status`, when given, becomes the head's STATUS. With copykey 1 it stops
+    // once the work files and the data set hold the estimate (the duplication).
+    void Direct_read(const QString& Fs, const std::optional<QString>& status = std::nullopt, int copykey = 0);
+    // The save dialog in database mode. True only when the estimate was stored; then temp/dbsavefile.est2 is
+    // written and "データを保存しました。" shown.
+    bool SaveEstimateDialog(bool databaseMode = true);
+
+    // ---- commands ----
+    void ActionNewEstimateExecute();
+    void ActionSaveExecute() { SaveEstimateDialog(true); }
+    // False when the file was not written (cancelled or failed).
+    bool ActionFileSaveExecute();
+    void ActionFileOpenExecute();
+    void N42Click();
+
+    // Whether the estimate differs from the copy last stored (a missing copy counts as a difference).
+    bool IsModified();
+
+    // ---- backups ----
+    static QString BackupFilePath();           // <data folder>/backup/backup.est2
+    // <data folder>/backup/backup.prev.est2: the previous run's backup, copied aside before this work state
+    // writes its first backup, so a crashed run can still be recovered after the next start.
+    static QString PreviousBackupFilePath();
+
+    // temp/<level>HEAD.UND and temp/<level>WITEM<sheet>.UND (level 0 gives the names without a number).
+    static QString HeadSnapshotPath(int level);
+    static QString ItemSnapshotPath(int level, qint32 sheet);
+    // Deletes every temp/*.UND and temp/*.PUND.
+    static void DeleteUndoFiles();
+    // Whether a breakdown row of `kind` has a detail sheet whose totals and settings it keeps.
+    static bool KindKeepsSheetTotals(qint32 kind);
+
+private:
+    void refreshHeadForSheet();
+    void writeStateFiles(const QString& number, const QString& extension);
+    void writeBackup();
+    void startNewHistory();
+    bool askToSaveFirst(bool withCancel, bool* cancelled);
+
+    EstimateDataSet& m_ds;
+    WorkStateWindow& m_window;
+    int m_level = 0;
+    int m_count = 0;
+    qint32 m_loadedSheet = 1;
+    bool m_backupRotated = false;
+    QString m_rememberedFile;
+};
