@@ -199,4 +199,78 @@ TEST_F(DuctDatabaseTest, TemplatesAreCopiedIntoTheFixedFolderOnlyWhenMissing) {
     EXPECT_GT(DuctQuery(OutletDatabaseFilePath(), QStringLiteral("SELECT id FROM vhsName")).rowCount(), 0);
 }
 
+
+// The sheet gauges each gauge rule of the rectangular dialog can give, band by band (widths up to 450, 750,
+// 1200, 1500, 2200 and beyond); rule 5 decides on the short side.
+struct GaugeRuleCase { int rule; const char* gauges[6]; };
+constexpr GaugeRuleCase kGaugeRules[] = {
+    {0, {"0.5mm", "0.6mm", "0.8mm", "0.8mm", "1.0mm", "1.2mm"}},
+    {1, {"0.8mm", "1.0mm", "1.0mm", "1.2mm", "1.2mm", "1.2mm"}},
+    {2, {"0.5mm", "0.6mm", "0.8mm", "0.8mm", "1.0mm", "1.2mm"}},
+    {3, {"1.0mm", "1.0mm", "1.0mm", "1.0mm", "1.0mm", "1.2mm"}},
+    {4, {"0.5mm", "0.6mm", "0.8mm", "0.8mm", "0.8mm", "0.8mm"}},
+    {5, {"0.5mm", "0.6mm", "0.8mm", "0.8mm", "0.8mm", "0.8mm"}},
+    {6, {"0.5mm", "0.6mm", "0.8mm", "0.8mm", "0.8mm", "0.8mm"}},
+};
+
+void expectPriced(const std::optional<DactRow>& row) {
+    ASSERT_TRUE(row.has_value());
+    EXPECT_FALSE(row->estname.isEmpty());
+    EXPECT_FALSE(row->ci.isEmpty());
+    EXPECT_TRUE(row->Gtotal > Money() && row->Ntotal > Money());
+    EXPECT_TRUE(row->Gseisaku > Money() && row->Nseisaku > Money());
+}
+
+// A new user: nothing in the application-data folder yet. The entry dialogs find no duct database and say
+// so without leaving an empty file behind; once the main program has copied the templates of the program
+// folder, a rectangular duct and a spiral duct are priced from the seed data as quaddle and torvick look them up.
+TEST(DuctDatabaseFreshInstall, TheCopiedSeedPricesRectangularAndSpiralDucts) {
+    testsupport::TempAppData appData;
+    ScriptedPrompt prompt;
+    const QString kq = platform::joinPath(DuctDatabaseFolder(), DuctDatabaseFileName());
+    EXPECT_FALSE(QFileInfo::exists(DuctDatabaseFilePath()));
+    EXPECT_FALSE(FindPriceRow(DuctDatabaseFilePath(), 1, 1, U("0.5mm")).has_value());
+    EXPECT_EQ(prompt.shown().size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(kq));
+    prompt.clear();
+
+    QString error;
+    ASSERT_TRUE(CopyDuctDatabaseTemplates(QStringLiteral(ESTIMATE_BIN_DIR), &error)) << error.toStdString();
+    ASSERT_EQ(DuctDatabaseFilePath(), kq);
+    ASSERT_TRUE(QFileInfo::exists(OutletDatabaseFilePath()));
+
+    // quaddle: every main price group of the rectangular categories finds a row for every gauge its rule gives.
+    int rectangularGroups = 0;
+    for (int category : {1, 4}) {
+        const SqliteResult groups = DuctQuery(kq, QStringLiteral(
+            "SELECT grp, max(calcopt2) FROM dact WHERE category = ? AND subkey = 0 GROUP BY grp ORDER BY grp"),
+            {category});
+        for (int g = 0; g < groups.rowCount(); ++g) {
+            const int grp = groups.text(g, 0).toInt(), rule = groups.text(g, 1).toInt();
+            SCOPED_TRACE(testing::Message() << "category " << category << " group " << grp << " rule " << rule);
+            if (rule < 0) continue;
+            ASSERT_LT(rule, 7);
+            ++rectangularGroups;
+            for (const char* gauge : kGaugeRules[rule].gauges) {
+                SCOPED_TRACE(gauge);
+                expectPriced(FindPriceRow(kq, category, grp, U(gauge)));
+            }
+        }
+    }
+    EXPECT_GE(rectangularGroups, 4);
+
+    // torvick: a size button carries the size as read back, and the line is priced by that text.
+    const std::vector<DactRow> spiral = ReadPriceGroup(kq, 2, 1);
+    ASSERT_FALSE(spiral.empty());
+    EXPECT_LE(spiral.size(), 20u);   // every size gets a button
+    for (const DactRow& r : spiral) {
+        SCOPED_TRACE(r.size.toStdString());
+        EXPECT_EQ(r.size, QString::number(r.size.toInt()));   // plain digits, no ".0"
+        const auto found = FindPriceRow(kq, 2, 1, r.size);
+        expectPriced(found);
+        if (found) EXPECT_EQ(found->id, r.id);
+    }
+    EXPECT_TRUE(prompt.shown().empty());
+}
+
 }  // namespace
