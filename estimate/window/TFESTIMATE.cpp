@@ -54,9 +54,10 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The maker's web site and support address (settings of this installation).
-const char* const kMakerSite = "https://www.sorvane.example";
-const char* const kSupportMail = "support@sorvane.example";
+// The maker's web site and support address are installation settings (CMake ESTIMATE_MAKER_SITE_URL and
+// ESTIMATE_SUPPORT_MAIL); left empty, their commands open nothing. Only https addresses are opened.
+const char* const kMakerSite = ESTIMATE_MAKER_SITE_URL;
+const char* const kSupportMail = ESTIMATE_SUPPORT_MAIL;
 
 QLabel* totalBox(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
@@ -362,8 +363,15 @@ void TFESTIMATE::buildMenus() {
 
     QMenu* help = bar->addMenu(S("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("HelpMenu"));
-    auto open = [](const QString& url) { return [url] { platform::shellOpen(QUrl(url)); }; };
-    const QString site = QString::fromLatin1(kMakerSite);
+    auto open = [](const QString& url) {
+        return [url] {
+            const QUrl u(url);
+            const bool web = u.scheme() == QStringLiteral("https") && !u.host().isEmpty();
+            const bool mail = u.scheme() == QStringLiteral("mailto") && u.path().contains(QLatin1Char('@'));
+            if (u.isValid() && (web || mail)) platform::shellOpen(u);
+        };
+    };
+    const QString site = QString::fromUtf8(kMakerSite);
     m_N83 = addAction(help, "N83", S("ヘルプ(オンライン・配管工事編)"), nullptr);
     connect(m_N83, &QAction::triggered, this, open(site + QStringLiteral("/help/estimate_wz")));
     m_N85 = addAction(help, "N85", S("ヘルプ(オフライン・配管工事編)"), nullptr);
@@ -376,7 +384,7 @@ void TFESTIMATE::buildMenus() {
             [] { platform::shellOpenPath(platform::joinPath(ProgramFolderPath(), QStringLiteral("help/index.html"))); });
     help->addSeparator();
     QAction* mail = addAction(help, "mail", S("問い合わせメールを送る"), nullptr);
-    connect(mail, &QAction::triggered, this, open(QStringLiteral("mailto:") + QString::fromLatin1(kSupportMail)));
+    connect(mail, &QAction::triggered, this, open(QStringLiteral("mailto:") + QString::fromUtf8(kSupportMail)));
     QAction* url = addAction(help, "url", S("ホームページへアクセスする"), nullptr);
     connect(url, &QAction::triggered, this, open(site));
     QAction* release = addAction(help, "ActionRelease", S("このトヴァネルについて"), nullptr);
