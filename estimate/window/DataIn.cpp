@@ -374,12 +374,14 @@ bool FileAdd(LineEntryTarget& target, const QString& line) {
     r.NetTax = kept.NetTax;
     r.LabourCut = kept.LabourCut;
 
-    // No detail sheet is current afterwards: the rows in memory belong to the sheet shown before, and writing
-    // them under any number would overwrite a sheet, the new one included.
-    ds.CurrentSheet = 0;
-    ClearItemLists(ds);
-    ds.Items[0].SheetNo = 0;
-    target.ShowTotals(1);
+    // The rows in memory are written back into the sheet they were loaded from: when that is the replaced
+    // sheet, its new rows take their place first (and give its totals), else they would be saved over them.
+    if (target.loadedSheet() == row) {
+        target.reloadSheet(row);
+        target.ShowTotals(0);
+    } else {
+        target.ShowTotals(1);
+    }
     setBreakdownTotalsView(target);
     target.SAVERECORD(QStringLiteral("WRK"));
     return true;

@@ -39,6 +39,11 @@ public:
     // The sheet caption Uchiwake_name.
     virtual void showSheetName(const QString& name) = 0;
 
+    // The sheet whose rows are in memory (the work state writes them into that sheet's file), and loading the
+    // rows of a sheet from its work file in their place.
+    virtual qint32 loadedSheet() const = 0;
+    virtual void reloadSheet(qint32 sheet) = 0;
+
     virtual void SAVERECORD(const QString& kind) = 0;
     virtual void Saveitem(const QString& kind) = 0;
     // Counts the work-state writes ("WRK" of SAVERECORD or Saveitem, from any command): each one opens a new

@@ -311,8 +311,9 @@ TEST_F(FileAddTest, TakesTheNthBreakdownLineAndExactlyItsDetailLines) {
     // The old take-off rows and aggregation settings of the section are gone.
     EXPECT_TRUE(ReadRecordFile<TPickupRecord>(PickupWorkPath(2)).empty());
     EXPECT_FALSE(QFile::exists(DataSortWorkPath(2)));
-    // No sheet is current afterwards, so the rows in memory can overwrite no sheet.
-    EXPECT_EQ(t.ds.CurrentSheet, 0);
+    // The sheet in memory (row 1) keeps its rows; they are written back into its own file only.
+    EXPECT_EQ(t.ds.CurrentSheet, 1);
+    EXPECT_EQ(t.calls.filter(QStringLiteral("reload")).size(), 0);
     EXPECT_EQ(t.calls.last(), QStringLiteral("SAVERECORD WRK"));
     EXPECT_TRUE(t.calls.contains(QStringLiteral("UCHIWAKE_DATADISP")));
 }
@@ -351,9 +352,14 @@ TEST_F(FileAddTest, NoDataSectionLeavesTheSheetEmptyAndFieldThreeDefaultsToOne) 
     writeFile({U("<ITEM>"), U("1;only;10;9;0.5;0.5;10;1;0;0;;"), U("</ITEM>")});
     ASSERT_TRUE(WriteRecordFile(ItemWorkPath(1),
                                 std::vector<TItemRecord>{ItemSentinel(1), ItemFromLine(QStringLiteral("W;x;"), false)}, 1));
+    t.ds.Items.push_back(ItemFromLine(QStringLiteral("W;stale;"), false));
     t.top = t.bottom = 1;
     ASSERT_TRUE(FileAdd(t, QStringLiteral("WM_FILEADD;") + file + QStringLiteral(";abc;")));
     EXPECT_EQ(t.ds.Breakdown[1].Name, QStringLiteral("only"));
+    // The replaced sheet was the one in memory: its new (empty) rows replaced the stale ones before the write.
+    EXPECT_TRUE(t.calls.contains(QStringLiteral("reload 1")));
+    EXPECT_TRUE(std::none_of(t.ds.Items.begin(), t.ds.Items.end(),
+                             [](const TItemRecord& r) { return r.Name == QStringLiteral("stale;"); }));
     bool exists = false;
     EXPECT_TRUE(ReadRecordFile<TItemRecord>(ItemWorkPath(1), &exists).empty());
     EXPECT_TRUE(exists);

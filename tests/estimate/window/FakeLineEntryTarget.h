@@ -4,6 +4,7 @@
 // current level rewritten by "UND", a new level for each "WRK", undo stepping one level down).
 #include "estimate/data/RecalcBreakdown.h"
 #include "estimate/data/RecalcSheet.h"
+#include "estimate/data/WorkFiles.h"
 #include "estimate/window/DataIn.h"
 
 #include <QStringList>
@@ -94,6 +95,14 @@ public:
         if (kind == QLatin1String("WRK")) ++writes;
     }
     quint64 workStateWrites() const override { return writes; }
+    qint32 loadedSheet() const override { return loaded; }
+    void reloadSheet(qint32 sheet) override {
+        loaded = sheet;
+        ClearItemLists(ds);
+        LoadSheetItems(ds, sheet);
+        calls << QStringLiteral("reload %1").arg(sheet);
+    }
+    qint32 loaded = 1;
     void openEstimateFile(const QString& path) override { opened << path; }
     void newEstimate() override { ++newEstimates; }
     void closeWindow() override { ++closes; }
