@@ -247,6 +247,28 @@ TEST_F(RecalcSheetTest, TakeoffAndOtherRowTypesComputeAsTheirKind) {
     expectSecondRunSame();
 }
 
+// Labour products are kept as Money (four decimals, nearest, ties to even) before they are summed, so a fifth
+// decimal of a product moves the labour quantity; amounts formed in one expression are truncated from their exact
+// value instead (RoundingTest).
+TEST_F(RecalcSheetTest, LabourProductsAreKeptToFourDecimalsBeforeTheSum) {
+    ds.CalcSettings.QuantityPrecision = M("1000");
+    TItemRecord takeoff = Qty(110, "0.0005", "0", "0");
+    takeoff.Construction = M("0.999");        // 0.0004995 is kept as 0.0005
+    TItemRecord tie = Qty(110, "0.0001", "0", "0");
+    tie.Construction = M("0.5");              // 0.00005 is kept as 0 (ties to even)
+    sheet({takeoff, tie,
+           Range(60, "1", "1", "1000000", "1000000"),   // 3: 0.0005 x 1000 + 0.5 = 1 -> 0.001 -> 1000
+           Range(60, "2", "2", "1000000", "1000000")});  // 4: 0 x 1000 + 0.5 -> 0
+    ASSERT_TRUE(RecalcSheet(ds));
+    EXPECT_EQ(at(3).NetAdditional, M("0.001"));
+    EXPECT_EQ(at(3).PresentAdditional, M("0.001"));
+    expectAmounts(3, "1000", "1000");
+    EXPECT_EQ(at(4).NetAdditional, M("0"));
+    expectAmounts(4, "0", "0");
+    expectTotals("1000", "1000");
+    expectSecondRunSame();
+}
+
 TEST_F(RecalcSheetTest, RangeBoundsOutsideTheSheetCountAsRowOne) {
     sheet({Qty(10, "1", "100", "100"), Qty(10, "1", "200", "200"),
            Range(40, "2", "99"),     // last beyond the sheet: 2..1, nothing
