@@ -132,6 +132,7 @@ void WorkState::SAVERECORD(const QString& GJ) {
     if (isWord(GJ, "WRK")) {
         ++m_count;
         m_level = m_count;
+        ++m_workStateWrites;
     }
     writeStateFiles(QString(), QStringLiteral("WRK"));
     writeStateFiles(QString::number(m_level), QStringLiteral("UND"));
@@ -155,6 +156,7 @@ void WorkState::Saveitem(const QString& GJ) {
     m_ds.Head.TAXGTOTAL = m_ds.EstimatePresentTax;
     m_ds.Head.TAXNTOTAL = m_ds.EstimateNetTax;
     WriteHeadFile(HeadWorkPath(GJ), m_ds.Head, m_ds.Breakdown);
+    if (isWord(GJ, "WRK")) ++m_workStateWrites;
 }
 
 void WorkState::HeadWrite() {
@@ -260,6 +262,12 @@ void WorkState::startNewHistory() {
 
 void WorkState::OpenSheet(qint32 sheet) {
     ::OpenSheet(m_ds, sheet);
+    m_loadedSheet = sheet;
+}
+
+void WorkState::LoadSheetRows(qint32 sheet) {
+    m_ds.Items = {ItemSentinel(sheet)};
+    LoadSheetItems(m_ds, sheet);
     m_loadedSheet = sheet;
 }
 
@@ -467,6 +475,14 @@ void WorkState::ActionFileOpenExecute() {
     Direct_read(*chosen, std::nullopt, 0);
     m_rememberedFile = *chosen;
     m_window.afterFileOpen();
+}
+
+bool WorkState::OpenEstimateFile(const QString& path) {
+    if (!askToSaveFirst(false, nullptr)) return false;
+    Direct_read(path, std::nullopt, 0);
+    m_rememberedFile = path;
+    m_window.afterFileOpen();
+    return true;
 }
 
 void WorkState::N42Click() {

@@ -133,6 +133,11 @@ public:
     // Makes breakdown row `sheet` exist and loads its rows (OpenSheet of the work files); the rows in memory then
     // belong to it. Every code path that replaces the item list by another sheet's rows goes through here.
     void OpenSheet(qint32 sheet);
+    // Replaces the rows in memory by those of `sheet`'s work file (settings from its breakdown row), without
+    // touching the running totals or the undo history; the rows then belong to it.
+    void LoadSheetRows(qint32 sheet);
+    // How many work-state writes ("WRK" of SAVERECORD or Saveitem) have run: each one closes a batch of lines.
+    quint64 workStateWrites() const { return m_workStateWrites; }
 
     // ---- estimates ----
     void ResetEditState();
@@ -152,6 +157,9 @@ public:
     // False when the file was not written (cancelled or failed).
     bool ActionFileSaveExecute();
     void ActionFileOpenExecute();
+    // Opens `path` as 直接ファイルを開く does after its file dialog: the save question first (a save that does
+    // not complete keeps the estimate), then the file, remembered for the next file dialog. False when kept.
+    bool OpenEstimateFile(const QString& path);
     void N42Click();
 
     // Whether the estimate differs from the copy last stored (a missing copy counts as a difference).
@@ -184,5 +192,6 @@ private:
     int m_count = 0;
     qint32 m_loadedSheet = 1;
     bool m_backupRotated = false;
+    quint64 m_workStateWrites = 0;
     QString m_rememberedFile;
 };

@@ -1,0 +1,345 @@
+#include "estimate/window/EditCommand.h"
+#include "estimate/window/WorkState.h"
+
+#include "estimate/data/Est2Writer.h"
+#include "estimate/data/EstimateDatabase.h"
+#include "estimate/data/RecordCodec.h"
+#include "estimate/data/WorkFiles.h"
+#include "platform/LineFile.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::PromptAnswer;
+
+class FakeWindow : public WorkStateWindow {
+public:
+    Page page = Page::Sheet;
+    SaveResult saveAnswer = SaveResult::Cancelled;
+    std::function<void()> whileSaveDialogOpen;
+    int saveDialogs = 0;
+    QStringList takeoff;
+
+    Page shownPage() const override { return page; }
+    SaveResult showSaveDialog(const QString&) override {
+        ++saveDialogs;
+        if (whileSaveDialogOpen) whileSaveDialogOpen();
+        return saveAnswer;
+    }
+    void takeoffUndo(const QString& word) override { takeoff << word; }
+};
+
+TItemRecord row(const QString& name) {
+    TItemRecord r;
+    r.Name = name;
+    r.RowType = 10;
+    r.PresentQuantity = Money::fromInt(1);
+    return r;
+}
+
+// The row names, without the specification an est2 round trip adds after ";".
+QStringList names(const std::vector<TItemRecord>& items) {
+    QStringList out;
+    for (size_t i = 1; i < items.size(); ++i) out << items[i].Name.section(QLatin1Char(';'), 0, 0);
+    return out;
+}
+
+QStringList fileRowNames(const QString& path) {
+    QStringList out;
+    for (const TItemRecord& r : ReadRecordFile<TItemRecord>(path)) out << r.Name;
+    return out;
+}
+
+class WorkStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(WorkTempFolder());
+        ResetWorkArea(ds, 0);
+        ds.Breakdown.push_back(NewSheetBreakdownRecord(ds.CalcSettings));
+        ds.ItemMax = 2;
+        ws.ResetEditState();
+    }
+
+    // One edit of the sheet: a row appended, in the frame every editing command uses.
+    void addRow(const QString& name) {
+        RunEditCommand(ws, EditCommandOptions::sheet(), [&] {
+            ds.Items.push_back(row(name));
+            return true;
+        });
+    }
+
+    testsupport::TempAppData appData;
+    testsupport::ScriptedPrompt prompt;
+    EstimateDataSet ds;
+    FakeWindow window;
+    WorkState ws{ds, window};
+};
+
+TEST_F(WorkStateTest, AResetRecordsSnapshotOneAndUndoThereRefuses) {
+    EXPECT_EQ(ws.undoCount(), 1);
+    EXPECT_EQ(ws.undoLevel(), 1);
+    EXPECT_TRUE(QFileInfo::exists(WorkState::ItemSnapshotPath(1, 1)));
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_TRUE(prompt.sawText(U("これ以上は戻れません")));
+    EXPECT_EQ(ws.undoLevel(), 1);
+}
+
+TEST_F(WorkStateTest, UndoAfterAnEditMadeWhileUndoneWalksBackInTimeOrder) {
+    addRow(U("A"));
+    addRow(U("B"));
+    addRow(U("C"));
+    EXPECT_EQ(ws.undoCount(), 4);
+    EXPECT_EQ(ws.undoLevel(), 4);
+
+    ws.UndoExecute(QStringLiteral("UND"));
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(ws.undoLevel(), 2);
+    EXPECT_EQ(names(ds.Items), (QStringList{U("A")}));
+    // The work file follows what the sheet shows.
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), (QStringList{U("A")}));
+
+    addRow(U("D"));
+    EXPECT_EQ(ws.undoCount(), 5);
+    EXPECT_EQ(ws.undoLevel(), 5);
+
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(ws.undoLevel(), 4);
+    EXPECT_EQ(names(ds.Items), (QStringList{U("A"), U("B"), U("C")}));
+
+    ws.UndoExecute(QStringLiteral("REDO"));
+    EXPECT_EQ(ws.undoLevel(), 5);
+    EXPECT_EQ(names(ds.Items), (QStringList{U("A"), U("D")}));
+
+    // Redo at the top loads nothing and stays.
+    ws.UndoExecute(QStringLiteral("REDO"));
+    EXPECT_EQ(ws.undoLevel(), 5);
+    EXPECT_EQ(names(ds.Items), (QStringList{U("A"), U("D")}));
+}
+
+TEST_F(WorkStateTest, TheFirstEditAfterASheetSwitchCanBeUndoneAndRowsStayInTheirSheet) {
+    addRow(U("sheet1 row"));
+    ws.SelectUchiwake(2);
+    EXPECT_EQ(ws.loadedSheet(), 2);
+    EXPECT_EQ(ws.undoCount(), 1);
+    EXPECT_TRUE(ds.Items.size() == 1);
+
+    addRow(U("sheet2 row"));
+    EXPECT_EQ(fileRowNames(ItemWorkPath(2)), (QStringList{U("sheet2 row")}));
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), (QStringList{U("sheet1 row")}));
+
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_FALSE(prompt.sawText(U("これ以上は戻れません")));
+    EXPECT_EQ(ws.undoLevel(), 1);
+    EXPECT_TRUE(names(ds.Items).isEmpty());
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), (QStringList{U("sheet1 row")}));
+
+    // Back on sheet 1 its row is there, with a fresh history of its own.
+    ws.SelectUchiwake(1);
+    EXPECT_EQ(names(ds.Items), (QStringList{U("sheet1 row")}));
+    EXPECT_EQ(ws.undoCount(), 1);
+}
+
+TEST_F(WorkStateTest, RowsAreWrittenToTheLoadedSheetEvenWhenAnotherRowIsCurrent) {
+    addRow(U("kept"));
+    // The expense dialog makes an expense row current while sheet 1's rows are in memory.
+    ds.Breakdown[2].Kind = 81;
+    ds.Breakdown[2].AmountCut = Money::fromInt(10);
+    ds.Breakdown[2].ExpenseCut = Money::fromInt(12);
+    ds.CurrentSheet = 2;
+    ds.SheetPresentTotal = Money::fromInt(500);
+    ws.SAVERECORD(QStringLiteral("WRK"));
+
+    EXPECT_FALSE(QFileInfo::exists(ItemWorkPath(2)));
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), (QStringList{U("kept")}));
+    EXPECT_EQ(ds.Breakdown[2].AmountCut, Money::fromInt(10));
+    EXPECT_EQ(ds.Breakdown[2].ExpenseCut, Money::fromInt(12));
+    EXPECT_EQ(ds.Breakdown[1].PresentTotal, Money::fromInt(500));
+}
+
+TEST(WorkStateKinds, OnlyRowsWithADetailSheetTakeSheetTotals) {
+    struct Case { qint32 kind; bool keeps; };
+    constexpr Case cases[] = {{10, true}, {30, true}, {39, true}, {20, false}, {81, false}, {84, false},
+                              {91, false}, {93, false}, {95, false}, {96, false}, {98, false}, {99, false},
+                              {101, false}, {102, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(WorkState::KindKeepsSheetTotals(c.kind), c.keeps);
+    }
+}
+
+TEST_F(WorkStateTest, HeadWriteLeavesTheHeadTitleFileAtRecordSize) {
+    ds.Head.NUMBER = QStringLiteral("Q-1");
+    ws.HeadWrite();
+    const QByteArray bytes = platform::readAllBytes(WorkTempFolder() + QStringLiteral("/HEAD_TITLE.WRK"));
+    EXPECT_EQ(bytes.size(), THeadRecord::RecordSize);
+    EXPECT_EQ(ds.Head.Opt2Str, QStringLiteral(",,,"));
+}
+
+TEST_F(WorkStateTest, UndoOntoAMissingSnapshotLowersTheLevelOnce) {
+    addRow(U("A"));
+    addRow(U("B"));
+    ASSERT_EQ(ws.undoLevel(), 3);
+    QFile::remove(WorkState::ItemSnapshotPath(2, 1));
+    EXPECT_FALSE(ws.RestoreRecord(QStringLiteral("UND")));
+    EXPECT_EQ(ws.undoLevel(), 2);
+    EXPECT_EQ(names(ds.Items), (QStringList{U("A"), U("B")}));
+}
+
+TEST_F(WorkStateTest, RedoOnTheBreakdownListChangesNothingAndUndoRestoresTheOneLevel) {
+    window.page = WorkStateWindow::Page::Breakdown;
+    RunEditCommand(ws, EditCommandOptions::breakdown(), [&] {
+        ds.Breakdown[2].Name = U("new name");
+        return true;
+    });
+    const QByteArray before = platform::readAllBytes(HeadWorkPath());
+    ws.UndoExecute(QStringLiteral("REDO"));
+    EXPECT_EQ(ds.Breakdown[2].Name, U("new name"));
+    EXPECT_EQ(ds.ItemMax, 2);
+    EXPECT_EQ(platform::readAllBytes(HeadWorkPath()), before);
+
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(ds.ItemMax, 2);
+    EXPECT_TRUE(ds.Breakdown[2].Name.isEmpty());
+}
+
+TEST_F(WorkStateTest, TakeoffPageUndoGoesToTheTakeoff) {
+    window.page = WorkStateWindow::Page::Takeoff;
+    ws.UndoExecute(QStringLiteral("REDO"));
+    EXPECT_EQ(window.takeoff, (QStringList{QStringLiteral("REDO")}));
+}
+
+TEST_F(WorkStateTest, EditCommandExceptionsSkipTheirStep) {
+    const int count = ws.undoCount();
+    RunEditCommand(ws, EditCommandOptions::withoutUndoLevel(), [&] {
+        ds.Items.push_back(row(U("renamed")));
+        return true;
+    });
+    EXPECT_EQ(ws.undoCount(), count);
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), (QStringList{U("renamed")}));
+
+    RunEditCommand(ws, EditCommandOptions::withoutWriteAfter(), [&] {
+        ds.Items.push_back(row(U("not yet written")));
+        return true;
+    });
+    EXPECT_EQ(ws.undoCount(), count);
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), (QStringList{U("renamed")}));
+
+    // A refused command writes nothing after.
+    EXPECT_FALSE(RunEditCommand(ws, EditCommandOptions::sheet(), [] { return false; }));
+    EXPECT_EQ(ws.undoCount(), count);
+}
+
+TEST_F(WorkStateTest, OpeningAFileStartsANewHistory) {
+    addRow(U("A"));
+    addRow(U("B"));
+    const QString file = appData.path() + QStringLiteral("/opened.est2");
+    ASSERT_TRUE(ExportEst2(ds, file, 0, false));
+    addRow(U("C"));
+
+    ws.Direct_read(file);
+    EXPECT_EQ(ws.undoCount(), 1);
+    EXPECT_EQ(ws.undoLevel(), 1);
+    EXPECT_FALSE(QFileInfo::exists(WorkState::ItemSnapshotPath(3, 1)));
+    EXPECT_EQ(names(ds.Items), (QStringList{U("A"), U("B")}));
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_TRUE(prompt.sawText(U("これ以上は戻れません")));
+    EXPECT_EQ(names(ds.Items), (QStringList{U("A"), U("B")}));
+}
+
+// ---- saving ----
+
+TEST_F(WorkStateTest, OnlyASavedAnswerCountsAsSaved) {
+    struct Case { SaveResult answer; bool saved; };
+    constexpr Case cases[] = {{SaveResult::Saved, true}, {SaveResult::Failed, false}, {SaveResult::Cancelled, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        QFile::remove(DbSaveFilePath());
+        prompt.clear();
+        window.saveAnswer = c.answer;
+        EXPECT_EQ(ws.SaveEstimateDialog(true), c.saved);
+        EXPECT_EQ(QFileInfo::exists(DbSaveFilePath()), c.saved);
+        EXPECT_EQ(prompt.sawText(U("データを保存しました。")), c.saved);
+    }
+}
+
+TEST_F(WorkStateTest, ACommandArrivingWhileTheSaveDialogIsOpenCannotMakeACancelASave) {
+    const QString target = appData.path() + QStringLiteral("/elsewhere.est2");
+    window.saveAnswer = SaveResult::Cancelled;
+    // Another program's command lands during the modal dialog: the work state reads nothing it could carry.
+    window.whileSaveDialogOpen = [&] { ws.UndoExecute(QStringLiteral("UND")); };
+    EXPECT_FALSE(ws.SaveEstimateDialog(true));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(DbSaveFilePath()));
+    EXPECT_FALSE(prompt.sawText(U("データを保存しました。")));
+}
+
+TEST_F(WorkStateTest, NewEstimateAfterAFailedSaveKeepsTheWork) {
+    addRow(U("precious"));
+    struct Case { SaveResult answer; bool replaced; };
+    constexpr Case cases[] = {{SaveResult::Failed, false}, {SaveResult::Cancelled, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        window.saveAnswer = c.answer;
+        prompt.answerMessage(PromptAnswer::Yes);
+        ws.ActionNewEstimateExecute();
+        EXPECT_TRUE(prompt.sawText(U("編集中のデータを保存しますか？")));
+        EXPECT_EQ(names(ds.Items), (QStringList{U("precious")}));
+        EXPECT_EQ(fileRowNames(ItemWorkPath(1)), (QStringList{U("precious")}));
+    }
+    // Opening another estimate after a failed save keeps it too.
+    prompt.answerMessage(PromptAnswer::Yes);
+    prompt.answerFile(appData.path() + QStringLiteral("/other.est2"));
+    ws.ActionFileOpenExecute();
+    EXPECT_EQ(names(ds.Items), (QStringList{U("precious")}));
+
+    window.saveAnswer = SaveResult::Saved;
+    prompt.answerMessage(PromptAnswer::Yes);
+    ws.ActionNewEstimateExecute();
+    EXPECT_TRUE(names(ds.Items).isEmpty());
+    EXPECT_FALSE(ws.IsModified());
+}
+
+TEST_F(WorkStateTest, SavingToAFileReportsAFailedWrite) {
+    QFile blocker(appData.path() + QStringLiteral("/not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    prompt.answerFile(blocker.fileName() + QStringLiteral("/estimate.est2"));
+    EXPECT_FALSE(ws.ActionFileSaveExecute());
+    EXPECT_TRUE(prompt.texts().join(QLatin1Char('\n')).contains(U("データを保存できませんでした。")));
+    EXPECT_FALSE(prompt.sawText(U("データを保存しました。")));
+
+    prompt.clear();
+    const QString good = appData.path() + QStringLiteral("/saved");
+    prompt.answerFile(good);
+    EXPECT_TRUE(ws.ActionFileSaveExecute());
+    EXPECT_TRUE(QFileInfo::exists(good + QStringLiteral(".est2")));
+    EXPECT_TRUE(prompt.sawText(U("データを保存しました。")));
+}
+
+TEST_F(WorkStateTest, ThePreviousRunsBackupSurvivesTheStartAndCanBeRead) {
+    addRow(U("from the crashed run"));
+    const QByteArray crashed = platform::readAllBytes(WorkState::BackupFilePath());
+    ASSERT_FALSE(crashed.isEmpty());
+
+    // The next run starts with an empty estimate and records it.
+    EstimateDataSet next;
+    FakeWindow nextWindow;
+    WorkState run2(next, nextWindow);
+    ResetWorkArea(next, 0);
+    run2.NewEstimate();
+    EXPECT_EQ(platform::readAllBytes(WorkState::PreviousBackupFilePath()), crashed);
+
+    prompt.answerMessage(PromptAnswer::Yes);   // the previous run's backup
+    run2.N42Click();
+    EXPECT_EQ(names(next.Items), (QStringList{U("from the crashed run")}));
+}
+
+}  // namespace
