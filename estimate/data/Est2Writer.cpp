@@ -1,6 +1,7 @@
 #include "estimate/data/Est2Writer.h"
 
 #include "estimate/data/EstimateDataSet.h"
+#include "estimate/data/RecalcSheet.h"
 #include "estimate/data/RecordCodec.h"
 #include "estimate/data/WorkFiles.h"
 
@@ -240,7 +241,8 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QList<TIte
     const bool print = m_o.target == Est2Target::PrintData;
     for (const TItemRecord& r : rows) {
         // Rows gathered as unlisted are left out of the printed quotation only; every stored copy keeps them.
-        if (print && r.RangeMark == 1) continue;
+        // On an expense row the same mark is the expense digit choice, and the row prints.
+        if (print && IsUnlistedRow(r)) continue;
         const bool total = r.RowType == 99;
         const QString spec = r.RowType == 97 ? welfareSpecPart(r.Name) : specPart(r.Name);
         QString line;

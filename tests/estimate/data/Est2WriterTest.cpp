@@ -201,6 +201,18 @@ TEST(Est2Writer, UnlistedRowsAreLeftOutOfPrintDataOnly) {
     EXPECT_EQ(section(Est2Writer(o).toText(e), "<DATA>", "</DATA>").filter(U("バルブ")).size(), 0);
 }
 
+TEST(Est2Writer, AnExpenseRowWhoseDigitChoiceIsOneStillPrints) {
+    Est2Estimate e = goldenEstimate();
+    TItemRecord expense = e.sheets[1][1];
+    expense.RowType = 81;
+    expense.Name = U("諸経費");
+    expense.RangeMark = 1;  // the expense dialog's digit choice, not the unlisted mark
+    e.sheets[1].push_back(expense);
+    Est2WriteOptions o;
+    o.target = Est2Target::PrintData;
+    EXPECT_EQ(section(Est2Writer(o).toText(e), "<DATA>", "</DATA>").filter(U("諸経費")).size(), 1);
+}
+
 TEST(Est2Writer, TotalLineCarriesItsSectionTotalsAndSheetlessKindsHaveNoRows) {
     const QStringList data = section(Est2Writer().toText(goldenEstimate()), "<DATA>", "</DATA>");
     const QStringList total = data.filter(QStringLiteral(";99;"));
