@@ -18,11 +18,12 @@ QString iniPath(const QString& folder, const QString& name) {
     return platform::joinPath(folder, QStringLiteral("conf/") + name + QStringLiteral(".ini"));
 }
 
-// The column of a key "[StringGrid_Colwidths[i]]", or -1.
+// The column of a key "[StringGrid_Colwidths[i]]", or -1. Keys are compared exactly, so only the number as the
+// writer spells it counts: "[StringGrid_Colwidths[04]]" is not column 4's key.
 int columnOfKey(const QString& key) {
     if (!key.startsWith(kPrefix) || !key.endsWith(kSuffix)) return -1;
     const QString digits = key.mid(kPrefix.size(), key.size() - kPrefix.size() - kSuffix.size());
-    if (digits.isEmpty()) return -1;
+    if (digits.isEmpty() || (digits.size() > 1 && digits.at(0) == QLatin1Char('0'))) return -1;
     for (const QChar c : digits) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
     }

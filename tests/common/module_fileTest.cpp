@@ -187,12 +187,13 @@ TEST_F(DataFolderTest, GridWidthsRoundTripAndIgnoreOtherColumns) {
     ASSERT_TRUE(platform::writeLines(m_data + QStringLiteral("/conf/Daikagrid.ini"),
                                      {U("[StringGrid_Colwidths[3]]="), U("[StringGrid_Colwidths[40]]=99"),
                                       U("[StringGrid_Colwidths[x]]=99"), U("[StringGrid_Colwidths[1]]=70"),
-                                      U("[StringGrid_Colwidths[1]]=71"), U("[Other]=5")}));
+                                      U("[StringGrid_Colwidths[1]]=71"), U("[StringGrid_Colwidths[05]]=99"),
+                                      U("[Other]=5")}));
     QList<int> ten(10, 64);
     EXPECT_TRUE(LoadGridColWidthFile(m_data, U("Daikagrid"), ten));
     QList<int> expected(10, 64);
     expected[1] = 71;
-    expected[3] = 50;  // an empty width reads as 50
+    expected[3] = 50;  // an empty width reads as 50; "05" is not the key of column 5
     EXPECT_EQ(ten, expected);
 
     QList<int> untouched(3, 64);
