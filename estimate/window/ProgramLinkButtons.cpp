@@ -1,0 +1,106 @@
+#include "estimate/window/ProgramLinkButtons.h"
+
+#include "common/Umodule_system.h"
+#include "estimate/window/TFESTIMATE.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void note(TFESTIMATE& window, LaunchResult result, const QString& program) {
+    const QString text = LaunchNote(result, program);
+    if (!text.isEmpty()) window.statusBar()->showMessage(text, 10000);
+}
+
+QPushButton* addButton(QGridLayout* grid, const char* name, const QString& caption, int tag) {
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setProperty("Tag", tag);
+    const int n = grid->count();
+    grid->addWidget(b, n / 2, n % 2);
+    return b;
+}
+
+QGridLayout* gridOf(QWidget* page) {
+    if (auto* g = qobject_cast<QGridLayout*>(page->layout())) return g;
+    auto* g = new QGridLayout(page);
+    g->setAlignment(Qt::AlignTop);
+    return g;
+}
+}  // namespace
+
+ProgramLinkState CurrentProgramLinkState(const TFESTIMATE& window) {
+    ProgramLinkState s;
+    auto& w = const_cast<TFESTIMATE&>(window);
+    if (const auto* pages = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))) s.page = pages->currentIndex();
+    s.breakdownView = w.isBreakdownView();
+    s.dataLevel = w.dataSet().Head.DATALEVEL;
+    s.systemCaption = S("系統1");
+    if (const auto* systems = w.findChild<QTabBar*>(QStringLiteral("pickupTabControl"))) {
+        s.systemIndex = std::max(0, systems->currentIndex());
+        if (systems->currentIndex() >= 0) s.systemCaption = systems->tabText(systems->currentIndex());
+    }
+    s.databaseFolder = DatabaseFolderPath();
+    s.ductDatabasePath = s.databaseFolder + QStringLiteral("/estimateTv7KQ.db3");
+    s.statusPanel0 = w.statusPanelText(0);
+    s.statusPanel1 = w.statusPanelText(1);
+    s.statusPanel2 = w.statusPanelText(2);
+    return s;
+}
+
+void BuildProgramLinkButtons(TFESTIMATE& window, QWidget* dact, QWidget* haikan) {
+    TFESTIMATE* w = &window;
+    if (dact) {
+        QGridLayout* g = gridOf(dact);
+        struct B { const char* name; const char* caption; int tag; };
+        const B categories[] = {
+            {"SpeedButton6", "矩形ダクト", 1}, {"SpeedButton7", "丸ダクト", 2}, {"SpeedButton8", "フレキ類", 3},
+            {"SpeedButton9", "チャンバー", 4}, {"SpeedButton10", "点検口", 5}, {"SpeedButton20", "ダンパー", 6},
+            {"SpeedButton29", "たわみ継手", 7}, {"SpeedButton30", "機器類取付", 8}, {"SpeedButton52", "器具類取付", 9},
+            {"SpeedButton53", "付帯工事", 10}, {"SpeedButton54", "鋼材", 11}, {"SpeedButton55", "場内小運搬", 12},
+            {"SpeedButton56", "割増費", 13}, {"SpeedButton57", "雑作業・補正", 14}, {"SpeedButton58", "副資材消耗品", 15},
+            {"SpeedButton59", "運搬・交通費", 16}, {"SpeedButton60", "共通費", 17}, {"SpeedButton47", "登録外品", 18},
+        };
+        for (const B& b : categories) {
+            QPushButton* button = addButton(g, b.name, S(b.caption), b.tag);
+            const int tag = b.tag;
+            QObject::connect(button, &QPushButton::clicked, w, [w, tag] {
+                note(*w, RunDuctDialog(w, CurrentProgramLinkState(*w), tag), DuctDialogProgram(tag));
+            });
+        }
+        QObject::connect(addButton(g, "SpeedButton61", S("標準単価登録"), 17), &QPushButton::clicked, w, [w] {
+            note(*w, RunStandardPriceRegister(CurrentProgramLinkState(*w)), QStringLiteral("mirelon"));
+        });
+        QObject::connect(addButton(g, "SpeedButton62", S("VHS単価登録"), 18), &QPushButton::clicked, w, [w] {
+            note(*w, RunOutletPriceRegister(CurrentProgramLinkState(*w), 18), QStringLiteral("brisolt"));
+        });
+    }
+    if (haikan) {
+        QGridLayout* g = gridOf(haikan);
+        QObject::connect(addButton(g, "haikan1", S("配管材"), 0), &QPushButton::clicked, w, [w] {
+            note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), 0), QStringLiteral("pollex"));
+        });
+        const char* accessories[] = {"haikan2", "haikan3", "haikan4", "haikan5", "haikan6"};
+        for (int i = 0; i < 5; ++i) {
+            const int tag = i + 1;
+            QObject::connect(addButton(g, accessories[i], S("付属品入力"), tag), &QPushButton::clicked, w, [w, tag] {
+                note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), tag), QStringLiteral("crallow"));
+            });
+        }
+        QObject::connect(addButton(g, "SpeedButton64", S("管材単価登録"), 17), &QPushButton::clicked, w, [w] {
+            note(*w, RunPipePriceRegister(CurrentProgramLinkState(*w)), QStringLiteral("dunmore"));
+        });
+        const char* registers[] = {"fuzoku2", "fuzoku3", "fuzoku4", "fuzoku5", "fuzoku6"};
+        for (int i = 0; i < 5; ++i) {
+            const int tag = i;
+            QObject::connect(addButton(g, registers[i], S("付属単価登録"), tag), &QPushButton::clicked, w, [w, tag] {
+                note(*w, RunAccessoryPriceRegister(CurrentProgramLinkState(*w), tag), QStringLiteral("wexil"));
+            });
+        }
+    }
+}
