@@ -272,7 +272,9 @@ TEST(PageRenderer, ImagesAreReadOnlyFromPlainPictureFilesAndFoundByBaseName) {
         const auto canvas = drawLayout({c.line}, 254, false, s);
         const auto images = opsOf(canvas, Op::Image);
         ASSERT_EQ(images.size(), c.drawn ? 1u : 0u);
-        if (c.drawn) EXPECT_EQ(images[0].target, c.rect);
+        if (c.drawn) {
+            EXPECT_EQ(images[0].target, c.rect);
+        }
     }
 }
 

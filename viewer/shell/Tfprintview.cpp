@@ -172,8 +172,11 @@ void Tfprintview::buildWindow() {
     m_listBox->setObjectName(QStringLiteral("ListBox1"));
     sheet8Layout->addWidget(m_listBox);
     m_pageControl1->addTab(sheet8, u("印刷リスト"));
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    // The preview takes the room; the print list and the editor tabs keep a side column.
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setCollapsible(0, false);
+    split->setSizes({960, 320});
     root->addWidget(split, 1);
     setCentralWidget(central);
 

@@ -76,7 +76,7 @@ Tfstyle_preview::Tfstyle_preview(QWidget* parent) : QDialog(parent) {
         auto* split = new QSplitter(sheet);
         m_names[t] = new QListWidget(split);
         m_names[t]->setObjectName(QStringLiteral("ListBox%1").arg(t + 1));
-        m_names[t]->setStyleSheet(QStringLiteral("QListWidget { background: #535453; color: white; }"));
+        m_names[t]->setStyleSheet(QStringLiteral("QListWidget { background: #53556C; color: white; }"));
         m_names[t]->setToolTip(u(hints[t][0]));
         m_views[t] = new QListWidget(split);
         m_views[t]->setObjectName(QStringLiteral("ListView%1").arg(t + 1));

@@ -80,6 +80,11 @@ TEST_F(ViewerShell, PagesTurnOnlyByCommandAndZoomRedrawsTheSamePage) {
     EXPECT_EQ(window.renderer().savedPosition.pageNumber, 1);
     EXPECT_EQ(window.statusPanel(2), U("QZ0000001.dat"));
     const QSize full = window.previewBox()->image().size();
+    // The preview, not the print list beside it, takes the width of the window.
+    auto* scroll = window.findChild<QWidget*>(U("ScrollBox1"));
+    auto* side = window.findChild<QWidget*>(U("PageControl1"));
+    ASSERT_TRUE(scroll && side);
+    EXPECT_GT(scroll->width(), 2 * side->width());
 
     if (qEnvironmentVariableIsSet("VIEWER_PAGE_PNG")) {
         window.previewBox()->image().save(qEnvironmentVariable("VIEWER_PAGE_PNG"));
