@@ -224,6 +224,12 @@ void PageRenderer::drawImageElement(const QString& line) {
     if (w.isZero() && h.isZero()) {
         wpx = image.width();
         hpx = image.height();
+        // At its own size a picture is as large on paper as on the unzoomed preview: one picture pixel is one
+        // screen pixel, whatever the printer's resolution.
+        if (m_canvas->isPrinter() && m_settings.screenResX > 0 && m_settings.screenResY > 0) {
+            wpx = clampDevice(qint64(wpx) * m_resX / m_settings.screenResX);
+            hpx = clampDevice(qint64(hpx) * m_resY / m_settings.screenResY);
+        }
     } else {
         if (h.isZero()) h = Money::fromInt((w * qint64(image.height())).dividedBy(image.width()).truncToInt());
         else if (w.isZero()) w = Money::fromInt((h * qint64(image.width())).dividedBy(image.height()).truncToInt());

@@ -276,6 +276,23 @@ TEST(PageRenderer, ImagesAreReadOnlyFromPlainPictureFilesAndFoundByBaseName) {
             EXPECT_EQ(images[0].target, c.rect);
         }
     }
+
+    // At its own size a picture keeps the size the unzoomed preview gives it: 200 screen pixels at 96 dpi are
+    // 500 dots of a 240-dpi printer; a size in millimetres is the same on both.
+    struct PrintCase { const char* what; QString line; QRectF rect; };
+    const PrintCase printCases[] = {
+        {"own size", U("image1;0;0;logo.png;0;0;0;"), QRectF(0, 0, 500, 250)},
+        {"50 mm wide", U("image1;0;0;logo.png;0;50;0;"), QRectF(0, 0, 472, 236)},
+    };
+    for (const PrintCase& c : printCases) {
+        SCOPED_TRACE(c.what);
+        RenderSettings s;
+        s.styleFolders = {styleFolder};
+        const auto canvas = drawLayout({c.line}, 240, true, s);
+        const auto images = opsOf(canvas, Op::Image);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].target, c.rect);
+    }
 }
 
 TEST(StyleLookups, ColoursPensBrushesFontsAndAmounts) {
