@@ -1,5 +1,7 @@
 #include "estimate/window/StartupFiles.h"
 
+#include "common/DuctDatabase.h"
+
 #include "common/module_file.h"
 #include "estimate/data/EstimateDatabase.h"
 #include "estimate/data/WorkFiles.h"
@@ -79,6 +81,9 @@ void SettleEditionDatabases(const DatabasePaths& paths, const QString& programFo
     if (editions.duct) {
         copyWhenMissing(paths.kq, programFolder);
         copyWhenMissing(paths.vhs, programFolder);
+        // The entry dialogs and the registration tools always open the duct and outlet prices in the fixed
+        // database folder, even when the estimates live in a network folder: seed that one too.
+        CopyDuctDatabaseTemplates(programFolder);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
+#include "common/DuctDatabase.h"
 #include "common/SqliteAccess.h"
 #include "platform/LineFile.h"
 
@@ -62,6 +63,25 @@ TEST_F(StartupFilesTest, TemplatesAreCopiedWhenMissingAndNeverOverwritten) {
     ASSERT_TRUE(SqlExec(paths.estimate, QStringLiteral("UPDATE estconf SET header = 'MY' WHERE conf = 'ESTIMATE'")));
     SettleMainDatabases(paths, program);
     EXPECT_EQ(header(), U("MY"));
+}
+
+TEST_F(StartupFilesTest, DuctPricesAlsoReachTheFixedFolderWhenEstimatesLiveInANetworkFolder) {
+    const QString program = folder("program");
+    const QString templates = folder("program/database");
+    for (const QString& name : {DuctDatabaseFileName(), OutletDatabaseFileName()}) {
+        QFile f(templates + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("seed");
+    }
+    const DatabasePaths network = BuildDatabasePaths(folder("network"));
+    Editions duct;
+    duct.duct = true;
+    SettleEditionDatabases(network, program, duct);
+    EXPECT_TRUE(QFile::exists(network.kq));
+    EXPECT_TRUE(QFile::exists(network.vhs));
+    // quaddle, torvick, gantrel and the registration tools open these, whatever [Network_Dir] says.
+    EXPECT_TRUE(QFile::exists(DuctDatabaseFilePath()));
+    EXPECT_TRUE(QFile::exists(OutletDatabaseFilePath()));
 }
 
 TEST_F(StartupFilesTest, EditionsAndTitles) {
