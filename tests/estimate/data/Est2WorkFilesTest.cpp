@@ -10,6 +10,8 @@
 #include "support/TestPrinters.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -151,6 +153,256 @@ TEST_F(Est2WorkFilesTest, ImportTakesTheTaxOptionAndSortsTheCostTable) {
     ASSERT_TRUE(open(file("tax.est2", text)));
     EXPECT_EQ(m_ds.TaxOpt, M("0.9"));
     EXPECT_EQ(m_ds.CostTable, QStringList({U("複合単価:0000001;a;"), U("複合単価:0000002;b;")}));
+}
+
+
+// Hands out a different value on each call, so that a field read into its neighbour's place shows.
+class Distinct {
+public:
+    // Four decimals, the sign alternating: every digit of the money text is carried.
+    Money money() {
+        ++m_n;
+        const qint64 raw = m_n * 1234567 + m_n;
+        return Money::fromRaw(m_n % 2 ? -raw : raw);
+    }
+    Money whole() { return Money::fromInt(++m_n * 1000 + 7); }
+    qint32 int32() {
+        ++m_n;
+        return qint32(m_n % 2 ? -(m_n * 100003) : m_n * 100003);
+    }
+
+private:
+    qint64 m_n = 0;
+};
+
+// A text of exactly `bytes` CP932 bytes: double-byte characters, then one single-byte digit when `bytes` is odd.
+QString fullText(const char* kanji, int bytes) {
+    QString text;
+    for (int i = 0; i < bytes / 2; ++i) text += U(kanji);
+    if (bytes % 2) text += QLatin1Char('9');
+    EXPECT_EQ(platform::encodeCp932(text).size(), bytes);
+    return text;
+}
+
+THeadRecord everyHeadField(Distinct& d) {
+    THeadRecord h;
+    h.NUMBER_ID = QStringLiteral("ID-012345678");       // 12 bytes, full
+    h.ATESAKI_1 = fullText("宛", 50);
+    h.ATESAKI_2 = U("第二宛先行の株式会社");
+    h.CONSTRACT_1 = fullText("渡", 49);
+    h.CONSTRACT_2 = U("受渡場所二行目");
+    h.ALLGTOTAL = d.money();
+    h.ALLNTOTAL = d.money();
+    h.TAXGTOTAL = d.money();
+    h.TAXNTOTAL = d.money();
+    h.WHERE = fullText("物", 50);
+    h.MLIMIT = fullText("期", 40);
+    h.ULIMIT = U("令和8年3月末");
+    h.TRADE = U("月末締め翌月末払い");
+    h.NUMBER = QStringLiteral("R08-0000123");
+    h.KEISYO = U("殿");
+    h.GENGOU = U("令和");
+    h.DY = d.int32();
+    h.DM = d.int32();
+    h.DD = d.int32();
+    h.INTANTO = fullText("担", 20);
+    h.OUTTANTO = U("先方担当");
+    h.DATALEVEL = d.int32();
+    h.KEYCODE = d.int32();
+    h.Opt1Str = fullText("壱", 80);
+    h.Opt2Str = U("オプション二");
+    h.Opt3Str = U("オプション三");
+    h.Opt1Int = d.int32();
+    h.Opt2Int = d.int32();
+    h.Opt3Int = d.int32();
+    h.KETA = d.int32();
+    h.CUTLEVEL = M("0.9");  // above 1 the reader would put it back to 0.5
+    h.STATUS = 6;
+    h.ZIPCODE = QStringLiteral("105-0001");
+    h.AREA = U("東京都");
+    h.CITY = fullText("市", 50);
+    h.LOCATION = U("虎ノ門1-2-3");
+    h.BUILDING = U("虎ノ門ビル5F");
+    return h;
+}
+
+TBreakdownRecord everyBreakdownField(Distinct& d, qint32 kind, const QString& name, Money precision) {
+    TBreakdownRecord r;
+    r.Kind = kind;
+    r.Name = name;
+    r.PresentTotal = d.money();
+    r.NetTotal = d.money();
+    r.PresentTax = d.money();
+    r.NetTax = d.money();
+    r.AmountCut = d.money();
+    r.ExpenseCut = d.money();
+    r.QuantityPrecision = precision;
+    r.TotalDigitMode = d.money();
+    r.LabourCut = d.money();
+    r.Option = d.int32();
+    r.TotalCut = M("0.9");
+    r.Note = fullText("備", 40);
+    return r;
+}
+
+TItemRecord everyItemField(Distinct& d, qint32 sheet, const QString& name, qint32 rowType, Money netQty,
+                           Money presentQty) {
+    TItemRecord r;
+    r.SheetNo = sheet;
+    r.Name = name;
+    r.Construction = d.money();
+    r.SortKey = d.money();
+    r.Unit = U("ｍ２");
+    r.RowType = rowType;
+    r.NetQuantity = netQty;
+    r.PresentQuantity = presentQty;
+    r.NetPrice = d.money();
+    r.PresentPrice = d.money();
+    r.SpareAmount = d.money();
+    r.NetAdditional = d.money();
+    r.PresentAdditional = d.money();
+    r.NetAmount = d.money();
+    r.PresentAmount = d.money();
+    r.Opt1 = d.int32();
+    r.RangeMark = d.int32();
+    r.Opt2 = d.money();
+    r.Opt3 = fullText("摘", 12);
+    r.Note = fullText("考", 40);
+    r.PriceCode = QStringLiteral("PC-0123456789-ABCDE");
+    return r;
+}
+
+TPickupRecord everyPickupField(Distinct& d, qint32 sheet, const QString& name) {
+    TPickupRecord r;
+    r.SheetNo = sheet;
+    r.Layout = d.int32();
+    r.SystemNo = d.int32();
+    r.Name = name;
+    r.Construction = d.money();
+    r.SortKey = d.money();
+    r.Unit = U("本");
+    r.RowType = d.int32();
+    r.Opt1 = d.int32();
+    r.NetQuantity = d.money();
+    r.PresentQuantity = d.money();
+    r.NetPrice = d.money();
+    r.PresentPrice = d.money();
+    r.NetAmount = d.money();
+    r.PresentAmount = d.money();
+    r.Note = fullText("拾", 40);
+    r.AuxRate = d.money();
+    r.AuxValue1 = d.whole();
+    r.AuxValue2 = d.whole();
+    r.AuxValue3 = d.whole();
+    r.AuxValue4 = d.whole();
+    r.AuxCode = QStringLiteral("AUX-56789012");
+    r.AuxFlag1 = d.int32();
+    r.AuxFlag2 = d.int32();
+    r.AuxFlag3 = d.int32();
+    r.AuxFlag4 = d.int32();
+    r.AuxFlag5 = d.int32();
+    r.AuxFlag6 = d.int32();
+    r.PipeLocation = d.int32();
+    for (Money* a : {&r.AuxAmount1, &r.AuxAmount2, &r.AuxAmount3, &r.AuxAmount4, &r.AuxAmount5, &r.AuxAmount6,
+                     &r.AuxAmount7, &r.AuxAmount8, &r.AuxAmount9, &r.AuxAmount10})
+        *a = d.money();
+    r.PriceCode = QStringLiteral("PU-0123456789-ABCDE");
+    return r;
+}
+
+TEST_F(Est2WorkFilesTest, EveryFieldOfEveryRecordSurvivesTheFileIntoAFreshDataFolder) {
+    Distinct d;
+    const THeadRecord head = everyHeadField(d);
+    // Two detail sheets (quantities to 1/100 and 1/1000) and an expense line, which has no sheet.
+    const std::vector<TBreakdownRecord> breakdown = {
+        TBreakdownRecord(),
+        everyBreakdownField(d, 10, fullText("空", 100), M("100")),
+        everyBreakdownField(d, 10, U("衛生設備工事"), M("1000")),
+        everyBreakdownField(d, 81, U("諸経費"), M("3")),
+    };
+    // Name and specification filling the 100 bytes of the record between them; quantities of a whole-quantity
+    // row and of a take-off decimal row with all four decimals; a decimal row at its sheet's precision.
+    const QString longName = fullText("名", 40) + QLatin1Char(';') + fullText("仕", 59);
+    const std::map<int, std::vector<TItemRecord>> sheets = {
+        {1,
+         {everyItemField(d, 1, longName, 10, M("-12.3457"), M("98.7654")),
+          everyItemField(d, 1, U("配管;20A"), 120, M("3.3333"), M("3.3334")),
+          everyItemField(d, 1, U("保温;"), 20, M("1.25"), M("-2.5"))}},
+        {2, {everyItemField(d, 2, U("ダクト;300×200"), 20, M("1.234"), M("5.678"))}},
+    };
+    const std::map<int, std::vector<TPickupRecord>> takeoffs = {
+        {1, {everyPickupField(d, 1, longName), everyPickupField(d, 1, U("エルボ;φ150"))}},
+        {2, {everyPickupField(d, 2, U("配管;"))}},
+    };
+    const std::map<int, QStringList> sortSettings = {
+        {1, {U("[dact_opt1]=1"), U("[HN1]=配管工事費")}},
+        {2, {U("[HAIKAN1]=1;2;3;4;5;6;7;8;"), QString()}},
+    };
+    const QStringList costTable = {U("複合単価:0000001;PC-0123456789-ABCDE;配管;20A;"),
+                                   U("複合単価:0000002;P-2;継手;;")};
+
+    // The estimate as the main window leaves it in its work files.
+    ASSERT_TRUE(WriteHeadFile(HeadWorkPath(), head, breakdown));
+    for (const auto& [s, rows] : sheets) ASSERT_TRUE(WriteRecordFile(ItemWorkPath(s), rows, 0));
+    for (const auto& [s, rows] : takeoffs) ASSERT_TRUE(WriteRecordFile(PickupWorkPath(s), rows, 0));
+    for (const auto& [s, lines] : sortSettings) ASSERT_TRUE(platform::writeLines(DataSortWorkPath(s), lines));
+    LoadHeadWork(m_ds);
+    m_ds.CostTable = costTable;
+    m_ds.TaxOpt = M("0.9");
+    m_ds.EstimateNetWelfare = M("1234.5678");
+    m_ds.EstimatePresentWelfare = M("2345.6789");
+    m_ds.SheetTitleSwitch = false;
+
+    QTemporaryDir mail;  // the file travels outside either data folder
+    ASSERT_TRUE(mail.isValid());
+    const QString sent = mail.filePath(QStringLiteral("sent.est2"));
+    const QString again = mail.filePath(QStringLiteral("again.est2"));
+    QString error;
+    ASSERT_TRUE(ExportEst2(m_ds, sent, 0, false, Est2Target::EstimateFile, &error)) << error.toStdString();
+
+    testsupport::TempAppData otherMachine;
+    ASSERT_NE(WorkTempFolder(), m_appData.path() + QStringLiteral("/temp"));
+    ASSERT_TRUE(QDir().mkpath(WorkTempFolder()));
+    ASSERT_FALSE(QFile::exists(HeadWorkPath()));
+    EstimateDataSet fresh;
+    ResetWorkArea(fresh, 0);
+    DeleteWorkFiles(fresh);
+    ASSERT_TRUE(ImportEst2(fresh, sent, &error)) << error.toStdString();
+    LoadHeadWork(fresh);
+
+    THeadRecord readHead;
+    const QByteArray headBytes = platform::readAllBytes(HeadWorkPath());
+    ASSERT_TRUE(RecordCodec::decode(headBytes, readHead));
+    EXPECT_EQ(readHead, head);
+    EXPECT_EQ(fresh.Head, head);
+    ASSERT_EQ(fresh.Breakdown.size(), breakdown.size());
+    for (size_t i = 1; i < breakdown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fresh.Breakdown[i], breakdown[i]);
+    }
+    for (const auto& [s, rows] : sheets) {
+        SCOPED_TRACE(s);
+        const std::vector<TItemRecord> read = ReadRecordFile<TItemRecord>(ItemWorkPath(s));
+        ASSERT_EQ(read.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(read[i], rows[i]) << "row " << i + 1;
+    }
+    for (const auto& [s, rows] : takeoffs) {
+        SCOPED_TRACE(s);
+        const std::vector<TPickupRecord> read = ReadRecordFile<TPickupRecord>(PickupWorkPath(s));
+        ASSERT_EQ(read.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(read[i], rows[i]) << "take-off row " << i + 1;
+    }
+    for (const auto& [s, lines] : sortSettings) EXPECT_EQ(platform::readLines(DataSortWorkPath(s)), lines);
+    EXPECT_FALSE(QFile::exists(ItemWorkPath(3))) << "the expense line has no sheet";
+    EXPECT_EQ(fresh.CostTable, costTable);
+    EXPECT_EQ(fresh.TaxOpt, M("0.9"));
+
+    // Written again from the other machine's work files, the text is the same to the byte.
+    fresh.EstimateNetWelfare = m_ds.EstimateNetWelfare;  // the engine's sums, never read from the file
+    fresh.EstimatePresentWelfare = m_ds.EstimatePresentWelfare;
+    fresh.SheetTitleSwitch = false;
+    ASSERT_TRUE(ExportEst2(fresh, again, 0, false, Est2Target::EstimateFile, &error)) << error.toStdString();
+    EXPECT_EQ(platform::readAllBytes(again), platform::readAllBytes(sent));
 }
 
 }  // namespace
