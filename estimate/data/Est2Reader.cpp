@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QStringView>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -530,13 +531,17 @@ private:
 bool writeWorkFiles(const Est2Estimate& e, bool withHead, QString* error) {
     WorkFileWriter w;
     bool ok = !withHead || w.head(e.head, e.breakdown);
-    // Sheet numbers below 1 name no breakdown row; nothing would ever read such a file.
+    // Only the sheets of the breakdown rows read (sheet 1 at least: an estimate without rows gets one) get work
+    // files. A file for any other number would lie unseen until a row added later took it over as its sheet,
+    // and a hostile file naming thousands of sheets must not fill the temp folder.
+    const int lastSheet = std::max(1, int(e.breakdown.size()));
+    auto isSheet = [lastSheet](int s) { return s >= 1 && s <= lastSheet; };
     for (auto it = e.sheets.begin(); ok && it != e.sheets.end(); ++it)
-        if (it->first >= 1) ok = w.records(ItemWorkPath(it->first), it->second);
+        if (isSheet(it->first)) ok = w.records(ItemWorkPath(it->first), it->second);
     for (auto it = e.takeoffs.begin(); ok && it != e.takeoffs.end(); ++it)
-        if (it->first >= 1) ok = w.records(PickupWorkPath(it->first), it->second);
+        if (isSheet(it->first)) ok = w.records(PickupWorkPath(it->first), it->second);
     for (auto it = e.sortSettings.begin(); ok && it != e.sortSettings.end(); ++it)
-        if (it->first >= 1) ok = w.lines(DataSortWorkPath(it->first), it->second);
+        if (isSheet(it->first)) ok = w.lines(DataSortWorkPath(it->first), it->second);
     if (ok) return true;
     w.rollBack();
     if (error) *error = w.error();

@@ -47,6 +47,7 @@ private:
 // DATASORT<n>.WRK) and into the data set's head and cost-table list (and tax option when the file has one).
 // The whole file is read first; only when it reads cleanly are the work files written, so a broken file leaves
 // the work files and the data set exactly as they were (after the caller's DeleteWorkFiles: an empty estimate).
-// HEAD.WRK's row count is the number of breakdown lines read. A missing file writes only the empty WITEM1.WRK,
+// HEAD.WRK's row count is the number of breakdown lines read; only sheets 1 to that count (1 at least) get
+// work files, rows naming any other sheet are passed over. A missing file writes only the empty WITEM1.WRK,
 // WITEM1.PUP and DATASORT1.WRK and keeps the head. False on a conversion error or a failed write; `error` says why.
 bool ImportEst2(EstimateDataSet& dataSet, const QString& path, QString* error = nullptr);

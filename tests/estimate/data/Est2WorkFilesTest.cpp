@@ -135,6 +135,30 @@ TEST_F(Est2WorkFilesTest, AFailedImportWritesNoWorkFileAndKeepsTheEstimate) {
     EXPECT_EQ(m_ds.CostTable, QStringList({U("前の代価表")}));
 }
 
+TEST_F(Est2WorkFilesTest, OnlyTheSheetsOfTheBreakdownRowsGetWorkFiles) {
+    // Two breakdown rows; rows, take-off rows and settings also name sheets 0, -1, 3 and 2147483647.
+    const QByteArray text = platform::encodeCp932(
+        U("<TITLE>\r\n</TITLE>\r\n<ITEM>\r\n10;一;0;0;0.5;0.5;100;1;0.5;0;0;;0;0;\r\n"
+          "10;二;0;0;0.5;0.5;100;1;0.5;0;0;;0;0;\r\n</ITEM>\r\n<DATA>\r\n1;a;;0;0;;10;1;1;0;0;0;0;0;0;0;0;0;0;;;;\r\n"
+          "0;b;;0;0;;10;1;1;0;0;0;0;0;0;0;0;0;0;;;;\r\n2;c;;0;0;;10;1;1;0;0;0;0;0;0;0;0;0;0;;;;\r\n"
+          "3;d;;0;0;;10;1;1;0;0;0;0;0;0;0;0;0;0;;;;\r\n-1;e;;0;0;;10;1;1;0;0;0;0;0;0;0;0;0;0;;;;\r\n"
+          "2147483647;f;;0;0;;10;1;1;0;0;0;0;0;0;0;0;0;0;;;;\r\n</DATA>\r\n<PICKUP>\r\n"
+          "3;0;0;x;;0;0;;10;0;0;0;0;0;0;0;;0;0;0;0;0;;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;;\r\n</PICKUP>\r\n"
+          "<CONFIG>\r\n2;[a]=1\r\n3;[b]=2\r\n0;[c]=3\r\n</CONFIG>\r\n<DAIKA>\r\n</DAIKA>\r\n</EOF>\r\n"));
+    ASSERT_TRUE(open(file("stray.est2", text)));
+    EXPECT_EQ(workFiles(), QStringList({U("DATASORT1.WRK"), U("DATASORT2.WRK"), U("HEAD.WRK"), U("WITEM1.PUP"),
+                                        U("WITEM1.WRK"), U("WITEM2.WRK")}));
+    const std::vector<TItemRecord> one = ReadRecordFile<TItemRecord>(ItemWorkPath(1));
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].Name, U("a;"));
+    const std::vector<TItemRecord> two = ReadRecordFile<TItemRecord>(ItemWorkPath(2));
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0].Name, U("c;"));
+    EXPECT_EQ(platform::readLines(DataSortWorkPath(2)), QStringList({U("[a]=1")}));
+    // A row added to the estimate later starts with an empty sheet, not with the file's stray rows.
+    EXPECT_EQ(LoadSheetItems(m_ds, 3), 0);
+}
+
 TEST_F(Est2WorkFilesTest, AMissingFileCreatesTheEmptyFirstSheetAndKeepsTheHead) {
     m_ds.Head.WHERE = U("そのまま");
     QString error;
