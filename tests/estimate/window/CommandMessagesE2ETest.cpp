@@ -1,0 +1,117 @@
+// The real tovanel on the offscreen platform receives priced lines from this process over the command socket:
+// each line is in the sheet's work file by the time the send returns, and a frame over the size limit is
+// refused without touching the estimate.
+#include "estimate/data/RecordCodec.h"
+#include "platform/CommandTransport.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CommandMessagesE2ETest : public testsupport::TempAppDataTest {
+protected:
+    QProcess tovanel;
+
+    QString sheetFile() const {
+        return m_appData.path() + QStringLiteral("/sorvane/estimate_tv7/temp/WITEM1.WRK");
+    }
+    std::vector<TItemRecord> sheetRows() const {
+        QFile f(sheetFile());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return RecordCodec::decodeAll<TItemRecord>(f.readAll());
+    }
+    static QString line(const QString& name, const QString& quantity) {
+        return QStringLiteral("WM_DATAWRITE;") + name + QStringLiteral(";400x200;m2;1000;1200;0;0;") + quantity +
+               QLatin1Char(';') + quantity + QStringLiteral(";0;0;20;11999;;0;0;0;0;0;;;");
+    }
+
+    // Starts tovanel with a one-sheet estimate file (it opens on that detail sheet) and waits until its command
+    // socket is there.
+    bool start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ESTIMATE_APPDATA"), m_appData.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TOVANEL_PROMPT"), QStringLiteral("stderr"));
+        env.insert(QStringLiteral("TOVANEL_PROMPT_ANSWERS"), QStringLiteral("no,no,no"));
+        tovanel.setProcessEnvironment(env);
+        const QString folder = platform::commandFolder();
+        const QString socket = platform::commandServerPath();
+        if (folder.isEmpty() || socket.isEmpty()) return false;
+        QFileSystemWatcher watcher({folder});
+        QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
+        tovanel.start(QStringLiteral(ESTIMATE_BIN_DIR "/tovanel"),
+                      {QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/sheet2-print.est2")});
+        if (!tovanel.waitForStarted(30000)) return false;
+        while (!QFileInfo::exists(socket)) {
+            if (tovanel.state() != QProcess::Running) return false;
+            if (!changed.wait(60000)) return false;
+        }
+        // The socket exists once the window listens; a first harmless frame proves it answers.
+        return platform::SendCommandMessage(1, QStringLiteral("WM_DATADISP;")) == platform::SendResult::Delivered;
+    }
+
+    void TearDown() override {
+        if (tovanel.state() == QProcess::NotRunning) return;
+        platform::SendCommandMessage(1, QStringLiteral("WM_CLOSE;"), 30000);
+        if (!tovanel.waitForFinished(60000)) {
+            tovanel.kill();
+            tovanel.waitForFinished();
+        }
+    }
+};
+
+// Disabled until the main window creates its CommandReceiver and listens (the wiring into TFESTIMATE waits for
+// the work-state wiring); enable it in the same change.
+TEST_F(CommandMessagesE2ETest, DISABLED_EachLineIsInTheWorkFileWhenTheSendReturns) {
+    ASSERT_TRUE(start()) << QString::fromUtf8(tovanel.readAllStandardError()).toStdString();
+    const std::vector<TItemRecord> before = sheetRows();
+    ASSERT_FALSE(before.empty());
+    // The cursor goes below the file's rows, so the lines are appended after them.
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(platform::SendCommandMessage(1, QStringLiteral("WM_AUTODOWN;")), platform::SendResult::Delivered);
+
+    struct Step { QString name; QString quantity; };
+    const Step steps[] = {{U("角ダクト"), QStringLiteral("2.5")}, {U("丸ダクト"), QStringLiteral("3")},
+                          {U("チャンバー"), QStringLiteral("1")}};
+    size_t firstRow = 0;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(platform::SendCommandMessage(1, line(steps[i].name, steps[i].quantity)),
+                  platform::SendResult::Delivered);
+        const std::vector<TItemRecord> rows = sheetRows();
+        const auto found = std::find_if(rows.begin(), rows.end(), [&](const TItemRecord& r) {
+            return r.Name == steps[i].name + QStringLiteral(";400x200");
+        });
+        ASSERT_NE(found, rows.end());
+        const size_t at = static_cast<size_t>(found - rows.begin());
+        if (i == 0) {
+            firstRow = at;
+            EXPECT_EQ(std::vector<TItemRecord>(rows.begin(), rows.begin() + static_cast<long>(at)), before);
+        }
+        // One below the other, recalculated before it was written.
+        EXPECT_EQ(at, firstRow + i);
+        EXPECT_EQ(found->NetAmount, Money::parseOr0(steps[i].quantity) * Money::fromInt(1000));
+        EXPECT_EQ(found->PresentAmount, Money::parseOr0(steps[i].quantity) * Money::fromInt(1200));
+    }
+
+    // A frame over the limit closes the connection unhandled: the sender learns it, the sheet stays.
+    const std::vector<TItemRecord> settled = sheetRows();
+    const QString huge = line(QString(600 * 1024, QLatin1Char('x')), QStringLiteral("1"));
+    EXPECT_NE(platform::SendCommandMessage(1, huge), platform::SendResult::Delivered);
+    EXPECT_EQ(sheetRows(), settled);
+    // The window still answers afterwards.
+    EXPECT_EQ(platform::SendCommandMessage(1, QStringLiteral("WM_DATADISP;")), platform::SendResult::Delivered);
+}
+
+}  // namespace
