@@ -85,7 +85,13 @@ QString GaugeForRule(int calcopt2, qint64 w, qint64 h) {
 
 Money RoundBy(Money value, RoundingRule rule) {
     if (rule.unit.isZero() || rule.unit.isNegative()) return value;
-    return (value.dividedBy(rule.unit) + rule.cut).truncated() * rule.unit;
+    // value / unit + cut, truncated toward zero, counted in units. Worked on the exact ten-thousandths: a
+    // quotient kept to four decimals first would round 9.9999 yen up to 1.0000 tens before truncating.
+    const __int128 v = value.raw();
+    const __int128 u = rule.unit.raw();
+    const __int128 c = rule.cut.raw();
+    const __int128 units = (v * 10000 + c * u) / (u * 10000);
+    return Money::fromRaw(money_detail::saturate(units * u));
 }
 
 Money CutLevelOfItem(int item) {

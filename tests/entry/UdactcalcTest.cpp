@@ -108,6 +108,10 @@ constexpr RoundCase kRounds[] = {
     {"12341", 1, 1, true, "12350"},
     {"12340.5", 1, 1, true, "12340"},
     {"12399", 2, 2, true, "12300"},
+    {"9.9999", 1, 2, true, "0"},      // 切り捨て to tens never lifts a value below ten
+    {"4.9999", 1, 0, true, "0"},      // 四捨五入 to tens: just under five stays down
+    {"1.6099", 0, 1, false, "1.6"},   // 切り上げ: less than a tenth of the kept digit stays
+    {"-1.65", 0, 2, false, "-1.6"},   // toward zero
 };
 
 TEST(Udactcalc, RoundingChoicesCutToTheUnitTheirLabelsName) {
