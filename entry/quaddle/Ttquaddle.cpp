@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -64,6 +65,17 @@ TNumberEdit* numberEdit(const QString& name, QWidget* parent) {
     return e;
 }
 
+// Check boxes draw their frame from the window colour and fill it with the base colour; under the dark look
+// both are near black and the accessory ticks vanish. A window colour halfway between text and base keeps the
+// frames in sight under either look.
+void keepIndicatorsVisible(QWidget* w) {
+    QPalette p = w->palette();
+    const QColor text = p.color(QPalette::Text), base = p.color(QPalette::Base);
+    p.setColor(QPalette::Window, QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+                                        (text.blue() + base.blue()) / 2));
+    w->setPalette(p);
+}
+
 }  // namespace
 
 Ttquaddle::Ttquaddle(const entry::DialogArguments& args, const QString& databasePath, QWidget* parent)
@@ -80,6 +92,8 @@ Ttquaddle::Ttquaddle(const entry::DialogArguments& args, const QString& database
     X_opt3->addItems(entry::LoadAmountColumnList());
     X_opt3->setCurrentIndex(-1);
     setSizeTarget(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckListBox1, CheckBox1, CheckBox2, InputOpt1, CheckGroupBox1})
+        keepIndicatorsVisible(w);
 }
 
 // ---- building the form ---------------------------------------------------------------------------------------
@@ -125,6 +139,9 @@ QWidget* Ttquaddle::buildLeftPane() {
     auto* v = new QVBoxLayout(pane);
     TabControl1 = new QTabBar(pane);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    // All five group tabs in sight: the pane grows to them rather than scrolling them away.
+    TabControl1->setUsesScrollButtons(false);
+    TabControl1->setExpanding(false);
     for (int i = 1; i <= 5; ++i) TabControl1->addTab(QStringLiteral("GROUP%1").arg(i));
     v->addWidget(TabControl1);
 
@@ -200,6 +217,7 @@ QWidget* Ttquaddle::buildSizePane() {
     calclabel->setObjectName(QStringLiteral("calclabel"));
     judgepanel = new QLabel(QStringLiteral("板厚判定:"), pane);
     judgepanel->setObjectName(QStringLiteral("judgepanel"));
+    calclabel->setWordWrap(true);
     v->addWidget(calclabel);
     v->addWidget(judgepanel);
 
@@ -221,6 +239,7 @@ QWidget* Ttquaddle::buildSizePane() {
     nameRow->addWidget(Edit1);
     nameRow->addWidget(update);
     v->addLayout(nameRow);
+    v->addStretch();
     return pane;
 }
 
@@ -241,24 +260,32 @@ QGroupBox* Ttquaddle::radioGroup(const QString& name, const QString& caption, co
 }
 
 QWidget* Ttquaddle::buildOptionPane() {
+    // Two columns, so the whole form fits a 768-pixel screen: the price kind and the quantity rounding, then
+    // the price rounding, the switches and the amount-column text.
     auto* pane = new QWidget;
-    auto* v = new QVBoxLayout(pane);
-    v->addWidget(radioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("単価種別"),
-                            {QStringLiteral("材工"), QStringLiteral("取付"), QStringLiteral("制作")}, &RadioGroup1));
-    v->addWidget(radioGroup(QStringLiteral("Many_Effective_1"), QStringLiteral("数量小数有効桁"),
-                            {QStringLiteral("第1位まで"), QStringLiteral("第2位まで"), QStringLiteral("第3位まで"),
-                             QStringLiteral("整数")},
-                            &Many_Effective_1));
-    v->addWidget(radioGroup(QStringLiteral("Many_Process_1"), QStringLiteral("小数以下処理"),
-                            {QStringLiteral("四捨五入"), QStringLiteral("切り上げ"), QStringLiteral("切り捨て")},
-                            &Many_Process_1));
-    v->addWidget(radioGroup(QStringLiteral("Price_Effective_1"), QStringLiteral("単価有効桁"),
-                            {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000"),
-                             QStringLiteral("10000"), QStringLiteral("100000")},
-                            &Price_Effective_1));
-    v->addWidget(radioGroup(QStringLiteral("Price_Process_1"), QStringLiteral("単価有効桁以下処理"),
-                            {QStringLiteral("四捨五入"), QStringLiteral("切り上げ"), QStringLiteral("切り捨て")},
-                            &Price_Process_1));
+    auto* columns = new QHBoxLayout(pane);
+    columns->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    left->addWidget(radioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("単価種別"),
+                               {QStringLiteral("材工"), QStringLiteral("取付"), QStringLiteral("制作")}, &RadioGroup1));
+    left->addWidget(radioGroup(QStringLiteral("Many_Effective_1"), QStringLiteral("数量小数有効桁"),
+                               {QStringLiteral("第1位まで"), QStringLiteral("第2位まで"), QStringLiteral("第3位まで"),
+                                QStringLiteral("整数")},
+                               &Many_Effective_1));
+    left->addWidget(radioGroup(QStringLiteral("Many_Process_1"), QStringLiteral("小数以下処理"),
+                               {QStringLiteral("四捨五入"), QStringLiteral("切り上げ"), QStringLiteral("切り捨て")},
+                               &Many_Process_1));
+    left->addStretch();
+    right->addWidget(radioGroup(QStringLiteral("Price_Effective_1"), QStringLiteral("単価有効桁"),
+                                {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000"),
+                                 QStringLiteral("10000"), QStringLiteral("100000")},
+                                &Price_Effective_1));
+    right->addWidget(radioGroup(QStringLiteral("Price_Process_1"), QStringLiteral("単価有効桁以下処理"),
+                                {QStringLiteral("四捨五入"), QStringLiteral("切り上げ"), QStringLiteral("切り捨て")},
+                                &Price_Process_1));
 
     CheckBox1 = new QCheckBox(QStringLiteral("サイズを名称に追記"), pane);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -267,9 +294,9 @@ QWidget* Ttquaddle::buildOptionPane() {
     CheckBox2->setVisible(false);
     InputOpt1 = new QCheckBox(QStringLiteral("サイズをt表記"), pane);
     InputOpt1->setObjectName(QStringLiteral("InputOpt1"));
-    v->addWidget(CheckBox1);
-    v->addWidget(CheckBox2);
-    v->addWidget(InputOpt1);
+    right->addWidget(CheckBox1);
+    right->addWidget(CheckBox2);
+    right->addWidget(InputOpt1);
 
     CheckGroupBox1 = new QGroupBox(QStringLiteral("金額欄文字列"), pane);
     CheckGroupBox1->setObjectName(QStringLiteral("CheckGroupBox1"));
@@ -280,8 +307,8 @@ QWidget* Ttquaddle::buildOptionPane() {
     X_opt3->setObjectName(QStringLiteral("X_opt3"));
     X_opt3->setEditable(true);
     g->addWidget(X_opt3);
-    v->addWidget(CheckGroupBox1);
-    v->addStretch();
+    right->addWidget(CheckGroupBox1);
+    right->addStretch();
     return pane;
 }
 
