@@ -1,4 +1,5 @@
 #include "estimate/window/TFESTIMATE.h"
+#include "estimate/window/WorkStateWiring.h"
 
 #include "common/ConfFile.h"
 #include "common/Umodule_system.h"
@@ -83,6 +84,7 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
     FESTIMATE = this;
     if (!arguments.isEmpty()) m_commandLineArgument = arguments.first();
     m_gridState.alternateRows = [this] { return configValues().EDIT_OPT10 == 1; };
+    InstallWorkStateHooks();
     buildWidgets();
     buildMenus();
     FormCreate();
@@ -328,6 +330,9 @@ void TFESTIMATE::buildMenus() {
     addAction(m_Meisai, "ActionallSelect", S("全選択"), &TFESTIMATE::ActionallSelectExecute,
               QKeySequence(Qt::CTRL | Qt::Key_A));
     addAction(m_Meisai, "ActionAllCancel", S("全解除"), &TFESTIMATE::ActionAllCancelExecute);
+
+    // Work state: new, open, save, backup, print and CSV in the file menu; undo and redo in the edit menu.
+    AddWorkStateActions(*this, m_File1, m_Meisai);
 
     m_Item = bar->addMenu(S("内訳一覧表(&I)"));
     m_Item->setObjectName(QStringLiteral("Item_menu"));

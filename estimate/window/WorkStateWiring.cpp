@@ -1,0 +1,207 @@
+#include "estimate/window/WorkStateWiring.h"
+
+#include "common/Umodule_system.h"
+#include "estimate/dialogs/Tfsave_Dlg.h"
+#include "estimate/window/PrintHandOff.h"
+#include "estimate/window/SheetCsv.h"
+#include "estimate/window/TFESTIMATE.h"
+#include "estimate/window/WorkState.h"
+#include "platform/Folders.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The window side of the work state, over the main window's public operations. Parts the window does not have
+// yet (cover sheet, take-off page, estimate list) are left to the defaults, which do nothing.
+class WindowSide : public WorkStateWindow {
+public:
+    explicit WindowSide(TFESTIMATE& w) : m_w(w) {}
+
+    Page shownPage() const override {
+        if (auto* pages = m_w.findChild<QTabWidget*>(QStringLiteral("PageControl1")); pages && pages->currentIndex() == 1)
+            return Page::Takeoff;
+        return m_w.isBreakdownView() ? Page::Breakdown : Page::Sheet;
+    }
+    void ShowTotals(int a) override { m_w.ShowTotals(a); }
+    void DATADISP() override { m_w.DATADISP(); }
+    void UCHIWAKE_DATADISP() override { m_w.UCHIWAKE_DATADISP(); }
+    void Tabdisp() override { m_w.Tabdisp(); }
+    void selectTab(int index) override { m_w.setTabIndex(index); }
+    void ReadEstimateConf() override { m_w.ReadEstimateConf(); }
+    void LoadSheetColWidths() override { m_w.LoadSheetColWidths(); }
+    void ShowSheetTitle() override { m_w.ShowSheetTitle(); }
+    void showUndoState(int level, int count) override {
+        m_w.setStatusPanelText(4, QString::number(level) + QLatin1Char('/') + QString::number(count));
+    }
+    QString statusPanelText(int panel) const override { return m_w.statusPanelText(panel); }
+    void setStatusPanelText(int panel, const QString& text) override { m_w.setStatusPanelText(panel, text); }
+    void resetEditView() override {
+        m_w.setCurrentRow(1);
+        m_w.ShowSheetTitle();
+    }
+    void afterNewEstimate() override {
+        enableSheetMenus();
+        m_w.GridSelection(1);
+    }
+    void enableEstimateMenus() override {
+        enableSheetMenus();
+        if (auto* m = m_w.findChild<QMenu*>(QStringLiteral("File1"))) m->setEnabled(true);
+    }
+    void afterDirectRead(bool single) override {
+        setPage(QStringLiteral("PageControl1"), 0);
+        if (single) {
+            m_w.setTabIndex(1);
+            setPage(QStringLiteral("PageControl7"), 1);
+        } else {
+            m_w.setTabIndex(0);
+            setPage(QStringLiteral("PageControl7"), 0);
+        }
+        m_w.GridSelection(1);
+        if (auto* pane = m_w.findChild<QWidget*>(QStringLiteral("SplitView1"))) pane->setVisible(true);
+        m_w.SelectSheetTab();
+    }
+    void afterFileOpen() override {
+        setPage(QStringLiteral("PageControl1"), 0);
+        setPage(QStringLiteral("PageControl7"), 1);
+    }
+    SaveResult showSaveDialog(const QString& filePath) override {
+        // Created with the program's other dialogs; a window without it cannot save, and keeps the estimate.
+        auto* dialog = m_w.findChild<Tfsave_Dlg*>(QStringLiteral("fsave_Dlg"), Qt::FindDirectChildrenOnly);
+        if (!dialog) return SaveResult::Cancelled;
+        SaveDialogSettings s;
+        s.estimateDatabase = m_w.databasePaths().estimate;
+        s.numbering.estimateDatabase = m_w.databasePaths().estimate;
+        s.numbering.addressDatabase = m_w.databasePaths().address;
+        s.numbering.perCustomer = m_w.settings().numberPerCustomer;
+        s.autoNumbering = m_w.settings().autoNumbering;
+        dialog->setSettings(s);
+        return dialog->execute(filePath);
+    }
+
+private:
+    void enableSheetMenus() {
+        for (const char* name : {"Meisai_menu", "Codemenu", "ConvMenu"})
+            if (auto* m = m_w.findChild<QMenu*>(QLatin1String(name))) m->setEnabled(true);
+        if (auto* m = m_w.findChild<QMenu*>(QStringLiteral("Item_menu"))) m->setEnabled(false);
+    }
+    void setPage(const QString& name, int index) {
+        if (auto* pages = m_w.findChild<QTabWidget*>(name)) pages->setCurrentIndex(index);
+    }
+
+    TFESTIMATE& m_w;
+};
+
+// Keeps the window side and the work state with the window, deleted with it.
+class WorkStateHolder : public QObject {
+public:
+    explicit WorkStateHolder(TFESTIMATE& w) : QObject(&w), side(w), state(w.dataSet(), side) {
+        setObjectName(QStringLiteral("WorkStateHolder"));
+    }
+    WindowSide side;
+    WorkState state;
+};
+
+PrintHandOffSettings printSettings(TFESTIMATE& w) {
+    PrintHandOffSettings p;
+    p.autoNumbering = w.settings().autoNumbering;
+    p.numbering.estimateDatabase = w.databasePaths().estimate;
+    p.numbering.addressDatabase = w.databasePaths().address;
+    p.numbering.perCustomer = w.settings().numberPerCustomer;
+    p.reductionMark = w.settings().reductionMark;
+    p.dataFolder = DataFolderPath();
+    const auto& hooks = windowHooks();
+    p.printStyle = hooks.ConfigValues ? hooks.ConfigValues().Print_dir : QString();
+    if (p.printStyle.isEmpty()) {
+        const QString style = platform::joinPath(p.dataFolder, S("style/A4縦STYLE01blue.sle"));
+        if (QFileInfo::exists(style)) p.printStyle = style;
+    }
+    p.versionText = hooks.VersionText ? hooks.VersionText()
+                                      : QStringLiteral("Release Version ") + QCoreApplication::applicationVersion();
+    return p;
+}
+
+}  // namespace
+
+WorkState& WorkStateOf(TFESTIMATE& window) {
+    auto* holder = window.findChild<WorkStateHolder*>(QStringLiteral("WorkStateHolder"), Qt::FindDirectChildrenOnly);
+    if (!holder) holder = new WorkStateHolder(window);
+    return holder->state;
+}
+
+void InstallWorkStateHooks() {
+    auto& h = windowHooks();
+    h.SAVERECORD = [](TFESTIMATE& w, const QString& kind) { WorkStateOf(w).SAVERECORD(kind); };
+    h.Saveitem = [](TFESTIMATE& w, const QString& kind) { WorkStateOf(w).Saveitem(kind); };
+    h.ResetEditState = [](TFESTIMATE& w) { WorkStateOf(w).ResetEditState(); };
+    h.NewEstimate = [](TFESTIMATE& w) { WorkStateOf(w).NewEstimate(); };
+    // The file named on the command line: the start-up then selects sheet tab 1, so that sheet is shown with it.
+    h.Direct_read = [](TFESTIMATE& w, const QString& path) {
+        WorkStateOf(w).Direct_read(path);
+        w.setTabIndex(1);
+        w.SelectSheetTab();
+    };
+    h.SelectUchiwake = [](TFESTIMATE& w, int sheet) { WorkStateOf(w).SelectUchiwake(sheet); };
+    if (!h.IsEstimateModified) h.IsEstimateModified = [](TFESTIMATE& w) { return WorkStateOf(w).IsModified(); };
+    h.SaveEstimateDialog = [](TFESTIMATE& w) { return WorkStateOf(w).SaveEstimateDialog(true); };
+
+    // The save dialog is one of the dialogs the program block creates after the main window.
+    static bool chained = false;
+    if (!chained) {
+        chained = true;
+        h.CreateDialogs = [previous = h.CreateDialogs](TFESTIMATE& w) {
+            if (previous) previous(w);
+            if (!w.findChild<Tfsave_Dlg*>(QStringLiteral("fsave_Dlg"), Qt::FindDirectChildrenOnly))
+                new Tfsave_Dlg(w.dataSet(), [&w] { WorkStateOf(w).HeadWrite(); }, &w);
+        };
+    }
+}
+
+void AddWorkStateActions(TFESTIMATE& w, QMenu* fileMenu, QMenu* editMenu) {
+    auto add = [&w](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
+                    std::function<void()> run) {
+        auto* a = new QAction(caption, &w);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        QObject::connect(a, &QAction::triggered, &w, std::move(run));
+        if (menu) menu->addAction(a);
+        else static_cast<QWidget&>(w).addAction(a);
+        return a;
+    };
+    TFESTIMATE* win = &w;
+    QAction* first = fileMenu && !fileMenu->actions().isEmpty() ? fileMenu->actions().first() : nullptr;
+    QMenu* files = new QMenu(&w);   // collected, then put before the existing close item
+    add(files, "ActionNewEstimate", S("新規作成"), {}, [win] { WorkStateOf(*win).ActionNewEstimateExecute(); });
+    add(files, "ActionFileOpen", S("直接ファイルを開く"), QKeySequence(Qt::CTRL | Qt::Key_O),
+        [win] { WorkStateOf(*win).ActionFileOpenExecute(); });
+    add(files, "ActionSave", S("保  存"), QKeySequence(Qt::CTRL | Qt::Key_S),
+        [win] { WorkStateOf(*win).ActionSaveExecute(); });
+    add(files, "ActionFileSave", S("ファイルに保存"), {}, [win] { WorkStateOf(*win).ActionFileSaveExecute(); });
+    add(files, "N42", S("バックアップファイルを読み込む"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12),
+        [win] { WorkStateOf(*win).N42Click(); });
+    add(files, "N24", S("表示中の明細を単独で印刷"), {},
+        [win] { PrintSheet(WorkStateOf(*win), printSettings(*win), 1); });
+    add(files, "N79", S("内訳付で印刷"), {}, [win] { PrintSheet(WorkStateOf(*win), printSettings(*win), 0); });
+    add(files, "N23", S("CSV出力"), {}, [win] { ActionCsvOutExecute(win->dataSet().Items); });
+    if (fileMenu) {
+        for (QAction* a : files->actions()) fileMenu->insertAction(first, a);
+        if (first) fileMenu->insertSeparator(first);
+    }
+    delete files;
+
+    add(editMenu, "ActionUndo", S("取り消し"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+        [win] { WorkStateOf(*win).UndoExecute(QStringLiteral("UND")); });
+    add(editMenu, "ActionReduExecuted", S("やり直し"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+        [win] { WorkStateOf(*win).UndoExecute(QStringLiteral("REDO")); });
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Ties the work state to the main window: the window's work-state hooks (SAVERECORD, Saveitem, ResetEditState,
+// NewEstimate, Direct_read, SelectUchiwake, the unsaved-change check and the save dialog), the commands of the
+// file and edit menus (new, undo, redo, save, save to file, open, read the backup), the print commands and the
+// sheet CSV.
+
+class QMenu;
+class TFESTIMATE;
+class WorkState;
+
+// Fills the window hooks of the work state. Safe to call more than once.
+void InstallWorkStateHooks();
+
+// The work state of `window`, made on first use and kept with the window.
+WorkState& WorkStateOf(TFESTIMATE& window);
+
+// Adds 新規作成, 直接ファイルを開く, 保  存, ファイルに保存, バックアップファイルを読み込む, the two print commands and
+// CSV出力 to `fileMenu`, and 取り消し and やり直し to `editMenu`.
+void AddWorkStateActions(TFESTIMATE& window, QMenu* fileMenu, QMenu* editMenu);
