@@ -1,5 +1,8 @@
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/WorkStateWiring.h"
+#include "estimate/window/CommandReceiver.h"
+#include "estimate/window/ProgramLinkButtons.h"
+#include "platform/CommandTransport.h"
 
 #include "common/ConfFile.h"
 #include "common/Umodule_system.h"
@@ -573,6 +576,13 @@ void TFESTIMATE::FormShow() {
     setStatusPanelText(3, m_dbPaths.estimate);
 
     if (hooks.ShowFirstEstimateListPage) hooks.ShowFirstEstimateListPage(*this);
+
+    // Only now is there an estimate for the other programs' lines to land in, and buttons to start them.
+    BuildProgramLinkButtons(*this, findChild<QWidget*>(QStringLiteral("TabSheetDact")),
+                            findChild<QWidget*>(QStringLiteral("TabSheetHaikan")));
+    m_commandReceiver = new CommandReceiver(*this, [this] { return &WorkStateOf(*this); });
+    if (!m_commandReceiver->listen())
+        statusBar()->showMessage(m_commandReceiver->server().errorString(), 10000);
 }
 
 void TFESTIMATE::ReadEstimateConf() {

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+class CommandReceiver;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -33,6 +34,8 @@ public:
     QString estimateFileFolder() const { return m_estimateFileFolder; }
     QString commandLineFile() const { return m_commandLineFile; }
     SheetGridView* grid() const { return m_grid; }
+    // The receiver of lines sent by the other programs (null before the first showing).
+    CommandReceiver* commandReceiver() const { return m_commandReceiver; }
     // The first showing ended the program (start-up password not accepted).
     bool startupRefused() const { return m_refused; }
 
@@ -164,6 +167,7 @@ private:
     QAction *m_N41 = nullptr, *m_N83 = nullptr, *m_N85 = nullptr, *m_N87 = nullptr, *m_N91 = nullptr;
     QList<QAction*> m_codeActions;       // CODE8, CODE7, CODE2, Code9
     int m_splitterPos[2] = {200, 200};   // Splitter2, Splitter3 of the unit-price tabs
+    CommandReceiver* m_commandReceiver = nullptr;
 };
 
 // The program's main window (one instance; null before it is created).
