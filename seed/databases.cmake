@@ -5,17 +5,29 @@ find_program(ESTIMATE_SQLITE3_SHELL sqlite3 REQUIRED)
 
 set(seed_db_dir ${ESTIMATE_BIN_DIR}/database)
 set(seed_db_outputs)
+# The SQL files each database is read from, in order. The outlet tables live in one file that both the duct
+# database and the outlet database read, so the two never hold different outlet prices.
+set(seed_db_sql_estimateTv7 estimateTv7.sql)
+set(seed_db_sql_addressTv7 addressTv7.sql)
+set(seed_db_sql_estimateTv7WZ estimateTv7WZ.sql)
+set(seed_db_sql_estimateTv7KQ estimateTv7KQ.sql vhs_tables.sql)
+set(seed_db_sql_estimateTv7VHS vhs_tables.sql)
 foreach(db estimateTv7 addressTv7 estimateTv7WZ estimateTv7KQ estimateTv7VHS)
-  set(src ${CMAKE_CURRENT_SOURCE_DIR}/db/${db}.sql)
+  set(srcs)
+  set(reads)
+  foreach(sql ${seed_db_sql_${db}})
+    list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/db/${sql})
+    list(APPEND reads ".read ${CMAKE_CURRENT_SOURCE_DIR}/db/${sql}")
+  endforeach()
   set(out ${seed_db_dir}/${db}.db3)
   # Built under a temporary name and renamed, so a failed statement never leaves a half-filled template
-  # that the main program would copy.
+  # that the main program would copy (-bail stops the shell at the first error, in whichever file).
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${seed_db_dir}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${out}.tmp
-    COMMAND ${ESTIMATE_SQLITE3_SHELL} -bail ${out}.tmp ".read ${src}"
+    COMMAND ${ESTIMATE_SQLITE3_SHELL} -bail ${out}.tmp ${reads}
     COMMAND ${CMAKE_COMMAND} -E rename ${out}.tmp ${out}
-    DEPENDS ${src}
+    DEPENDS ${srcs}
     COMMENT "Seed database ${db}.db3"
     VERBATIM)
   list(APPEND seed_db_outputs ${out})

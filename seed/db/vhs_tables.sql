@@ -1,4 +1,6 @@
--- Outlet database estimateTv7VHS.db3: the outlet, inlet, damper and louvre items that the outlet price tool lists.
+-- The outlet tables vhsName and vhsData: the outlet, inlet, damper and louvre items and their size-price
+-- matrices. estimateTv7VHS.db3 holds only these (the outlet price tool lists them); estimateTv7KQ.db3 holds them
+-- beside its duct tables (the outlet entry dialog reads them). One source, so the two databases never differ.
 -- SAMPLE DATA: every name, size and yen price below is an invented sample value, written for this
 -- suite so that a fresh install can price something at once. It is not the price list of any maker or
 -- association; estimators replace it with their own prices through the unit-price tools.
