@@ -1,19 +1,13 @@
 #include "estimate/data/RecalcBreakdown.h"
 
-#include "common/module_string.h"
+#include "estimate/data/RecalcCommon.h"
 #include "estimate/data/Rounding.h"
-#include "platform/Cp932.h"
 
 #include <algorithm>
 
 namespace {
 
-struct Pair {
-    Money net;
-    Money present;
-    void add(Money n, Money p) { net += n; present += p; }
-    void sub(Money n, Money p) { net -= n; present -= p; }
-};
+using recalc::Pair;
 
 class BreakdownRun {
 public:
@@ -155,18 +149,13 @@ private:
     void welfarePass(char order) {
         if (m_firstWelfare == 0) return;
         Pair sums;
-        const Money hundred = Money::fromInt(100);
         for (int r = m_firstWelfare; r <= m_n; ++r) {
             TBreakdownRecord& row = m_rows[r];
             if (row.Kind == 101) {
                 const Money r1 = row.AmountCut, r2 = row.ExpenseCut, r3 = row.TotalCut;
                 row.NetTotal = rounding::TruncWelfare(m_ds.EstimateNetTotal, r1, r2, r3, kCutHalfUp);
                 row.PresentTotal = rounding::TruncWelfare(m_ds.EstimatePresentTotal, r1, r2, r3, kCutHalfUp);
-                QString formula = MoneyText(m_ds.EstimatePresentTotal) + QStringLiteral("×") + r1.toPlainString() +
-                                  QStringLiteral("%×") + r2.toPlainString() + QStringLiteral("%");
-                if (r3 != hundred) formula += QStringLiteral("×") + r3.toPlainString() + QStringLiteral("%");
-                row.Note = formula.size() * 2 <= 40 ? formula
-                                                    : platform::decodeCp932(platform::encodeCp932Cut(formula, 40));
+                row.Note = recalc::CutToBytes(recalc::WelfareFormula(m_ds.EstimatePresentTotal, r1, r2, r3), 40);
                 sums.add(row.NetTotal, row.PresentTotal);
             } else if (row.Kind == 102) {
                 row.NetTotal = sums.net;

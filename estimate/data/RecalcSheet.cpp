@@ -2,21 +2,16 @@
 
 #include "common/Umodule_system.h"
 #include "common/module_string.h"
+#include "estimate/data/RecalcCommon.h"
 #include "estimate/data/Rounding.h"
 #include "estimate/data/SheetRanges.h"
-#include "platform/Cp932.h"
 #include "platform/Prompt.h"
 
 namespace {
 
 using rounding::TruncProduct;
-
-struct Pair {
-    Money net;
-    Money present;
-    void add(Money n, Money p) { net += n; present += p; }
-    void sub(Money n, Money p) { net -= n; present -= p; }
-};
+using recalc::CutToBytes;
+using recalc::Pair;
 
 bool isReduction(qint32 t) { return t == 11 || t == 21; }
 bool isExpense(qint32 t) { return t >= 81 && t <= 84; }
@@ -53,13 +48,6 @@ QString trimBlanks(const QString& s) {
     while (b < e && s.at(b).unicode() <= 0x20) ++b;
     while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
     return s.mid(b, e - b);
-}
-
-// A text cut to a record field's capacity in CP932 bytes. No character takes more than two bytes, so a short
-// text needs no encoding at all.
-QString cutToBytes(const QString& text, int capacity) {
-    if (text.size() * 2 <= capacity) return text;
-    return platform::decodeCp932(platform::encodeCp932Cut(text, capacity));
 }
 
 class SheetRun {
@@ -398,22 +386,19 @@ private:
     void welfarePass(char order) {
         if (m_firstWelfare == 0) return;
         Pair sums;
-        const Money hundred = Money::fromInt(100);
         for (int r = m_firstWelfare; r <= m_n; ++r) {
             TItemRecord& row = m_items[r];
             if (row.RowType == 97) {
                 const Money r1 = row.NetQuantity, r2 = row.PresentQuantity, r3 = row.PresentAdditional;
                 row.NetAmount = rounding::TruncWelfare(m_ds.SheetNetTotal, r1, r2, r3, kCutHalfUp);
                 row.PresentAmount = rounding::TruncWelfare(m_ds.SheetPresentTotal, r1, r2, r3, kCutHalfUp);
-                QString formula = MoneyText(m_ds.SheetPresentTotal) + QStringLiteral("×") + r1.toPlainString() +
-                                  QStringLiteral("%×") + r2.toPlainString() + QStringLiteral("%");
-                if (r3 != hundred) formula += QStringLiteral("×") + r3.toPlainString() + QStringLiteral("%");
+                const QString formula = recalc::WelfareFormula(m_ds.SheetPresentTotal, r1, r2, r3);
                 if (row.Opt3 != QLatin1String("False")) {
-                    row.Name = cutToBytes(trimBlanks(GetDelimitedField(row.Name, 1)) + QStringLiteral(" ;") +
+                    row.Name = CutToBytes(trimBlanks(GetDelimitedField(row.Name, 1)) + QStringLiteral(" ;") +
                                               formula + QStringLiteral(";"),
                                           100);
                 } else {
-                    row.Note = cutToBytes(formula, 40);
+                    row.Note = CutToBytes(formula, 40);
                 }
                 sums.add(row.NetAmount, row.PresentAmount);
             } else if (row.RowType == 98) {
