@@ -1,28 +1,16 @@
 #include "entry/Udactcalc.h"
 
+#include "common/Udactcalc.h"
+
 #include <array>
 
 namespace entry {
 
-const QStringList DuctAreaFormulas{
-    QStringLiteral("(W+H) × 2"),
-    QStringLiteral("(W+H) × 2 × L"),
-    QStringLiteral("((W+H) × 2 × L)  + (W×H × 2)"),
-    QStringLiteral("((W+H) × 2 × L)  + (W×H × 2)-(W×H)"),
-};
-
-const QStringList DuctKinds{
-    QStringLiteral("低圧ダクト"),
-    QStringLiteral("排煙ダクト"),
-    QStringLiteral("チャンバー"),
-    QStringLiteral("組立チャンバー"),
-    QStringLiteral("ボックス"),
-    QStringLiteral("線状吹出口ボックス"),
-    QStringLiteral("コーナーボルト、共板フランジ工法"),
-};
-
-QString DuctAreaFormulaName(int calcopt1) { return DuctAreaFormulas.value(calcopt1); }
-QString DuctKindName(int calcopt2) { return DuctKinds.value(calcopt2); }
+// The names live in the common tables, whose entry 0 is the take-off grid's empty choice; calcopt counts from 0.
+QString DuctAreaFormulaName(int calcopt1) {
+    return calcopt1 < 0 ? QString() : ::DuctAreaFormulas.value(calcopt1 + 1);
+}
+QString DuctKindName(int calcopt2) { return calcopt2 < 0 ? QString() : ::DuctKinds.value(calcopt2 + 1); }
 
 namespace {
 

@@ -13,11 +13,10 @@
 
 namespace entry {
 
-// Names of the area formulas by calcopt1 (0..3); empty for any other value (-1 = none, 4, 5).
-extern const QStringList DuctAreaFormulas;
+// Names of the area formulas by calcopt1 (0..3); empty for any other value (-1 = none, 4, 5). The names are
+// those of DuctAreaFormulas in common/Udactcalc.h, one place further on.
 QString DuctAreaFormulaName(int calcopt1);
-// Names of the sheet-gauge rules by calcopt2 (0..6); empty for any other value.
-extern const QStringList DuctKinds;
+// Names of the sheet-gauge rules by calcopt2 (0..6); empty for any other value. From DuctKinds likewise.
 QString DuctKindName(int calcopt2);
 
 // (W/1000 + H/1000) x 2: the perimeter of a duct section in metres (formulas 0 and 1).
