@@ -788,7 +788,8 @@ void TFESTIMATE::ShowTotals(int a) {
 }
 
 void TFESTIMATE::CursorDown() {
-    const int top = m_grid->topSelectedRow();
+    // A sheet just shown has no selection yet; its cursor stands on the first row, as line entry takes it.
+    const int top = std::max(1, m_grid->topSelectedRow());
     const int next = top + 1;
     if (next > m_model->gridRowCount()) m_model->setGridRowCount(next);   // keep room below the last row
     m_grid->selectGridRows(next, next);

@@ -6,6 +6,7 @@
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,26 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Sheet rows as readable text for the failure messages: name, row type and the two amounts.
+QStringList rowTexts(const std::vector<TItemRecord>& rows) {
+    QStringList out;
+    for (const TItemRecord& r : rows)
+        out << QStringLiteral("%1 [%2] %3 / %4")
+                   .arg(r.Name)
+                   .arg(r.RowType)
+                   .arg(r.NetAmount.toPlainString(), r.PresentAmount.toPlainString());
+    return out;
+}
+
+// Name (without the specification, which a priced row such as the legal welfare row rewrites with its base)
+// and row type of each row: what stays when the sheet is recalculated.
+QStringList rowKinds(const std::vector<TItemRecord>& rows) {
+    QStringList out;
+    for (const TItemRecord& r : rows)
+        out << r.Name.section(QLatin1Char(';'), 0, 0) + QStringLiteral(" [%1]").arg(r.RowType);
+    return out;
+}
 
 class CommandMessagesE2ETest : public testsupport::TempAppDataTest {
 protected:
@@ -36,9 +57,40 @@ protected:
                QLatin1Char(';') + quantity + QStringLiteral(";0;0;20;11999;;0;0;0;0;0;;;");
     }
 
+    // The first sheet of the whole-estimate sample as an estimate of its own: its one breakdown row and that
+    // sheet's rows (the lines of every section that belong to sheet 1). A file of one sheet opens on that sheet.
+    // The sheet's total line is left out: rows below it are outside the calculation, and the lines are
+    // appended below the last row.
+    QString oneSheetFile() const {
+        QFile in(QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2"));
+        if (!in.open(QIODevice::ReadOnly)) return QString();
+        QByteArray out;
+        QByteArray section;
+        bool firstBreakdownLine = true;
+        for (const QByteArray& raw : in.readAll().split('\n')) {
+            const QByteArray l = raw.trimmed();
+            if (l.startsWith('<')) {
+                section = l;
+            } else if (section == "<ITEM>") {
+                if (!firstBreakdownLine) continue;
+                firstBreakdownLine = false;
+            } else if (section == "<DATA>" || section == "<PICKUP>" || section == "<CONFIG>") {
+                if (!l.startsWith("1;")) continue;
+                if (section == "<DATA>" && l.split(';').value(6) == "99") continue;
+            }
+            out += raw + '\n';
+        }
+        const QString path = m_appData.path() + QStringLiteral("/one-sheet.est2");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) return QString();
+        return path;
+    }
+
     // Starts tovanel with a one-sheet estimate file (it opens on that detail sheet) and waits until its command
     // socket is there.
     bool start() {
+        const QString file = oneSheetFile();
+        if (file.isEmpty()) return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ESTIMATE_APPDATA"), m_appData.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -51,11 +103,12 @@ protected:
         QFileSystemWatcher watcher({folder});
         QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
         tovanel.start(QStringLiteral(ESTIMATE_BIN_DIR "/tovanel"),
-                      {QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/sheet2-print.est2")});
+                      {file});
         if (!tovanel.waitForStarted(30000)) return false;
+        const QDeadlineTimer deadline(60000);
         while (!QFileInfo::exists(socket)) {
-            if (tovanel.state() != QProcess::Running) return false;
-            if (!changed.wait(60000)) return false;
+            if (tovanel.state() != QProcess::Running || deadline.hasExpired()) return false;
+            changed.wait(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
         }
         // The socket exists once the window listens; a first harmless frame proves it answers.
         return platform::SendCommandMessage(1, QStringLiteral("WM_DATADISP;")) == platform::SendResult::Delivered;
@@ -71,9 +124,7 @@ protected:
     }
 };
 
-// Disabled until the main window creates its CommandReceiver and listens (the wiring into TFESTIMATE waits for
-// the work-state wiring); enable it in the same change.
-TEST_F(CommandMessagesE2ETest, DISABLED_EachLineIsInTheWorkFileWhenTheSendReturns) {
+TEST_F(CommandMessagesE2ETest, EachLineIsInTheWorkFileWhenTheSendReturns) {
     ASSERT_TRUE(start()) << QString::fromUtf8(tovanel.readAllStandardError()).toStdString();
     const std::vector<TItemRecord> before = sheetRows();
     ASSERT_FALSE(before.empty());
@@ -84,6 +135,13 @@ TEST_F(CommandMessagesE2ETest, DISABLED_EachLineIsInTheWorkFileWhenTheSendReturn
     struct Step { QString name; QString quantity; };
     const Step steps[] = {{U("角ダクト"), QStringLiteral("2.5")}, {U("丸ダクト"), QStringLiteral("3")},
                           {U("チャンバー"), QStringLiteral("1")}};
+    // The legal welfare row is priced from the sheet's amounts: it grows with every line the sheet takes.
+    const auto welfareOf = [](const std::vector<TItemRecord>& rows) {
+        const auto w = std::find_if(rows.begin(), rows.end(), [](const TItemRecord& r) { return r.RowType == 97; });
+        return w == rows.end() ? Money() : w->PresentAmount;
+    };
+    Money welfare = welfareOf(before);
+    ASSERT_NE(welfare, Money());
     size_t firstRow = 0;
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
@@ -93,16 +151,21 @@ TEST_F(CommandMessagesE2ETest, DISABLED_EachLineIsInTheWorkFileWhenTheSendReturn
         const auto found = std::find_if(rows.begin(), rows.end(), [&](const TItemRecord& r) {
             return r.Name == steps[i].name + QStringLiteral(";400x200");
         });
-        ASSERT_NE(found, rows.end());
+        ASSERT_NE(found, rows.end()) << rowTexts(rows).join(QLatin1Char('\n')).toStdString();
         const size_t at = static_cast<size_t>(found - rows.begin());
         if (i == 0) {
             firstRow = at;
-            EXPECT_EQ(std::vector<TItemRecord>(rows.begin(), rows.begin() + static_cast<long>(at)), before);
+            // Appended below the file's rows, none of them overwritten (rows priced from the sheet total,
+            // such as the legal welfare row, are recalculated with the new line).
+            EXPECT_EQ(rowKinds(std::vector<TItemRecord>(rows.begin(), rows.begin() + static_cast<long>(at))),
+                      rowKinds(before));
         }
         // One below the other, recalculated before it was written.
         EXPECT_EQ(at, firstRow + i);
         EXPECT_EQ(found->NetAmount, Money::parseOr0(steps[i].quantity) * Money::fromInt(1000));
         EXPECT_EQ(found->PresentAmount, Money::parseOr0(steps[i].quantity) * Money::fromInt(1200));
+        EXPECT_GT(welfareOf(rows), welfare);
+        welfare = welfareOf(rows);
     }
 
     // A frame over the limit closes the connection unhandled: the sender learns it, the sheet stays.
