@@ -47,15 +47,6 @@ bool makePrivateFolder(const QString& folder, QString* errorString) {
     return true;
 }
 
-// The uid of the process at the other end of a connected local socket; -1 when it cannot be told.
-long long peerUid(qintptr descriptor) {
-    struct ucred cred {};
-    socklen_t len = sizeof(cred);
-    if (descriptor < 0 || ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
-        return -1;
-    return static_cast<long long>(cred.uid);
-}
-
 quint32 readU32(const char* p) { return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(p)); }
 
 QByteArray u32Bytes(quint32 v) {
@@ -65,6 +56,24 @@ QByteArray u32Bytes(quint32 v) {
 }
 
 }  // namespace
+
+long long peerUidOf(qintptr socketDescriptor) {
+    struct ucred cred {};
+    socklen_t len = sizeof(cred);
+    if (socketDescriptor < 0 ||
+        ::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return -1;
+    return static_cast<long long>(cred.uid);
+}
+
+bool isPeerOfUser(qintptr socketDescriptor, long long expectedUid) {
+    const long long uid = peerUidOf(socketDescriptor);
+    return uid >= 0 && uid == expectedUid;
+}
+
+bool isPeerOfSameUser(qintptr socketDescriptor) {
+    return isPeerOfUser(socketDescriptor, static_cast<long long>(::getuid()));
+}
 
 QString commandFolder(QString* errorString) {
     const QString xdg = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
@@ -169,7 +178,7 @@ void CommandServer::release() {
 void CommandServer::onNewConnection() {
     while (m_server && m_server->hasPendingConnections()) {
         QLocalSocket* socket = m_server->nextPendingConnection();
-        if (peerUid(socket->socketDescriptor()) != static_cast<long long>(::getuid())) {
+        if (!isPeerOfSameUser(socket->socketDescriptor())) {
             socket->abort();
             socket->deleteLater();
             emit connectionRejected(QStringLiteral("peer of another user"));
@@ -235,7 +244,7 @@ SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeou
     socket.connectToServer(path);
     if (!socket.waitForConnected(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
         return SendResult::NoWindow;
-    if (peerUid(socket.socketDescriptor()) != static_cast<long long>(::getuid())) {
+    if (!isPeerOfSameUser(socket.socketDescriptor())) {
         socket.abort();
         return SendResult::NoWindow;
     }

@@ -40,6 +40,14 @@ QString commandServerPath();
 // Full path of the single-instance lock ("ESTIMATE-<key>.lock"); empty when the folder is unusable.
 QString instanceLockPath();
 
+// The uid of the process at the other end of a connected local socket; -1 when it cannot be told (not a
+// socket, closed, no credentials).
+long long peerUidOf(qintptr socketDescriptor);
+// True when the peer of `socketDescriptor` runs as `expectedUid`; a peer whose uid cannot be told never is.
+bool isPeerOfUser(qintptr socketDescriptor, long long expectedUid);
+// Both ends of the command socket check this: lines are taken only from, and sent only to, our own user.
+bool isPeerOfSameUser(qintptr socketDescriptor);
+
 // Builds the bytes of one frame.
 QByteArray encodeCommandFrame(quint32 dataValue, const QString& text);
 

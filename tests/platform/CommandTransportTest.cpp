@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <cstring>
@@ -235,6 +236,39 @@ TEST(SingleInstanceLock, ASecondInstanceIsRefusedUntilTheFirstLetsGo) {
     EXPECT_FALSE(second.tryLock());
     first.unlock();
     EXPECT_TRUE(second.tryLock());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandPeerCheck, APeerOfOurUserIsAcceptedAnyOtherUidOrAnUnknownPeerIsRefused) {
+    int pair[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0) << std::strerror(errno);
+    int pipeEnds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipeEnds), 0) << std::strerror(errno);
+    const long long me = static_cast<long long>(::getuid());
+
+    EXPECT_EQ(platform::peerUidOf(pair[0]), me);
+    EXPECT_TRUE(platform::isPeerOfSameUser(pair[0]));
+    EXPECT_TRUE(platform::isPeerOfSameUser(pair[1]));
+
+    struct Case { const char* what; qintptr fd; long long expected; bool accepted; };
+    const Case cases[] = {
+        {"our own uid", pair[0], me, true},
+        {"another user's uid", pair[0], me + 1, false},
+        {"root expected, we are not root", pair[0], me == 0 ? 1 : 0, false},
+        {"not a socket", pipeEnds[0], me, false},
+        {"no descriptor", -1, me, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::isPeerOfUser(c.fd, c.expected), c.accepted);
+    }
+    EXPECT_EQ(platform::peerUidOf(pipeEnds[0]), -1);
+    EXPECT_FALSE(platform::isPeerOfSameUser(-1));
+
+    for (int fd : {pair[0], pair[1], pipeEnds[0], pipeEnds[1]}) ::close(fd);
 }
 
 }  // namespace
