@@ -11,6 +11,7 @@
 #include "platform/Prompt.h"
 
 #include <QDate>
+#include <QFile>
 
 #include <algorithm>
 
@@ -254,14 +255,24 @@ EstimateRowValues EstimateRowFromHead(const THeadRecord& head, const QString& es
 QString DbSaveFilePath() { return WorkTempFolder() + QStringLiteral("/dbsavefile.est2"); }
 
 bool SaveEstimateToDb(EstimateDataSet& dataSet, const QString& databasePath, const QDateTime& now) {
+    // dbsavefile.est2 says what the database holds, so it is replaced only once the row is committed: the
+    // export goes to a file of its own first, and a failed save leaves the previous snapshot (or none) and
+    // the estimate still counts as unsaved.
     const QString path = DbSaveFilePath();
+    const QString staging = path + QStringLiteral(".saving");
     QString error;
     bool exists = false;
     QByteArray bytes;
-    if (ExportEst2(dataSet, path, 0, false, Est2Target::EstimateFile, &error)) bytes = platform::readAllBytes(path, &exists);
+    if (ExportEst2(dataSet, staging, 0, false, Est2Target::EstimateFile, &error))
+        bytes = platform::readAllBytes(staging, &exists);
+    QFile::remove(staging);
     if (!exists) {
         tell(QStringLiteral("見積データを保存できませんでした。\r\n") + (error.isEmpty() ? path : error));
         return false;
     }
-    return SaveEstimateRow(databasePath, EstimateRowFromHead(dataSet.Head, platform::decodeCp932(bytes), now));
+    if (!SaveEstimateRow(databasePath, EstimateRowFromHead(dataSet.Head, platform::decodeCp932(bytes), now)))
+        return false;
+    // The row is stored; a snapshot that cannot be written only makes the estimate look unsaved.
+    platform::writeFileAtomically(path, bytes);
+    return true;
 }

@@ -10,7 +10,6 @@
 #include "platform/LineFile.h"
 #include "platform/Prompt.h"
 
-#include <QFile>
 
 namespace {
 
@@ -129,17 +128,8 @@ bool Tfsave_DlgLogic::save() {
         if (answer != platform::TaskResult::Yes) return false;
     }
 
-    // The save writes the stored-state snapshot before it inserts the row. When the insert fails, the
-    // snapshot goes back to what it was, so closing the program still asks to save the unsaved work.
-    const QString snapshot = DbSaveFilePath();
-    bool hadSnapshot = false;
-    const QByteArray previous = platform::readAllBytes(snapshot, &hadSnapshot);
-    if (SaveEstimateToDb(m_ds, m_settings.estimateDatabase)) {
-        m_result = SaveResult::Saved;
-    } else {
-        if (hadSnapshot) platform::writeFileAtomically(snapshot, previous);
-        else QFile::remove(snapshot);
-        m_result = SaveResult::Failed;
-    }
+    // The stored-state snapshot is replaced only after the row is committed, so a failed save leaves the
+    // estimate unsaved and closing the program still asks about it.
+    m_result = SaveEstimateToDb(m_ds, m_settings.estimateDatabase) ? SaveResult::Saved : SaveResult::Failed;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "common/SqliteAccess.h"
 #include "estimate/data/EstimateDataSet.h"
 #include "estimate/data/WorkFiles.h"
+#include "platform/LineFile.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
@@ -343,9 +344,14 @@ TEST_F(EstimateDatabaseTest, SaveEstimateToDbIntoAReadOnlyDatabaseReturnsFalse) 
     ResetWorkArea(ds, 0, QDate(2024, 5, 1));
     ds.Head.NUMBER = U("QZ00009");
     writeWorkFiles(ds);
+    // The snapshot of what the database holds stays as it was: the estimate still counts as unsaved.
+    ASSERT_TRUE(platform::writeFileAtomically(DbSaveFilePath(), QByteArray("previous\r\n")));
     markReadOnly(db());
     EXPECT_FALSE(SaveEstimateToDb(ds, db()));
     EXPECT_EQ(m_prompt.texts(), QStringList{U("ERROR")});
+    EXPECT_EQ(platform::readAllBytes(DbSaveFilePath()), QByteArray("previous\r\n"));
+    EXPECT_EQ(QDir(WorkTempFolder()).entryList({QStringLiteral("dbsavefile*")}, QDir::Files),
+              QStringList{QStringLiteral("dbsavefile.est2")});
 }
 
 TEST(EstimateDates, CreatedIsTheEstimateDateAtMidnight) {
