@@ -140,10 +140,7 @@ private:
     }
 
     char welfareOrder() const {
-        const int q = m_passEndedAtTax ? m_passEndedAtTax : m_taxLine;
-        if (m_totalLine != 0 && m_totalLine < m_firstWelfare) return 'C';
-        if (q > m_firstWelfare) return 'A';
-        return 'B';
+        return recalc::WelfareOrder(m_firstWelfare, m_totalLine, m_taxLine, m_passEndedAtTax);
     }
 
     void welfarePass(char order) {

@@ -17,4 +17,11 @@ QString WelfareFormula(Money base, Money r1, Money r2, Money r3) {
     return formula;
 }
 
+char WelfareOrder(int firstWelfare, int totalLine, int taxRow, int passEndedAtTax) {
+    const int q = passEndedAtTax ? passEndedAtTax : taxRow;
+    if (totalLine != 0 && firstWelfare > totalLine) return 'C';
+    if (q > firstWelfare) return 'A';
+    return 'B';
+}
+
 }  // namespace recalc

@@ -24,4 +24,11 @@ QString CutToBytes(const QString& text, int capacity);
 // present total it was taken of, in the amount text of the sheet.
 QString WelfareFormula(Money base, Money r1, Money r2, Money r3);
 
+// When the welfare rows are worked, from the row numbers of the first welfare row, the total line and the tax
+// row (0 when there is none) and the row the main pass stopped at for the tax (0 when it did not stop):
+// 'C' when the welfare rows stand below the total line (worked after the tax, not added to the total),
+// 'A' when the tax row comes after them (worked before the tax),
+// 'B' otherwise (worked after the tax and added to the total).
+char WelfareOrder(int firstWelfare, int totalLine, int taxRow, int passEndedAtTax);
+
 }  // namespace recalc

@@ -377,10 +377,7 @@ private:
     }
 
     char welfareOrder() const {
-        const int q = m_passEndedAtTax ? m_passEndedAtTax : m_taxRow;
-        if (m_totalLine != 0 && m_firstWelfare > m_totalLine) return 'C';
-        if (q > m_firstWelfare) return 'A';
-        return 'B';
+        return recalc::WelfareOrder(m_firstWelfare, m_totalLine, m_taxRow, m_passEndedAtTax);
     }
 
     void welfarePass(char order) {
