@@ -82,10 +82,11 @@ EstimateRowValues EstimateRowFromHead(const THeadRecord& head, const QString& es
 // temp/dbsavefile.est2: the estimate as last stored in the database.
 QString DbSaveFilePath();
 
-// Saves the estimate being edited into table `estimate` of `databasePath`: writes it whole as est2 text to
-// DbSaveFilePath() (which also reloads the data set's head from temp/HEAD.WRK), reads that text back and
-// inserts or updates the row of the head's NUMBER. True only when the row was committed. An export that could
-// not be written is reported with its reason, a failed statement with "ERROR"; false in both cases, so the
-// save dialog never says "saved" after a failure.
+// Saves the estimate being edited into table `estimate` of `databasePath`: exports it whole as est2 text to a
+// file of its own beside DbSaveFilePath() (which also reloads the data set's head from temp/HEAD.WRK), reads that
+// text back and inserts or updates the row of the head's NUMBER; only after the row was committed does the text
+// replace DbSaveFilePath(), so a failed save leaves the previous snapshot and the estimate counts as unsaved.
+// True only when the row was committed. An export that could not be written is reported with its reason, a
+// failed statement with "ERROR"; false in both cases, so the save dialog never says "saved" after a failure.
 bool SaveEstimateToDb(EstimateDataSet& dataSet, const QString& databasePath,
                       const QDateTime& now = QDateTime::currentDateTime());
