@@ -1,0 +1,192 @@
+// From a fresh install: the real tovanel, started offscreen on a detail sheet, seeds the duct prices; the
+// rectangular duct dialog, driven through its buttons in this process, prices ducts from them and sends each
+// line over the command socket; each line is in the sheet's work file, its amounts recalculated, by the time
+// the send button returns.
+#include "entry/quaddle/Ttquaddle.h"
+
+#include "common/DuctDatabase.h"
+#include "controls/TGradBtn.h"
+#include "controls/TNumberEdit.h"
+#include "estimate/data/RecordCodec.h"
+#include "platform/CommandTransport.h"
+#include "platform/Folders.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QListWidget>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QuaddleE2ETest : public ::testing::Test {
+protected:
+    testsupport::TempAppData m_appData;
+    testsupport::ScriptedPrompt m_prompt;
+    QProcess tovanel;
+
+    QString sheetFile() const {
+        return m_appData.path() + QStringLiteral("/sorvane/estimate_tv7/temp/WITEM1.WRK");
+    }
+    std::vector<TItemRecord> sheetRows() const {
+        QFile f(sheetFile());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return RecordCodec::decodeAll<TItemRecord>(f.readAll());
+    }
+
+    // The first sheet of the whole-estimate sample as an estimate of its own: its one breakdown row and that
+    // sheet's rows, less the sheet's total line (rows below it are outside the calculation, and the lines are
+    // added below the last row). A file of one sheet opens on that sheet.
+    QString oneSheetFile() const {
+        QFile in(QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2"));
+        if (!in.open(QIODevice::ReadOnly)) return QString();
+        QByteArray out;
+        QByteArray section;
+        bool firstBreakdownLine = true;
+        for (const QByteArray& raw : in.readAll().split('\n')) {
+            const QByteArray l = raw.trimmed();
+            if (l.startsWith('<')) {
+                section = l;
+            } else if (section == "<ITEM>") {
+                if (!firstBreakdownLine) continue;
+                firstBreakdownLine = false;
+            } else if (section == "<DATA>" || section == "<PICKUP>" || section == "<CONFIG>") {
+                if (!l.startsWith("1;")) continue;
+                if (section == "<DATA>" && l.split(';').value(6) == "99") continue;
+            }
+            out += raw + '\n';
+        }
+        const QString path = m_appData.path() + QStringLiteral("/one-sheet.est2");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) return QString();
+        return path;
+    }
+
+    // Starts tovanel on a one-sheet estimate and waits, bounded, until its command socket answers.
+    bool start() {
+        const QString file = oneSheetFile();
+        if (file.isEmpty()) return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ESTIMATE_APPDATA"), m_appData.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TOVANEL_PROMPT"), QStringLiteral("stderr"));
+        env.insert(QStringLiteral("TOVANEL_PROMPT_ANSWERS"), QStringLiteral("no,no,no"));
+        tovanel.setProcessEnvironment(env);
+        const QString folder = platform::commandFolder();
+        const QString socket = platform::commandServerPath();
+        if (folder.isEmpty() || socket.isEmpty()) return false;
+        QFileSystemWatcher watcher({folder});
+        QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
+        tovanel.start(QStringLiteral(ESTIMATE_BIN_DIR "/tovanel"), {file});
+        if (!tovanel.waitForStarted(30000)) return false;
+        const QDeadlineTimer deadline(60000);
+        while (!QFileInfo::exists(socket)) {
+            if (tovanel.state() != QProcess::Running || deadline.hasExpired()) return false;
+            changed.wait(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        }
+        return platform::SendCommandMessage(1, QStringLiteral("WM_DATADISP;")) == platform::SendResult::Delivered;
+    }
+
+    void TearDown() override {
+        if (tovanel.state() == QProcess::NotRunning) return;
+        platform::SendCommandMessage(1, QStringLiteral("WM_CLOSE;"), 30000);
+        if (!tovanel.waitForFinished(60000)) {
+            tovanel.kill();
+            tovanel.waitForFinished();
+        }
+    }
+
+    template <typename T>
+    static T* find(Ttquaddle& form, const char* name) {
+        T* w = form.findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void click(Ttquaddle& form, const char* name) {
+        if (auto* b = find<TGradBtn>(form, name)) QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
+
+TEST_F(QuaddleE2ETest, PricedDuctsLandInTheOpenSheetWithTheirAmountsRecalculated) {
+    ASSERT_TRUE(start()) << QString::fromUtf8(tovanel.readAllStandardError()).toStdString();
+    // The main program's start has put the duct prices where the dialogs open them.
+    const QString db = DuctDatabaseFilePath();
+    ASSERT_TRUE(QFileInfo::exists(db)) << db.toStdString();
+
+    const std::vector<TItemRecord> before = sheetRows();
+    ASSERT_FALSE(before.empty());
+    // The cursor goes below the sheet's rows, so the lines are added after them.
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(platform::SendCommandMessage(1, QStringLiteral("WM_AUTODOWN;")), platform::SendResult::Delivered);
+
+    // As the category button of the estimate page starts it.
+    Ttquaddle form(entry::DialogArguments::parse(U("0;0;0;系統1;1;") + db + QLatin1Char(';')));
+    form.show();
+    auto* groups = find<QListWidget>(form, "ListBox1");
+    ASSERT_TRUE(groups && groups->count() > 0);
+    groups->setCurrentRow(0);
+    ASSERT_EQ(form.logic().areaFormula(), 0) << "the first group is no straight run";
+    const int grp = find<QListWidget>(form, "ListBox3")->item(0)->text().toInt();
+
+    struct Step {
+        const char* w;       // size keypad buttons
+        const char* h;
+        const char* keys;    // quantity keypad: the run length in metres
+        const char* gauge;
+        const char* quantity;  // perimeter x length
+        int rowType;
+    };
+    // 500 x 300: perimeter 1.6 m, 10 m -> 16 m², a whole quantity. 750 x 400: 2.3 m, 7 m -> 16.1 m², a decimal
+    // line the sheet keeps with its decimal.
+    const Step steps[] = {{"Size_bt_9", "Size_bt_5", "10", "0.6mm", "16", 10},
+                          {"Size_bt_14", "Size_bt_7", "7", "0.6mm", "16.1", 20}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.quantity);
+        click(form, s.w);
+        click(form, s.h);
+        for (const char* k = s.keys; *k; ++k) click(form, (std::string("KeyBtn") + *k).c_str());
+        click(form, "Button1");  // 原数量=提出: both quantities, then the send
+        EXPECT_TRUE(m_prompt.shown().empty()) << m_prompt.texts().join(QStringLiteral(" / ")).toStdString();
+        m_prompt.clear();
+        // Sent: the dialog is ready for the next duct.
+        EXPECT_EQ(Money::parseOr0(find<TNumberEdit>(form, "nmanyin")->text()), Money());
+    }
+
+    const std::vector<TItemRecord> rows = sheetRows();
+    ASSERT_EQ(rows.size(), before.size() + std::size(steps));
+    // Added below the sheet's rows, none of them overwritten (rows priced from the sheet's total, such as the
+    // legal welfare row, are recalculated with the new lines).
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(rows[i].Name.section(QLatin1Char(';'), 0, 0), before[i].Name.section(QLatin1Char(';'), 0, 0));
+        EXPECT_EQ(rows[i].RowType, before[i].RowType);
+    }
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        SCOPED_TRACE(s.quantity);
+        const auto price = FindPriceRow(db, 1, grp, U(s.gauge));
+        ASSERT_TRUE(price.has_value());
+        const TItemRecord& r = rows[before.size() + i];
+        EXPECT_EQ(r.Name, price->estname + QLatin1Char(';') + price->size);
+        EXPECT_EQ(r.RowType, s.rowType);
+        const Money q = Money::parseOr0(U(s.quantity));
+        EXPECT_EQ(r.NetQuantity, q);
+        EXPECT_EQ(r.PresentQuantity, q);
+        EXPECT_EQ(r.NetPrice, price->Nseisaku);
+        EXPECT_EQ(r.PresentPrice, price->Gseisaku);
+        // The line carried composite prices in the amount fields; the sheet wrote quantity x unit price.
+        EXPECT_EQ(r.NetAmount, q * price->Nseisaku);
+        EXPECT_EQ(r.PresentAmount, q * price->Gseisaku);
+    }
+}
+
+}  // namespace
