@@ -1,5 +1,6 @@
 #include "estimate/window/EstimateProgram.h"
 
+#include "estimate/window/DialogWiring.h"
 #include "estimate/window/StartupFiles.h"
 #include "estimate/window/StderrPrompt.h"
 #include "estimate/window/TFESTIMATE.h"
@@ -30,6 +31,7 @@ int RunEstimateProgram(QApplication& app) {
     platform::setApplicationTitle(BaseApplicationTitle());
     app.setApplicationDisplayName(QString());
 
+    InstallDialogHooks();
     QStringList arguments = app.arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();
     TFESTIMATE window(arguments);

@@ -4,6 +4,7 @@
 
 #include "common/module_file.h"
 #include "estimate/data/EstimateDatabase.h"
+#include "estimate/data/EstimateFileCommands.h"
 #include "estimate/data/WorkFiles.h"
 #include "platform/Folders.h"
 
@@ -88,8 +89,8 @@ void SettleEditionDatabases(const DatabasePaths& paths, const QString& programFo
 }
 
 QString InstallFolderText(const QString& programFolder) {
-    const QString longPath = QFileInfo(programFolder).canonicalFilePath();
-    return QString::fromUtf8("現在のインストールフォルダー\r\n") + (longPath.isEmpty() ? programFolder : longPath);
+    // Every component in its long form, spelled as on disk; links stay as the user knows them.
+    return QString::fromUtf8("現在のインストールフォルダー\r\n") + ExpandLongPath(programFolder);
 }
 
 QString ScreenResolutionText(int width, int height) {

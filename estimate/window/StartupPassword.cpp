@@ -43,8 +43,8 @@ QString MakePasswordHash(const QString& password, int iterations) {
            QString::fromLatin1(derive(password, salt, iterations).toBase64());
 }
 
-bool VerifyStartupPassword(const std::optional<QString>& answer, const QString& stored) {
-    if (!answer) return false;
+bool VerifyStartupPassword(const std::optional<QString>& answered, const QString& stored) {
+    const QString answer = answered.value_or(QString());
     if (stored.startsWith(kScheme + QLatin1Char('$'))) {
         const QStringList parts = stored.split(QLatin1Char('$'));
         if (parts.size() != 4) return false;
@@ -54,10 +54,10 @@ bool VerifyStartupPassword(const std::optional<QString>& answer, const QString& 
         const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
         const QByteArray hash = QByteArray::fromBase64(parts[3].toLatin1());
         if (salt.isEmpty() || hash.size() != kHashBytes) return false;
-        return constantTimeEqual(derive(*answer, salt, static_cast<int>(iterations)), hash);
+        return constantTimeEqual(derive(answer, salt, static_cast<int>(iterations)), hash);
     }
     // A value of an earlier installation, kept as plain text.
-    return constantTimeEqual(answer->toUtf8(), stored.toUtf8());
+    return constantTimeEqual(answer.toUtf8(), stored.toUtf8());
 }
 
 bool StartupPasswordRequired() {

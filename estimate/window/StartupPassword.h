@@ -11,8 +11,9 @@ namespace platform { class Prompt; }
 // The stored form of `password` with a fresh random salt.
 QString MakePasswordHash(const QString& password, int iterations = 120000);
 
-// Whether `answer` matches the stored value. A cancelled box (nullopt) never matches. An empty stored value
-// is matched by the empty answer only. Comparisons take the same time whatever the first differing byte.
+// Whether `answer` matches the stored value. A cancelled box (nullopt) answers the empty text, so it passes
+// exactly where an empty answer does: when no password is stored. Comparisons take the same time whatever the
+// first differing byte.
 bool VerifyStartupPassword(const std::optional<QString>& answer, const QString& stored);
 
 // True when "[EDIT_OPT4]" of conf/Estimate.conf (first line with the key) is exactly "TRUE".

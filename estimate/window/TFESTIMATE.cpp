@@ -342,6 +342,16 @@ void TFESTIMATE::buildMenus() {
     addAction(m_Item, "N162", S("グリッドの幅を保存"), &TFESTIMATE::N162Click);
     addAction(m_Item, "N146", S("グリッドの幅をリセット"), &TFESTIMATE::N146Click);
 
+    for (const char* name : {"PopupMenu1", "Popup_item_Menu"}) {
+        auto* popup = new QMenu(this);
+        popup->setObjectName(QString::fromLatin1(name));
+    }
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        auto* popup = findChild<QMenu*>(m_grid->property("PopupMenu").toString());
+        if (popup && !popup->isEmpty()) popup->popup(m_grid->viewport()->mapToGlobal(at));
+    });
+
     m_Code = bar->addMenu(S("単価関係(&C)"));
     m_Code->setObjectName(QStringLiteral("Codemenu"));
     // The registration commands belong to the unit-price pane; their captions follow the settings here.
@@ -359,14 +369,16 @@ void TFESTIMATE::buildMenus() {
     connect(findChild<QAction*>(QStringLiteral("ActionConfig")), &QAction::triggered, this, [this] {
         if (windowHooks().ShowConfigDialog) windowHooks().ShowConfigDialog(*this);
     });
-    addAction(tools, "N28", S("左ペイン開閉"), &TFESTIMATE::ActionSplitVIewExecute, QKeySequence(Qt::CTRL | Qt::Key_P));
+    addAction(tools, "ActionSplitVIew", S("左ペイン開閉"), &TFESTIMATE::ActionSplitVIewExecute,
+              QKeySequence(Qt::CTRL | Qt::Key_P))->setProperty("menuItem", QStringLiteral("N28"));
     tools->addSeparator();
     addAction(tools, "is1", S("インストールフォルダー確認"), &TFESTIMATE::Is1Click);
     addAction(tools, "N193", S("エクスプローラーを開く(作業フォルダー)"), &TFESTIMATE::N193Click);
     addAction(tools, "N195", S("エクスプローラーを開く(ネットワークフォルダー)"), &TFESTIMATE::N195Click);
     addAction(tools, "N103", S("画面の解像度確認"), &TFESTIMATE::N103Click);
     addAction(tools, "N102", S("メモリー確認"), &TFESTIMATE::N102Click);
-    addAction(tools, "N107", S("電 卓"), &TFESTIMATE::ActionCalcExecExecute);
+    addAction(tools, "ActionCalcExec", S("電 卓"), &TFESTIMATE::ActionCalcExecExecute)
+        ->setProperty("menuItem", QStringLiteral("N107"));
     addAction(tools, "N1920x10801", S("画面を1920x1080にする"), &TFESTIMATE::N1920x10801Click);
 
     QMenu* help = bar->addMenu(S("ヘルプ(&H)"));
@@ -533,6 +545,9 @@ void TFESTIMATE::FormShow() {
     Saveitem(QStringLiteral("WRK"));
     Tabdisp();
     setTabIndex(1);
+    // Opening a file of several sheets leaves the breakdown list shown; the start-up ends on sheet tab 1 with
+    // the sheet's menus, so the grid shows that sheet too rather than the list under a sheet's tab.
+    if (m_gridState.breakdownView && m_tabs->currentIndex() == 1) SelectSheetTab();
     m_Meisai->setEnabled(true);
     m_Code->setEnabled(true);
     m_Conv->setEnabled(true);
@@ -550,6 +565,7 @@ void TFESTIMATE::FormShow() {
     for (QLabel* l : m_versionLabels) l->setText(version);
 
     if (height() < 800) statusBar()->hide();
+    m_pageControl7->tabBar()->hide();
     m_pageControl7->setFixedHeight(96);
     m_pageControl1->setCurrentIndex(0);
     {
@@ -716,7 +732,6 @@ void TFESTIMATE::setSheetButtonsEnabled(bool on) {
 void TFESTIMATE::DATADISP() {
     setBarPicture(m_gradPan2, QStringLiteral("bar5.bmp"));
     m_gridState.breakdownView = false;
-    m_grid->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_grid->setProperty("PopupMenu", QStringLiteral("PopupMenu1"));
     m_Meisai->setEnabled(true);
     m_Item->setEnabled(false);

@@ -133,3 +133,15 @@ TEST(SheetColWidthsTest, FileLinesDefaultsAndBadValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartupFilesTest, InstallFolderIsShownAsSpelledOnDisk) {
+    const QString program = folder("Tovanel/Bin");
+    QDir().mkpath(program + QStringLiteral("/sub"));
+    // Typed in another case, with "\" and ".." in it: the long form names each folder as it is on disk.
+    const QString typed = m_appData.path() + QStringLiteral("/tovanel\\bin/sub/..");
+    EXPECT_EQ(InstallFolderText(typed), U("現在のインストールフォルダー\r\n") + program);
+}
+
+}  // namespace

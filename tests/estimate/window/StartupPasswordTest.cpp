@@ -1,6 +1,7 @@
 #include "estimate/window/StartupPassword.h"
 
 #include "common/Umodule_system.h"
+#include "estimate/dialogs/UserPassword.h"
 #include "platform/LineFile.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
@@ -24,7 +25,8 @@ TEST(StartupPasswordTest, HashedAndLegacyValues) {
         {U("old"), U("old"), true, "legacy plain"},
         {U("olD"), U("old"), false, "legacy mismatch"},
         {QString(), QString(), true, "empty answer, no stored password"},
-        {std::nullopt, QString(), false, "cancel never passes"},
+        {std::nullopt, QString(), true, "a cancelled box answers the empty text"},
+        {std::nullopt, U("old"), false, "cancelled, legacy password stored"},
         {U("x"), QString(), false, "answer when none stored"},
         {U("a"), U("pbkdf2-sha256$999999999999$AAAA$AAAA"), false, "absurd iteration count"},
         {U("a"), U("pbkdf2-sha256$10$$"), false, "broken hash form"},
@@ -69,6 +71,16 @@ TEST_F(StartupPasswordGateTest, EmptyAnswerMatchesMissingPassword) {
     conf({U("[EDIT_OPT4]=TRUE")});
     prompt.answerInput(QString());
     EXPECT_TRUE(CheckStartupPassword(prompt));
+    conf({U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=")});
+    prompt.answerInput(U("x"));
+    EXPECT_FALSE(CheckStartupPassword(prompt));
+}
+
+TEST(StartupPasswordTest, AcceptsThePasswordTheSettingsDialogStores) {
+    const QString stored = userpassword::HashUserPassword(U("見積pw"), 1000);
+    EXPECT_TRUE(VerifyStartupPassword(U("見積pw"), stored));
+    EXPECT_FALSE(VerifyStartupPassword(U("見積pW"), stored));
+    EXPECT_TRUE(userpassword::VerifyUserPassword(MakePasswordHash(U("見積pw"), 1000), U("見積pw")));
 }
 
 }  // namespace

@@ -40,13 +40,20 @@ protected:
 };
 
 TEST_F(TFESTIMATETest, OpensTheFileOnItsFirstSheetWithTotals) {
+    // The first showing ends on sheet tab 1 with the sheet's menus, whatever the file holds, and the grid
+    // shows that sheet (not the breakdown list under a sheet's tab).
     EXPECT_FALSE(window->isBreakdownView());
     EXPECT_EQ(window->grid()->model()->columnCount(), 10);
     ASSERT_GE(tabs()->count(), 3);
     EXPECT_EQ(tabs()->tabText(0), U("内訳表"));
     EXPECT_EQ(tabs()->currentIndex(), 1);
+    EXPECT_TRUE(window->findChild<QMenu*>(QStringLiteral("Meisai_menu"))->isEnabled());
+    EXPECT_FALSE(window->findChild<QMenu*>(QStringLiteral("Item_menu"))->isEnabled());
+    EXPECT_EQ(heading(1), U("名  称＆品　名"));
     EXPECT_FALSE(text("SUBGBOX").isEmpty());
+    EXPECT_EQ(text("allesttotal"), text("SUBGBOX"));
     EXPECT_TRUE(text("AV1PL").endsWith(QLatin1Char('%')));
+    EXPECT_FALSE(text("GTOTALBOX").isEmpty());
     EXPECT_EQ(window->statusPanelText(3), window->databasePaths().estimate);
     EXPECT_EQ(heading(8), U("金  額[提 出]"));
 }
@@ -100,6 +107,7 @@ TEST_F(TFESTIMATETest, CancelledCloseKeepsTheWindowButWritesItsPosition) {
 }
 
 TEST_F(TFESTIMATETest, WidthFilesAreWrittenAndRead) {
+    tabs()->setCurrentIndex(1);
     window->grid()->setColumnWidth(3, 77);
     window->SaveSheetColWidths();
     const QStringList lines = platform::readLines(DataFolderPath() + QStringLiteral("/conf/EST_display_2.ini"));

@@ -1,0 +1,75 @@
+#include "estimate/window/DialogWiring.h"
+
+#include "estimate/dialogs/TFversionInfo.h"
+#include "estimate/dialogs/Tfconfig_Dlg.h"
+#include "estimate/window/TFESTIMATE.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+
+// Owned by the main window, so they go with it at the end of the program.
+QPointer<TFversionInfo> versionInfo;
+QPointer<Tfconfig_Dlg> configDialog;
+
+QString fallbackVersionText() {
+    return QStringLiteral("Release Version ") + QCoreApplication::applicationVersion();
+}
+
+// After a registration the window takes the settings that apply at once: the calculation defaults, the tax
+// cut and numbering switches re-read from the files just written, then the grid's style and captions.
+void applyRegisteredSettings(TFESTIMATE& w) {
+    w.ReadEstimateConf();
+    w.DisplayStyleSet();
+    if (w.isBreakdownView()) {
+        w.UCHIWAKE_DATADISP();
+    } else {
+        w.LoadSheetColWidths();
+        w.DATADISP();
+    }
+}
+
+}  // namespace
+
+void InstallDialogHooks() {
+    EstimateWindowHooks& h = windowHooks();
+    h.CreateDialogs = [](TFESTIMATE& w) {
+        versionInfo = new TFversionInfo(&w);
+        configDialog = new Tfconfig_Dlg(&w);
+        configDialog->setPipingEdition(w.editions().piping);
+        QObject::connect(configDialog, &Tfconfig_Dlg::registered, &w, [&w] { applyRegisteredSettings(w); });
+    };
+    h.LoadSettingsDialog = [](TFESTIMATE&) {
+        if (!configDialog) return;
+        configDialog->Userread();
+        configDialog->Dataread();
+    };
+    h.ConfigValues = [] {
+        ConfigDialogValues v;
+        if (!configDialog) return v;
+        const EstimateSettings& s = configDialog->settings();
+        v.EDIT_OPT10 = s.EDIT_OPT10;
+        v.TankabtnName = s.tankaBtnName;
+        v.Title1 = s.TITLE1;
+        v.Title2 = s.TITLE2;
+        v.Print_dir = s.Print_Dir;
+        v.gengou = s.Gengou;
+        return v;
+    };
+    h.SetPrintDir = [](const QString& path) {
+        if (!configDialog) return;
+        configDialog->settings().Print_Dir = path;
+        configDialog->refreshControls();
+    };
+    h.ShowConfigDialog = [](TFESTIMATE&) {
+        if (configDialog) configDialog->exec();
+    };
+    h.ShowVersionInfo = [](TFESTIMATE&) {
+        if (versionInfo) versionInfo->exec();
+    };
+    h.VersionText = [] {
+        const QString text = versionInfo ? versionInfo->releaseVersion() : QString();
+        return text.isEmpty() ? fallbackVersionText() : text;
+    };
+}

@@ -1,0 +1,63 @@
+// The settings dialog and the product information plugged into the main window: the grid and the menus read
+// the dialog's live values, and the version labels show the release text.
+#include "estimate/window/DialogWiring.h"
+
+#include "common/Umodule_system.h"
+#include "estimate/dialogs/TFversionInfo.h"
+#include "estimate/dialogs/Tfconfig_Dlg.h"
+#include "estimate/window/TFESTIMATE.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DialogWiringTest : public testsupport::TempAppDataTest {
+protected:
+    void SetUp() override {
+        SetDataFolderPath(QString());
+        SetDatabaseFolderPath(QString());
+        saved = windowHooks();
+        InstallDialogHooks();
+        window = std::make_unique<TFESTIMATE>(QStringList{});
+        windowHooks().CreateDialogs(*window);
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        windowHooks() = saved;
+        SetDataFolderPath(QString());
+        SetDatabaseFolderPath(QString());
+    }
+    EstimateWindowHooks saved;
+    testsupport::ScriptedPrompt prompt;
+    std::unique_ptr<TFESTIMATE> window;
+};
+
+TEST_F(DialogWiringTest, DialogsAreCreatedOnceAndTheirValuesReachTheWindow) {
+    EXPECT_EQ(window->findChildren<Tfconfig_Dlg*>().size(), 1);
+    auto* info = window->findChild<TFversionInfo*>();
+    ASSERT_NE(info, nullptr);
+    const QString version = window->findChild<QLabel*>(QStringLiteral("Ver2"))->text();
+    EXPECT_TRUE(version.startsWith(U("Release Version "))) << version.toStdString();
+
+    // The first showing loaded the settings files: the dialog wrote Estimate.conf with its defaults.
+    auto* config = window->findChild<Tfconfig_Dlg*>();
+    EXPECT_TRUE(QFileInfo::exists(DataFolderPath() + U("/conf/Estimate.conf")));
+
+    auto* code8 = window->findChild<QAction*>(QStringLiteral("CODE8"));
+    auto* code2 = window->findChild<QAction*>(QStringLiteral("CODE2"));
+    EXPECT_EQ(code8->text(), U("カーソル行のデータを登録単価として登録"));
+    config->settings().tankaBtnName[0] = U("社内単価");
+    config->settings().tankaBtnName[1] = U("型番単価");
+    window->DisplayStyleSet();
+    EXPECT_EQ(code8->text(), U("カーソル行のデータを社内単価として登録"));
+    EXPECT_EQ(code2->text(), U("カーソル行のデータを型番単価として登録"));
+}
+
+}  // namespace
