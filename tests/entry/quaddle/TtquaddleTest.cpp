@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QTabBar>
 #include <QMutex>
 #include <QStatusBar>
 #include <QTest>
@@ -153,6 +155,48 @@ TEST_F(TtquaddleTest, TheTNotationSwitchIsKeptInTquaddleIni) {
     EXPECT_EQ(platform::readLines(ini), QStringList{U("[InputOpt1]=1")});
     auto again = openForm("0;1;0;;1;;");
     EXPECT_TRUE(find<QCheckBox>(*again, "InputOpt1")->isChecked());
+}
+
+TEST_F(TtquaddleTest, TheSizeKeypadCyclesThroughTheSidesAndTheChamberHeight) {
+    auto form = openForm("0;1;0;;4;;");
+    find<QListWidget>(*form, "ListBox1")->setCurrentRow(0);  // a chamber group: its height is entered too
+    ASSERT_GT(form->logic().areaFormula(), 0);
+    ASSERT_TRUE(find<TNumberEdit>(*form, "NVAL_L")->isVisibleTo(form.get()));
+    EXPECT_EQ(form->sizeTarget(), 1);
+    click(*form, "Size_bt_9");   // 500
+    EXPECT_EQ(form->sizeTarget(), 2);
+    click(*form, "Size_bt_5");   // 300
+    EXPECT_EQ(form->sizeTarget(), 3);
+    click(*form, "Size_bt_11");  // 600
+    EXPECT_EQ(form->sizeTarget(), 1);
+    EXPECT_EQ(Money::parseOr0(find<TNumberEdit>(*form, "nval_W")->text()), Money::fromInt(500));
+    EXPECT_EQ(Money::parseOr0(find<TNumberEdit>(*form, "NVal_H")->text()), Money::fromInt(300));
+    EXPECT_EQ(Money::parseOr0(find<TNumberEdit>(*form, "NVAL_L")->text()), Money::fromInt(600));
+}
+
+TEST_F(TtquaddleTest, TabsReloadTheListsWithOneEntryPerAccessoryAndThePopupMenuOffersTheGroupCommands) {
+    auto form = openForm("0;1;0;;1;;");
+    auto* accessories = find<QListWidget>(*form, "CheckListBox1");
+    auto* ids = find<QListWidget>(*form, "ListBox2");
+    const int count = accessories->count();
+    ASSERT_GT(count, 0);
+    auto* tabs = find<QTabBar>(*form, "TabControl1");
+    for (int tab : {1, 2, 0, 4, 0}) {
+        tabs->setCurrentIndex(tab);
+        EXPECT_EQ(accessories->count(), count);
+        EXPECT_EQ(ids->count(), count);
+    }
+    EXPECT_EQ(tabs->count(), 5);
+    EXPECT_EQ(tabs->tabText(0), U("GROUP1"));
+
+    auto* menu = find<QMenu>(*form, "PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) items << a->objectName() + QLatin1Char('=') + a->text();
+    EXPECT_EQ(items, (QStringList{U("N1=標準単価登録"), U("N2=選択中の標準単価名を変更"), U("N5=グループ名を変更"),
+                                  U("N3=GROUP1へ変更"), U("GROUP21=GROUP2へ変更"), U("GROUP31=GROUP3へ変更"),
+                                  U("GROUP41=GROUP4へ変更"), U("GROUP51=GROUP5へ変更")}));
 }
 
 }  // namespace
