@@ -9,8 +9,24 @@
 #include "platform/ui/QtPrompt.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QTimer>
 #include <memory>
+
+namespace {
+
+// Hints come up after 600 ms over any control, with the look of the desktop's style otherwise unchanged.
+class HintPauseStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return 600;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
 
 int RunEstimateProgram(QApplication& app) {
     platform::installQtPlatform();
@@ -29,6 +45,7 @@ int RunEstimateProgram(QApplication& app) {
     }
 
     platform::setApplicationTitle(BaseApplicationTitle());
+    app.setStyle(new HintPauseStyle(app.style() ? app.style()->name() : QString()));
     app.setApplicationDisplayName(QString());
 
     InstallDialogHooks();

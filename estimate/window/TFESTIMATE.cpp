@@ -877,15 +877,15 @@ void TFESTIMATE::SaveSheetColWidths() {
     const bool ten = m_gridState.view.tenColumns;
     QList<int> widths;
     for (int i = 0; i < (ten ? 10 : 9); ++i) widths << m_grid->columnWidth(i);
-    const QString path = platform::joinPath(m_dataFolder, ten ? QStringLiteral("conf/EST_display_2.ini")
-                                                                : QStringLiteral("conf/EST_display_1.ini"));
+    // The file the loader reads, whatever the case of its name on disk, is the one rewritten.
+    const QString path = WidthFilePath(m_dataFolder, ten ? WidthFile::TenColumns : WidthFile::NineColumns);
     WriteConfFile(path, WidthFileLines(widths, m_splitterPos[0], m_splitterPos[1]));
 }
 
 void TFESTIMATE::SaveBreakdownColWidths() {
     QList<int> widths;
     for (int i = 0; i < 8; ++i) widths << m_grid->columnWidth(i);
-    WriteConfFile(platform::joinPath(m_dataFolder, QStringLiteral("conf/EST_display_3.ini")),
+    WriteConfFile(WidthFilePath(m_dataFolder, WidthFile::Breakdown),
                   WidthFileLines(widths, std::nullopt, std::nullopt));
 }
 

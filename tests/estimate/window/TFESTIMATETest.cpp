@@ -8,6 +8,7 @@
 #include "support/TestPrinters.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -119,6 +120,36 @@ TEST_F(TFESTIMATETest, WidthFilesAreWrittenAndRead) {
     window->N140Click();   // reset: the file goes, the proportional widths come back
     EXPECT_FALSE(QFileInfo::exists(DataFolderPath() + QStringLiteral("/conf/EST_display_2.ini")));
     EXPECT_EQ(window->grid()->columnWidth(0), 30);
+}
+
+TEST_F(TFESTIMATETest, WidthFilesFoundInAnotherCaseAreTheOnesRewritten) {
+    tabs()->setCurrentIndex(1);
+    const QString conf = DataFolderPath() + QStringLiteral("/conf");
+    platform::writeLines(conf + QStringLiteral("/est_display_2.ini"),
+                         {U("[Version]=2.00"), U("[StrColGrid1_Colwidths[3]]=55")});
+    window->LoadSheetColWidths();
+    EXPECT_EQ(window->grid()->columnWidth(3), 55);
+    window->grid()->setColumnWidth(3, 66);
+    window->SaveSheetColWidths();
+    window->grid()->setColumnWidth(3, 10);
+    window->LoadSheetColWidths();
+    EXPECT_EQ(window->grid()->columnWidth(3), 66);
+    EXPECT_EQ(QDir(conf).entryList({QStringLiteral("*display_2*")}, QDir::Files),
+              QStringList{QStringLiteral("est_display_2.ini")});
+
+    tabs()->setCurrentIndex(0);
+    platform::writeLines(conf + QStringLiteral("/Est_Display_3.INI"), {U("[StrColGrid1_Colwidths[2]]=88")});
+    window->LoadBreakdownColWidths();
+    EXPECT_EQ(window->grid()->columnWidth(2), 88);
+    window->grid()->setColumnWidth(2, 99);
+    prompt.answerMessage(platform::PromptAnswer::Ok);
+    window->N162Click();
+    EXPECT_TRUE(prompt.sawText(U("セル幅の設定を保存しました。")));
+    EXPECT_EQ(QDir(conf).entryList({QStringLiteral("*display_3*")}, QDir::Files),
+              QStringList{QStringLiteral("Est_Display_3.INI")});
+    window->grid()->setColumnWidth(2, 10);
+    window->LoadBreakdownColWidths();
+    EXPECT_EQ(window->grid()->columnWidth(2), 99);
 }
 
 }  // namespace
