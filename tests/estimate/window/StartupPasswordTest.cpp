@@ -12,31 +12,6 @@
 
 namespace {
 
-TEST(StartupPasswordTest, HashedAndLegacyValues) {
-    const QString stored = MakePasswordHash(U("秘密pass"), 1000);
-    EXPECT_TRUE(stored.startsWith(U("pbkdf2-sha256$1000$")));
-    EXPECT_FALSE(stored.contains(U("秘密pass")));
-    EXPECT_NE(MakePasswordHash(U("秘密pass"), 1000), stored);   // salted
-
-    struct Case { std::optional<QString> answer; QString stored; bool ok; const char* what; } cases[] = {
-        {U("秘密pass"), stored, true, "hash match"},
-        {U("秘密pas"), stored, false, "hash mismatch"},
-        {std::nullopt, stored, false, "cancelled"},
-        {U("old"), U("old"), true, "legacy plain"},
-        {U("olD"), U("old"), false, "legacy mismatch"},
-        {QString(), QString(), true, "empty answer, no stored password"},
-        {std::nullopt, QString(), true, "a cancelled box answers the empty text"},
-        {std::nullopt, U("old"), false, "cancelled, legacy password stored"},
-        {U("x"), QString(), false, "answer when none stored"},
-        {U("a"), U("pbkdf2-sha256$999999999999$AAAA$AAAA"), false, "absurd iteration count"},
-        {U("a"), U("pbkdf2-sha256$10$$"), false, "broken hash form"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(VerifyStartupPassword(c.answer, c.stored), c.ok);
-    }
-}
-
 class StartupPasswordGateTest : public testsupport::TempAppDataTest {
 protected:
     void SetUp() override {
@@ -53,7 +28,7 @@ TEST_F(StartupPasswordGateTest, AsksMaskedOnlyForExactTrue) {
     EXPECT_TRUE(CheckStartupPassword(prompt));
     EXPECT_TRUE(prompt.shown().empty());
 
-    conf({U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=") + MakePasswordHash(U("abc"), 1000)});
+    conf({U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=") + userpassword::HashUserPassword(U("abc"), 1000)});
     prompt.answerInput(U("abc"));
     EXPECT_TRUE(CheckStartupPassword(prompt));
     ASSERT_EQ(prompt.shown().size(), 1u);
@@ -67,20 +42,24 @@ TEST_F(StartupPasswordGateTest, AsksMaskedOnlyForExactTrue) {
     EXPECT_FALSE(CheckStartupPassword(prompt));   // cancelled
 }
 
-TEST_F(StartupPasswordGateTest, EmptyAnswerMatchesMissingPassword) {
+TEST_F(StartupPasswordGateTest, CancelAndEmptyAnswersNeverPass) {
     conf({U("[EDIT_OPT4]=TRUE")});
     prompt.answerInput(QString());
-    EXPECT_TRUE(CheckStartupPassword(prompt));
-    conf({U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=")});
-    prompt.answerInput(U("x"));
     EXPECT_FALSE(CheckStartupPassword(prompt));
+    EXPECT_FALSE(CheckStartupPassword(prompt));   // cancelled
+    conf({U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=old")});
+    EXPECT_FALSE(CheckStartupPassword(prompt));   // cancelled, legacy password stored
 }
 
-TEST(StartupPasswordTest, AcceptsThePasswordTheSettingsDialogStores) {
-    const QString stored = userpassword::HashUserPassword(U("見積pw"), 1000);
-    EXPECT_TRUE(VerifyStartupPassword(U("見積pw"), stored));
-    EXPECT_FALSE(VerifyStartupPassword(U("見積pW"), stored));
-    EXPECT_TRUE(userpassword::VerifyUserPassword(MakePasswordHash(U("見積pw"), 1000), U("見積pw")));
+TEST_F(StartupPasswordGateTest, ALegacyPlainPasswordPassesOnceAndIsStoredHashed) {
+    conf({U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=old")});
+    prompt.answerInput(U("old"));
+    EXPECT_TRUE(CheckStartupPassword(prompt));
+    const QStringList lines = platform::readLines(m_appData.path() + QStringLiteral("/conf/Estimate.conf"));
+    EXPECT_FALSE(lines.contains(U("[EDIT_OPT5]=old")));
+    EXPECT_TRUE(lines.filter(U("[EDIT_OPT5]=pbkdf2-sha256$")).size() == 1);
+    prompt.answerInput(U("old"));
+    EXPECT_TRUE(CheckStartupPassword(prompt));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Starts the real tovanel from the build's bin folder on the offscreen platform, with its own application-data
 // folder, and looks at what it leaves on disk and says on standard error.
+#include "estimate/dialogs/UserPassword.h"
 #include "estimate/window/StartupPassword.h"
 #include "platform/CommandTransport.h"
 #include "platform/LineFile.h"
@@ -81,7 +82,7 @@ TEST_F(TovanelProcessTest, WrongPasswordEndsWithThePreviousWorkFilesUntouched) {
     QDir().mkpath(dataFolder() + QStringLiteral("/conf"));
     QDir().mkpath(dataFolder() + QStringLiteral("/temp"));
     platform::writeLines(dataFolder() + QStringLiteral("/conf/Estimate.conf"),
-                         {U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=") + MakePasswordHash(U("right"), 1000)});
+                         {U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=") + userpassword::HashUserPassword(U("right"), 1000)});
     const QString head = dataFolder() + QStringLiteral("/temp/HEAD.WRK");
     const QString sheet = dataFolder() + QStringLiteral("/temp/WITEM1.WRK");
     platform::writeLines(head, {U("previous head")});
