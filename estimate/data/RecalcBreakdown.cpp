@@ -1,5 +1,6 @@
 #include "estimate/data/RecalcBreakdown.h"
 
+#include "estimate/data/EstimateCodes.h"
 #include "estimate/data/RecalcCommon.h"
 #include "estimate/data/Rounding.h"
 
@@ -212,8 +213,7 @@ private:
     void results() {
         m_ds.Head.ALLGTOTAL = m_ds.EstimatePresentTotal;
         m_ds.Head.ALLNTOTAL = m_ds.EstimateNetTotal;
-        m_ds.Head.TAXGTOTAL = m_ds.EstimatePresentTax;
-        m_ds.Head.TAXNTOTAL = m_ds.EstimateNetTax;
+        ApplyEstimateTaxToHead(m_ds);
     }
 
     EstimateDataSet& m_ds;
@@ -228,4 +228,21 @@ private:
 void RecalcBreakdown(EstimateDataSet& ds) {
     if (ds.Breakdown.empty()) return;
     BreakdownRun(ds).run();
+}
+
+void ApplyEstimateTaxToHead(EstimateDataSet& ds) {
+    if (ds.Head.Opt2Int == 1) {
+        ds.Head.TAXGTOTAL = ds.EstimatePresentTax;
+        ds.Head.TAXNTOTAL = ds.EstimateNetTax;
+        return;
+    }
+    int sheets = 0;
+    for (size_t i = 1; i < ds.Breakdown.size(); ++i) {
+        const qint32 kind = ds.Breakdown[i].Kind;
+        if (!BreakdownKindHasNoSheet(kind) && kind != BreakdownKind::MidSum && kind != BreakdownKind::Welfare &&
+            kind != BreakdownKind::WelfareTotal)
+            ++sheets;
+    }
+    ds.Head.TAXGTOTAL = sheets == 1 ? ds.SheetPresentTax : Money();
+    ds.Head.TAXNTOTAL = sheets == 1 ? ds.SheetNetTax : Money();
 }

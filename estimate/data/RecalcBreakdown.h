@@ -13,3 +13,9 @@
 // see this run's amounts, and they leave out welfare total lines (their rows are counted already). Running it
 // twice gives the same records. Shows nothing, reads and writes no file.
 void RecalcBreakdown(EstimateDataSet& ds);
+
+// The estimate's consumption tax as the head records it (TAXGTOTAL, TAXNTOTAL), one rule for every writer of the
+// head: the breakdown's tax line when the estimate has one (head Opt2Int 1 after RecalcBreakdown); else, when the
+// estimate has a single detail sheet, that sheet's tax; else none. Whichever routine writes the head last, the
+// saved estimate, its database copy and the printed cover then carry the same tax.
+void ApplyEstimateTaxToHead(EstimateDataSet& ds);

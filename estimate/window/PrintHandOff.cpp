@@ -1,5 +1,7 @@
 #include "estimate/window/PrintHandOff.h"
 
+#include "estimate/data/RecalcBreakdown.h"
+
 #include "common/Umodule_system.h"
 #include "estimate/data/Est2Writer.h"
 #include "estimate/data/PrintDataName.h"
@@ -77,7 +79,6 @@ PrintOutcome PrintSheet(WorkState& state, const PrintHandOffSettings& settings, 
 
     ds.Head.ALLGTOTAL = ds.EstimatePresentTotal;
     ds.Head.ALLNTOTAL = ds.EstimateNetTotal;
-    ds.Head.TAXGTOTAL = ds.SheetPresentTax;
-    ds.Head.TAXNTOTAL = ds.SheetNetTax;
+    ApplyEstimateTaxToHead(ds);
     return PrintOutcome::Started;
 }

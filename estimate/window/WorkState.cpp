@@ -94,8 +94,7 @@ bool WorkState::KindKeepsSheetTotals(qint32 kind) {
 void WorkState::refreshHeadForSheet() {
     m_ds.Head.ALLGTOTAL = m_ds.EstimatePresentTotal;
     m_ds.Head.ALLNTOTAL = m_ds.EstimateNetTotal;
-    m_ds.Head.TAXGTOTAL = m_ds.SheetPresentTax;
-    m_ds.Head.TAXNTOTAL = m_ds.SheetNetTax;
+    ApplyEstimateTaxToHead(m_ds);
     m_ds.Head.Opt2Str = QStringLiteral(",,,");
     m_ds.Head.Opt1Int = m_ds.NameColumnSwitch ? 1 : 0;
 }
@@ -153,8 +152,7 @@ void WorkState::Saveitem(const QString& GJ) {
     makeFolder(WorkTempFolder());
     m_ds.Head.ALLGTOTAL = m_ds.EstimatePresentTotal;
     m_ds.Head.ALLNTOTAL = m_ds.EstimateNetTotal;
-    m_ds.Head.TAXGTOTAL = m_ds.EstimatePresentTax;
-    m_ds.Head.TAXNTOTAL = m_ds.EstimateNetTax;
+    ApplyEstimateTaxToHead(m_ds);
     WriteHeadFile(HeadWorkPath(GJ), m_ds.Head, m_ds.Breakdown);
     if (isWord(GJ, "WRK")) ++m_workStateWrites;
 }

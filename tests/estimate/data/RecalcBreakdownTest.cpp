@@ -286,3 +286,29 @@ TEST_F(RecalcBreakdownTest, NotesAreClearedAndUnknownKindsCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whichever routine writes the head last, the estimate's tax it records follows one rule.
+TEST_F(RecalcBreakdownTest, TheHeadTaxIsTheTaxLineElseTheOnlySheetsTaxElseNone) {
+    rows({Sheet("900", "1000"), Tax("10", "0")});
+    ds.SheetPresentTax = M("55");
+    RecalcBreakdown(ds);
+    EXPECT_EQ(ds.Head.TAXGTOTAL, M("100"));   // the tax line: 10 % of 1000
+    ApplyEstimateTaxToHead(ds);               // a later writer of the head keeps it
+    EXPECT_EQ(ds.Head.TAXGTOTAL, M("100"));
+
+    rows({Sheet("900", "1000")});
+    ds.SheetPresentTax = M("55");
+    ds.SheetNetTax = M("50");
+    RecalcBreakdown(ds);
+    EXPECT_EQ(ds.Head.TAXGTOTAL, M("55"));    // one sheet, no tax line: the sheet's tax
+    EXPECT_EQ(ds.Head.TAXNTOTAL, M("50"));
+
+    rows({Sheet("900", "1000"), Sheet("900", "1000")});
+    RecalcBreakdown(ds);
+    EXPECT_EQ(ds.Head.TAXGTOTAL, Money());    // several sheets, no tax line: none
+    EXPECT_EQ(ds.Head.TAXNTOTAL, Money());
+}
+
+}  // namespace
