@@ -10,6 +10,7 @@
 #include "estimate/data/RecordCodec.h"
 #include "platform/CommandTransport.h"
 #include "platform/Folders.h"
+#include "support/RunningTovanel.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
@@ -33,78 +34,10 @@ class QuaddleE2ETest : public ::testing::Test {
 protected:
     testsupport::TempAppData m_appData;
     testsupport::ScriptedPrompt m_prompt;
-    QProcess tovanel;
+    testsupport::RunningTovanel tovanel{m_appData.path()};
 
-    QString sheetFile() const {
-        return m_appData.path() + QStringLiteral("/sorvane/estimate_tv7/temp/WITEM1.WRK");
-    }
-    std::vector<TItemRecord> sheetRows() const {
-        QFile f(sheetFile());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return RecordCodec::decodeAll<TItemRecord>(f.readAll());
-    }
-
-    // The first sheet of the whole-estimate sample as an estimate of its own: its one breakdown row and that
-    // sheet's rows, less the sheet's total line (rows below it are outside the calculation, and the lines are
-    // added below the last row). A file of one sheet opens on that sheet.
-    QString oneSheetFile() const {
-        QFile in(QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2"));
-        if (!in.open(QIODevice::ReadOnly)) return QString();
-        QByteArray out;
-        QByteArray section;
-        bool firstBreakdownLine = true;
-        for (const QByteArray& raw : in.readAll().split('\n')) {
-            const QByteArray l = raw.trimmed();
-            if (l.startsWith('<')) {
-                section = l;
-            } else if (section == "<ITEM>") {
-                if (!firstBreakdownLine) continue;
-                firstBreakdownLine = false;
-            } else if (section == "<DATA>" || section == "<PICKUP>" || section == "<CONFIG>") {
-                if (!l.startsWith("1;")) continue;
-                if (section == "<DATA>" && l.split(';').value(6) == "99") continue;
-            }
-            out += raw + '\n';
-        }
-        const QString path = m_appData.path() + QStringLiteral("/one-sheet.est2");
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) return QString();
-        return path;
-    }
-
-    // Starts tovanel on a one-sheet estimate and waits, bounded, until its command socket answers.
-    bool start() {
-        const QString file = oneSheetFile();
-        if (file.isEmpty()) return false;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ESTIMATE_APPDATA"), m_appData.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("TOVANEL_PROMPT"), QStringLiteral("stderr"));
-        env.insert(QStringLiteral("TOVANEL_PROMPT_ANSWERS"), QStringLiteral("no,no,no"));
-        tovanel.setProcessEnvironment(env);
-        const QString folder = platform::commandFolder();
-        const QString socket = platform::commandServerPath();
-        if (folder.isEmpty() || socket.isEmpty()) return false;
-        QFileSystemWatcher watcher({folder});
-        QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
-        tovanel.start(QStringLiteral(ESTIMATE_BIN_DIR "/tovanel"), {file});
-        if (!tovanel.waitForStarted(30000)) return false;
-        const QDeadlineTimer deadline(60000);
-        while (!QFileInfo::exists(socket)) {
-            if (tovanel.state() != QProcess::Running || deadline.hasExpired()) return false;
-            changed.wait(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-        }
-        return platform::SendCommandMessage(1, QStringLiteral("WM_DATADISP;")) == platform::SendResult::Delivered;
-    }
-
-    void TearDown() override {
-        if (tovanel.state() == QProcess::NotRunning) return;
-        platform::SendCommandMessage(1, QStringLiteral("WM_CLOSE;"), 30000);
-        if (!tovanel.waitForFinished(60000)) {
-            tovanel.kill();
-            tovanel.waitForFinished();
-        }
-    }
+    bool start() { return tovanel.start(); }
+    std::vector<TItemRecord> sheetRows() const { return tovanel.sheetRows(); }
 
     template <typename T>
     static T* find(Ttquaddle& form, const char* name) {
@@ -118,7 +51,7 @@ protected:
 };
 
 TEST_F(QuaddleE2ETest, PricedDuctsLandInTheOpenSheetWithTheirAmountsRecalculated) {
-    ASSERT_TRUE(start()) << QString::fromUtf8(tovanel.readAllStandardError()).toStdString();
+    ASSERT_TRUE(start()) << tovanel.errorOutput().toStdString();
     // The main program's start has put the duct prices where the dialogs open them.
     const QString db = DuctDatabaseFilePath();
     ASSERT_TRUE(QFileInfo::exists(db)) << db.toStdString();

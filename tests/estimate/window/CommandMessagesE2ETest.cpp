@@ -3,6 +3,7 @@
 // refused without touching the estimate.
 #include "estimate/data/RecordCodec.h"
 #include "platform/CommandTransport.h"
+#include "support/RunningTovanel.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
@@ -42,90 +43,18 @@ QStringList rowKinds(const std::vector<TItemRecord>& rows) {
 
 class CommandMessagesE2ETest : public testsupport::TempAppDataTest {
 protected:
-    QProcess tovanel;
+    testsupport::RunningTovanel tovanel{m_appData.path()};
 
-    QString sheetFile() const {
-        return m_appData.path() + QStringLiteral("/sorvane/estimate_tv7/temp/WITEM1.WRK");
-    }
-    std::vector<TItemRecord> sheetRows() const {
-        QFile f(sheetFile());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return RecordCodec::decodeAll<TItemRecord>(f.readAll());
-    }
+    bool start() { return tovanel.start(); }
+    std::vector<TItemRecord> sheetRows() const { return tovanel.sheetRows(); }
     static QString line(const QString& name, const QString& quantity) {
         return QStringLiteral("WM_DATAWRITE;") + name + QStringLiteral(";400x200;m2;1000;1200;0;0;") + quantity +
                QLatin1Char(';') + quantity + QStringLiteral(";0;0;20;11999;;0;0;0;0;0;;;");
     }
-
-    // The first sheet of the whole-estimate sample as an estimate of its own: its one breakdown row and that
-    // sheet's rows (the lines of every section that belong to sheet 1). A file of one sheet opens on that sheet.
-    // The sheet's total line is left out: rows below it are outside the calculation, and the lines are
-    // appended below the last row.
-    QString oneSheetFile() const {
-        QFile in(QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2"));
-        if (!in.open(QIODevice::ReadOnly)) return QString();
-        QByteArray out;
-        QByteArray section;
-        bool firstBreakdownLine = true;
-        for (const QByteArray& raw : in.readAll().split('\n')) {
-            const QByteArray l = raw.trimmed();
-            if (l.startsWith('<')) {
-                section = l;
-            } else if (section == "<ITEM>") {
-                if (!firstBreakdownLine) continue;
-                firstBreakdownLine = false;
-            } else if (section == "<DATA>" || section == "<PICKUP>" || section == "<CONFIG>") {
-                if (!l.startsWith("1;")) continue;
-                if (section == "<DATA>" && l.split(';').value(6) == "99") continue;
-            }
-            out += raw + '\n';
-        }
-        const QString path = m_appData.path() + QStringLiteral("/one-sheet.est2");
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) return QString();
-        return path;
-    }
-
-    // Starts tovanel with a one-sheet estimate file (it opens on that detail sheet) and waits until its command
-    // socket is there.
-    bool start() {
-        const QString file = oneSheetFile();
-        if (file.isEmpty()) return false;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ESTIMATE_APPDATA"), m_appData.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("TOVANEL_PROMPT"), QStringLiteral("stderr"));
-        env.insert(QStringLiteral("TOVANEL_PROMPT_ANSWERS"), QStringLiteral("no,no,no"));
-        tovanel.setProcessEnvironment(env);
-        const QString folder = platform::commandFolder();
-        const QString socket = platform::commandServerPath();
-        if (folder.isEmpty() || socket.isEmpty()) return false;
-        QFileSystemWatcher watcher({folder});
-        QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
-        tovanel.start(QStringLiteral(ESTIMATE_BIN_DIR "/tovanel"),
-                      {file});
-        if (!tovanel.waitForStarted(30000)) return false;
-        const QDeadlineTimer deadline(60000);
-        while (!QFileInfo::exists(socket)) {
-            if (tovanel.state() != QProcess::Running || deadline.hasExpired()) return false;
-            changed.wait(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-        }
-        // The socket exists once the window listens; a first harmless frame proves it answers.
-        return platform::SendCommandMessage(1, QStringLiteral("WM_DATADISP;")) == platform::SendResult::Delivered;
-    }
-
-    void TearDown() override {
-        if (tovanel.state() == QProcess::NotRunning) return;
-        platform::SendCommandMessage(1, QStringLiteral("WM_CLOSE;"), 30000);
-        if (!tovanel.waitForFinished(60000)) {
-            tovanel.kill();
-            tovanel.waitForFinished();
-        }
-    }
 };
 
 TEST_F(CommandMessagesE2ETest, EachLineIsInTheWorkFileWhenTheSendReturns) {
-    ASSERT_TRUE(start()) << QString::fromUtf8(tovanel.readAllStandardError()).toStdString();
+    ASSERT_TRUE(start()) << tovanel.errorOutput().toStdString();
     const std::vector<TItemRecord> before = sheetRows();
     ASSERT_FALSE(before.empty());
     // The cursor goes below the file's rows, so the lines are appended after them.
