@@ -217,9 +217,11 @@ void PrintStyle::compose() {
     };
     auto rowsAfterSub = [&](const QStringList& rows) {
         const qsizetype sub = rows.indexOf(subRow());
-        // A grid without a separator row puts its rows on the following pages as well.
+        // A grid without a separator row puts its rows on the following pages as well. A style with more than
+        // one "[sub]" line gives the grid more than one separator row: everything after the first belongs to
+        // the following pages, and the separator rows themselves are never style lines.
         for (qsizetype i = sub < 0 ? 0 : sub + 1; i < rows.size(); ++i) {
-            if (!rows.at(i).isEmpty()) out.append(rows.at(i));
+            if (!rows.at(i).isEmpty() && rows.at(i) != subRow()) out.append(rows.at(i));
         }
     };
     auto isFollowingCompany = [](int i) { return (i >= 13 && i <= 16) || (i >= 33 && i <= 36) || (i >= 53 && i <= 56); };

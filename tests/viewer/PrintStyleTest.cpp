@@ -109,6 +109,31 @@ TEST(PrintStyle, TheEditorCopiesComposeIntoTheFileLayout) {
     EXPECT_EQ(style.styleText.mid(0, expected.size()), expected);
 }
 
+TEST(PrintStyle, ASecondSubLineNeverWritesASeparatorRowIntoTheFile) {
+    // Two "[sub]" lines give the grids two separator rows; the file must get neither as a line of its own,
+    // and saving what was opened and saved once must give the same file.
+    PrintStyle style;
+    style.loadBytes(crlf({U("header;40;5;20;0;0;1;0;9;0;0;"), U("line;1;1;2;2;1;0;0;"), U("[sub];0;0"),
+                          U("line;3;3;4;4;1;0;0;"), U("char;1;1;a;1;;0;0;0;x;0;"), U("[sub];0;0"),
+                          U("line;5;5;6;6;1;0;0;"), U("char;2;2;a;1;;0;0;0;y;0;"), U("[data]")}));
+    style.loadIntoEditor();
+    style.compose();
+    EXPECT_FALSE(style.styleText.contains(PrintStyle::subRow()));
+    EXPECT_EQ(style.styleText.count(U("[sub];0;0")), 1);
+    const qsizetype sub = style.styleText.indexOf(U("[sub];0;0"));
+    for (const QString& following : {U("line;3;3;4;4;1;0;0;"), U("line;5;5;6;6;1;0;0;"), U("char;2;2;a;1;;0;0;0;y;0;")}) {
+        SCOPED_TRACE(following.toStdString());
+        EXPECT_GT(style.styleText.indexOf(following), sub);
+    }
+    const QByteArray once = style.fileBytes();
+
+    PrintStyle again;
+    ASSERT_TRUE(again.loadBytes(once));
+    again.loadIntoEditor();
+    again.compose();
+    EXPECT_EQ(again.fileBytes(), once);
+}
+
 TEST(PrintStyle, TypedTextCannotBreakTheLineItIsStoredIn) {
     const QString typed = U("TEL 03-1234-5678, FAX 03-1234-5679; 本社\r\n");
     const QString stored = viewer::StyleTextValue(typed);
