@@ -78,7 +78,6 @@ bool Tfsave_DlgLogic::issueNumberUnchecked() {
     QString number;
     if (!NextEstimateNumber(m_settings.numbering, m_ds.Head.NUMBER_ID, number)) return false;
     setNumber(number);
-    m_newNumberEnabled = false;
     return true;
 }
 
@@ -88,7 +87,10 @@ bool Tfsave_DlgLogic::issueNumber() {
         tell(S("得意先が選択されていません。"), platform::TaskButton::Yes, TD_INFORMATION_ICON);
         return false;
     }
-    return issueNumberUnchecked();
+    if (!issueNumberUnchecked()) return false;
+    // One number per showing from this button; the number the save button issues leaves it usable.
+    m_newNumberEnabled = false;
+    return true;
 }
 
 bool Tfsave_DlgLogic::takeTypedNumber(const QString& typed) {

@@ -133,12 +133,35 @@ TEST_F(Tfsave_DlgTest, AutomaticNumberingIssuesOnTheFirstPressAndSavesOnTheSecon
     EXPECT_EQ(ds.Head.NUMBER, QStringLiteral("QZ00001"));
     EXPECT_EQ(logic.labels().DATA7, QStringLiteral("QZ00001"));
     EXPECT_EQ(headWrites, 1);
-    EXPECT_FALSE(logic.newNumberEnabled());
+    // Only 新規見積番号取得 itself is disabled after issuing a number.
+    EXPECT_TRUE(logic.newNumberEnabled());
     EXPECT_EQ(storedRows(QStringLiteral("QZ00001")), 0);
 
     EXPECT_TRUE(logic.save());
     EXPECT_EQ(logic.result(), SaveResult::Saved);
     EXPECT_EQ(storedRows(QStringLiteral("QZ00001")), 1);
+}
+
+TEST_F(Tfsave_DlgTest, NewNumberButtonIssuesOncePerShowingAndNeedsACustomerWhenNumberedPerCustomer) {
+    SaveDialogSettings s = logic.settings();
+    s.autoNumbering = true;
+    s.numbering.perCustomer = true;
+    logic.setSettings(s);
+    logic.show();
+    EXPECT_FALSE(logic.issueNumber());
+    EXPECT_TRUE(prompt.sawText(U("得意先が選択されていません。")));
+    EXPECT_TRUE(ds.Head.NUMBER.isEmpty());
+    EXPECT_TRUE(logic.newNumberEnabled());
+
+    s.numbering.perCustomer = false;
+    logic.setSettings(s);
+    EXPECT_TRUE(logic.issueNumber());
+    EXPECT_EQ(ds.Head.NUMBER, QStringLiteral("QZ00001"));
+    EXPECT_FALSE(logic.newNumberEnabled());
+    EXPECT_FALSE(logic.issueNumber());   // disabled until shown again
+    EXPECT_EQ(ds.Head.NUMBER, QStringLiteral("QZ00001"));
+    logic.show();
+    EXPECT_TRUE(logic.newNumberEnabled());
 }
 
 TEST_F(Tfsave_DlgTest, ATypedNumberIsCutOnACharacterBoundaryAndMustNameAFile) {
