@@ -85,10 +85,17 @@ void BuildProgramLinkButtons(TFESTIMATE& window, QWidget* dact, QWidget* haikan)
         QObject::connect(addButton(g, "haikan1", S("配管材"), 0), &QPushButton::clicked, w, [w] {
             note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), 0), QStringLiteral("pollex"));
         });
+        // The accessory groups are named by the numbering row's [WZGROUP2] .. [WZGROUP6]; their register
+        // buttons carry the same name followed by "登録".
+        const auto& groups = window.settings().wzGroups;
+        QString accessoryCaptions[5];
         const char* accessories[] = {"haikan2", "haikan3", "haikan4", "haikan5", "haikan6"};
         for (int i = 0; i < 5; ++i) {
             const int tag = i + 1;
-            QObject::connect(addButton(g, accessories[i], S("付属品入力"), tag), &QPushButton::clicked, w, [w, tag] {
+            const QString& group = groups[static_cast<size_t>(tag)];
+            accessoryCaptions[i] = group.isEmpty() ? S("付属品入力") : group;
+            QObject::connect(addButton(g, accessories[i], accessoryCaptions[i], tag), &QPushButton::clicked, w,
+                             [w, tag] {
                 note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), tag), QStringLiteral("crallow"));
             });
         }
@@ -98,7 +105,10 @@ void BuildProgramLinkButtons(TFESTIMATE& window, QWidget* dact, QWidget* haikan)
         const char* registers[] = {"fuzoku2", "fuzoku3", "fuzoku4", "fuzoku5", "fuzoku6"};
         for (int i = 0; i < 5; ++i) {
             const int tag = i;
-            QObject::connect(addButton(g, registers[i], S("付属単価登録"), tag), &QPushButton::clicked, w, [w, tag] {
+            const QString caption = groups[static_cast<size_t>(i + 1)].isEmpty()
+                                        ? S("付属単価登録")
+                                        : accessoryCaptions[i] + S("登録");
+            QObject::connect(addButton(g, registers[i], caption, tag), &QPushButton::clicked, w, [w, tag] {
                 note(*w, RunAccessoryPriceRegister(CurrentProgramLinkState(*w), tag), QStringLiteral("wexil"));
             });
         }

@@ -161,7 +161,23 @@ void InstallWorkStateHooks() {
             if (previous) previous(w);
             if (!w.findChild<Tfsave_Dlg*>(QStringLiteral("fsave_Dlg"), Qt::FindDirectChildrenOnly))
                 new Tfsave_Dlg(w.dataSet(), [&w] { WorkStateOf(w).HeadWrite(); }, &w);
+            AddCsvPopupItems(w);
         };
+    }
+}
+
+void AddCsvPopupItems(TFESTIMATE& w) {
+    auto* csvOut = w.findChild<QAction*>(QStringLiteral("ActionCsvOut"));
+    if (!csvOut) return;
+    // The grid's popup menus of the detail view (CSV1) and of the breakdown view (CSV2).
+    const std::pair<const char*, const char*> items[] = {{"PopupMenu1", "CSV1"}, {"Popup_item_Menu", "CSV2"}};
+    for (const auto& [menuName, itemName] : items) {
+        auto* popup = w.findChild<QMenu*>(QLatin1String(menuName));
+        if (!popup || popup->findChild<QAction*>(QLatin1String(itemName))) continue;
+        auto* a = new QAction(csvOut->text(), popup);
+        a->setObjectName(QLatin1String(itemName));
+        QObject::connect(a, &QAction::triggered, csvOut, &QAction::trigger);
+        popup->addAction(a);
     }
 }
 
@@ -190,10 +206,20 @@ void AddWorkStateActions(TFESTIMATE& w, QMenu* fileMenu, QMenu* editMenu) {
     add(files, "ActionFileSave", S("ファイルに保存"), {}, [win] { WorkStateOf(*win).ActionFileSaveExecute(); });
     add(files, "N42", S("バックアップファイルを読み込む"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12),
         [win] { WorkStateOf(*win).N42Click(); });
-    add(files, "N24", S("表示中の明細を単独で印刷"), {},
-        [win] { PrintSheet(WorkStateOf(*win), printSettings(*win), 1); });
-    add(files, "N79", S("内訳付で印刷"), {}, [win] { PrintSheet(WorkStateOf(*win), printSettings(*win), 0); });
-    add(files, "N23", S("CSV出力"), {}, [win] { ActionCsvOutExecute(win->dataSet().Items); });
+    // The print and CSV commands are actions of the window; the menu items N24, N79 and N23 (and CSV1, CSV2 in
+    // the grid's popup menus) run them.
+    QAction* print1 = add(nullptr, "ActionPrint1", S("表示中の明細を単独で印刷"), {},
+                          [win] { PrintSheet(WorkStateOf(*win), printSettings(*win), 1); });
+    QAction* print2 = add(nullptr, "ActionPrint2", S("内訳付で印刷"), {},
+                          [win] { PrintSheet(WorkStateOf(*win), printSettings(*win), 0); });
+    QAction* csvOut =
+        add(nullptr, "ActionCsvOut", S("CSV出力"), {}, [win] { ActionCsvOutExecute(win->dataSet().Items); });
+    auto item = [&](QMenu* menu, const char* name, QAction* action) {
+        add(menu, name, action->text(), {}, [action] { action->trigger(); });
+    };
+    item(files, "N24", print1);
+    item(files, "N79", print2);
+    item(files, "N23", csvOut);
     if (fileMenu) {
         for (QAction* a : files->actions()) fileMenu->insertAction(first, a);
         if (first) fileMenu->insertSeparator(first);

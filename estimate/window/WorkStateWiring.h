@@ -17,3 +17,7 @@ WorkState& WorkStateOf(TFESTIMATE& window);
 // Adds 新規作成, 直接ファイルを開く, 保  存, ファイルに保存, バックアップファイルを読み込む, the two print commands and
 // CSV出力 to `fileMenu`, and 取り消し and やり直し to `editMenu`.
 void AddWorkStateActions(TFESTIMATE& window, QMenu* fileMenu, QMenu* editMenu);
+
+// Adds CSV出力 to the grid's popup menus (CSV1 to PopupMenu1, CSV2 to Popup_item_Menu) once they exist; run
+// with the program's dialogs, after the window is built.
+void AddCsvPopupItems(TFESTIMATE& window);

@@ -1,0 +1,103 @@
+// The commands the main window carries for the work state, printing and the program links: names, captions
+// and keys as the estimator finds them in the menus.
+#include "estimate/window/WorkStateWiring.h"
+
+#include "common/Umodule_system.h"
+#include "estimate/window/TFESTIMATE.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WorkStateWiringTest : public testsupport::TempAppDataTest {
+protected:
+    void SetUp() override {
+        SetDataFolderPath(QString());
+        SetDatabaseFolderPath(QString());
+        window = std::make_unique<TFESTIMATE>(QStringList{});
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        SetDataFolderPath(QString());
+        SetDatabaseFolderPath(QString());
+    }
+    QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+    testsupport::ScriptedPrompt prompt;
+    std::unique_ptr<TFESTIMATE> window;
+};
+
+TEST_F(WorkStateWiringTest, ActionsCarryTheirCaptionsAndKeys) {
+    struct Case { const char* name; const char* caption; QKeySequence key; };
+    const Case cases[] = {
+        {"ActionNewEstimate", "新規作成", {}},
+        {"ActionUndo", "取り消し", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"ActionReduExecuted", "やり直し", QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {"ActionSave", "保  存", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"ActionFileSave", "ファイルに保存", {}},
+        {"ActionFileOpen", "直接ファイルを開く", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"N42", "バックアップファイルを読み込む", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12)},
+        {"ActionPrint1", "表示中の明細を単独で印刷", {}},
+        {"ActionPrint2", "内訳付で印刷", {}},
+        {"ActionCsvOut", "CSV出力", {}},
+        {"N24", "表示中の明細を単独で印刷", {}},
+        {"N79", "内訳付で印刷", {}},
+        {"N23", "CSV出力", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* a = action(c.name);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), U(c.caption));
+        EXPECT_EQ(a->shortcut(), c.key);
+    }
+}
+
+TEST_F(WorkStateWiringTest, CsvItemsOfThePopupMenusRunTheCsvCommand) {
+    AddCsvPopupItems(*window);
+    AddCsvPopupItems(*window);   // once per menu, however often the dialogs are made
+    struct Case { const char* menu; const char* item; };
+    const Case cases[] = {{"PopupMenu1", "CSV1"}, {"Popup_item_Menu", "CSV2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        auto* popup = window->findChild<QMenu*>(QString::fromLatin1(c.menu));
+        ASSERT_NE(popup, nullptr);
+        const auto items = popup->findChildren<QAction*>(QString::fromLatin1(c.item));
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items.front()->text(), U("CSV出力"));
+        EXPECT_TRUE(popup->actions().contains(items.front()));
+        // The item runs the command: its file dialog comes up (and is cancelled here).
+        prompt.clear();
+        items.front()->trigger();
+        ASSERT_EQ(prompt.shown().size(), 1u);
+        EXPECT_EQ(prompt.shown().front().kind, QStringLiteral("saveFile"));
+        EXPECT_EQ(prompt.shown().front().title, U("CSV出力"));
+    }
+}
+
+TEST_F(WorkStateWiringTest, ProgramButtonsCarryTheirTags) {
+    struct Case { const char* name; int tag; };
+    const Case cases[] = {
+        {"SpeedButton6", 1}, {"SpeedButton9", 4}, {"SpeedButton20", 6}, {"SpeedButton60", 17},
+        {"SpeedButton47", 18}, {"SpeedButton61", 17}, {"SpeedButton62", 18}, {"haikan2", 1}, {"haikan6", 5},
+        {"SpeedButton64", 17}, {"fuzoku2", 0}, {"fuzoku6", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* b = window->findChild<QPushButton*>(QString::fromLatin1(c.name));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->property("Tag").toInt(), c.tag);
+    }
+    // An accessory register button is named after its accessory group.
+    const QString group = window->findChild<QPushButton*>(QStringLiteral("haikan3"))->text();
+    const QString reg = window->findChild<QPushButton*>(QStringLiteral("fuzoku3"))->text();
+    EXPECT_TRUE(reg == group + U("登録") || (group == U("付属品入力") && reg == U("付属単価登録"))) << reg.toStdString();
+}
+
+}  // namespace
