@@ -9,9 +9,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -145,7 +147,21 @@ void QtPrompt::errorBox(const QString& text) {
     box.exec();
 }
 
+void installQtTexts() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->findChild<QTranslator*>(QString::fromLatin1(kQtTextsName))) return;
+    auto* texts = new QTranslator(app);
+    texts->setObjectName(QString::fromLatin1(kQtTextsName));
+    if (texts->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(texts);
+    } else {
+        // Without the installed texts the buttons stay in Qt's own words; the messages still show.
+        delete texts;
+    }
+}
+
 void installQtPlatform() {
+    installQtTexts();
     static QtPrompt qtPrompt;
     setPrompt(&qtPrompt);
     setBeepHandler([] { QApplication::beep(); });

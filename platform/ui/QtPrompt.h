@@ -27,8 +27,16 @@ private:
     static QString captionOr(const QString& title);
 };
 
-// Installs the Qt prompt, the system beep, the system clipboard and the desktop's shell opener. Call once
-// after the QApplication exists.
+// Object name of the translator installQtTexts() puts on the application.
+inline constexpr char kQtTextsName[] = "estimateQtTexts";
+
+// Every caption and message of the programs is Japanese and some messages name their buttons ("いいえ: ..."):
+// the buttons and file dialogs Qt draws itself (はい, いいえ, キャンセル, ファイル名) get Qt's Japanese texts
+// too. Once per application; a no-op when the texts are not installed.
+void installQtTexts();
+
+// Installs Qt's Japanese texts, the Qt prompt, the system beep, the system clipboard and the desktop's shell
+// opener. Call once after the QApplication exists.
 void installQtPlatform();
 
 }  // namespace platform

@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 
@@ -92,6 +95,38 @@ TEST(QtPlatform, InstallsTheSystemClipboard) {
     platform::setClipboardText(U("10;配管;"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), U("10;配管;"));
     EXPECT_EQ(platform::clipboardText(), U("10;配管;"));
+    platform::setPrompt(nullptr);
+    platform::setClipboardHandler({});
+}
+
+// The backup question says "(いいえ: 現在のバックアップファイル)": its buttons must read in the same words.
+TEST(QtPlatform, QuestionButtonsReadInJapanese) {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm")))
+        GTEST_SKIP() << "Qt's Japanese texts are not installed";
+    const auto installed = [] {
+        return qApp->findChildren<QTranslator*>(QString::fromLatin1(platform::kQtTextsName)).size();
+    };
+    platform::installQtPlatform();  // what every program does at its start
+    EXPECT_EQ(installed(), 1);
+    platform::installQtTexts();  // a second call adds nothing
+    EXPECT_EQ(installed(), 1);
+    platform::QtPrompt prompt;
+    QStringList texts;
+    onNextDialog([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) texts << box->button(b)->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(prompt.message(QString(), U("前回起動時のバックアップファイルを読み込みますか？"),
+                             platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel,
+                             platform::PromptAnswer::Yes),
+              platform::PromptAnswer::No);
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].contains(U("はい"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].contains(U("いいえ"))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].contains(U("キャンセル"))) << texts[2].toStdString();
+    delete qApp->findChild<QTranslator*>(QString::fromLatin1(platform::kQtTextsName));
     platform::setPrompt(nullptr);
     platform::setClipboardHandler({});
 }
