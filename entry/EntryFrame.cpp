@@ -126,7 +126,12 @@ TransferLine::TransferLine(int fieldCount) {
 }
 
 void TransferLine::set(int field, const QString& text) {
-    if (field >= 1 && field <= m_fields.size()) m_fields[field - 1] = text;
+    if (field < 1 || field > m_fields.size()) return;
+    // A ";" inside a text (a typed amount-column text, a name changed by the user) would end the field early
+    // and shift every later one, so prices would land in the wrong columns; it travels as the full-width "；".
+    QString t = text;
+    t.replace(QLatin1Char(';'), QChar(0xFF1B));
+    m_fields[field - 1] = t;
 }
 
 QString TransferLine::text() const {

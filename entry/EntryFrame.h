@@ -89,7 +89,8 @@ QString ConversionErrorText(const QString& text);
 int LineRowType(Money netQuantity, Money submittedQuantity, bool amountColumnText, bool takeoffPage);
 
 // ---- Transfer line -----------------------------------------------------------------------------------------
-// A "WM_DATAWRITE" line of `fieldCount` fields (field 1 the command word), every field followed by ";".
+// A "WM_DATAWRITE" line of `fieldCount` fields (field 1 the command word), every field followed by ";". A ";"
+// inside a field's text is written as the full-width "；", so the fields keep their places.
 class TransferLine {
 public:
     explicit TransferLine(int fieldCount);

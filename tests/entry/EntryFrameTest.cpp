@@ -1,5 +1,6 @@
 #include "entry/EntryFrame.h"
 
+#include "common/Umodule_system.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
 #include "platform/Process.h"
@@ -69,6 +70,11 @@ TEST(TransferLine, EndsEveryFieldWithASemicolonAndStartsWithTheCommandWord) {
     line.set(6, U("ignored: beyond the line"));
     EXPECT_EQ(line.text(), U("WM_DATAWRITE;角ダクト;12.5;;110;"));
     EXPECT_EQ(line.fieldCount(), 5);
+
+    // A typed ";" would end its field early and push every later field one place on.
+    line.set(4, U("別途;支給"));
+    EXPECT_EQ(line.text(), U("WM_DATAWRITE;角ダクト;12.5;別途；支給;110;"));
+    EXPECT_EQ(GetDelimitedField(line.text(), 5), U("110"));
 }
 
 TEST(QuantityKeypad, FillsTheQuantitiesFromTheFigure) {
