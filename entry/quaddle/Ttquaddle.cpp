@@ -186,6 +186,9 @@ QWidget* Ttquaddle::buildLeftPane() {
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) ListBox1Click(row);
     });
+    // A click on the group already selected changes no row, yet it still starts the sizes again at W.
+    connect(ListBox1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ListBox1Click(ListBox1->row(item)); });
     connect(TabControl1, &QTabBar::currentChanged, this, &Ttquaddle::TabControl1Change);
     return pane;
 }

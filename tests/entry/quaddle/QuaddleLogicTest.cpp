@@ -125,6 +125,15 @@ TEST_F(QuaddleLogicTest, AChamberPricedWholeWithMaterialAndLabourPrices) {
           "900;4380;5260;1000;500;600;0;0;0;1;2.8;2.8;0;0;0;0;0;2;2;;0;;;;;;複合単価;")
             .arg(idOf(4, 1, "0.8mm"));
     EXPECT_EQ(m_lines[0], expected);
+
+    // サイズをt表記: the gauge the name carries is written with "t" as well.
+    QuaddleEntries t = entries(1, 1000, 500, "2", "2");
+    t.l = Money::fromInt(600);
+    t.gaugeAsT = true;
+    logic.sendAllLines(t, {});
+    ASSERT_EQ(m_lines.size(), 2);
+    EXPECT_EQ(GetDelimitedField(m_lines[1], 2), U("チャンバー 0.8t"));
+    EXPECT_EQ(GetDelimitedField(m_lines[1], 3), U("1000×500×600"));
 }
 
 TEST_F(QuaddleLogicTest, CheckedAccessoriesFollowTheMainLineAsCorrectionLines) {

@@ -12,6 +12,8 @@
 #include "support/TestPrinters.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -197,6 +199,79 @@ TEST_F(TtquaddleTest, TabsReloadTheListsWithOneEntryPerAccessoryAndThePopupMenuO
     EXPECT_EQ(items, (QStringList{U("N1=標準単価登録"), U("N2=選択中の標準単価名を変更"), U("N5=グループ名を変更"),
                                   U("N3=GROUP1へ変更"), U("GROUP21=GROUP2へ変更"), U("GROUP31=GROUP3へ変更"),
                                   U("GROUP41=GROUP4へ変更"), U("GROUP51=GROUP5へ変更")}));
+}
+
+TEST_F(TtquaddleTest, ClickingTheSelectedGroupAgainStartsTheSizesAgainAtW) {
+    auto form = openForm("0;1;0;;1;;");
+    auto* groups = find<QListWidget>(*form, "ListBox1");
+    groups->setCurrentRow(0);
+    click(*form, "Size_bt_9");  // W 500; H is next
+    ASSERT_EQ(form->sizeTarget(), 2);
+    const QRect r = groups->visualItemRect(groups->item(0));
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(groups->currentRow(), 0);
+    EXPECT_EQ(form->sizeTarget(), 1);
+}
+
+TEST_F(TtquaddleTest, TheGroupCommandsAskFirstAndWriteOnlyAfterYes) {
+    auto form = openForm("0;1;0;;1;;");
+    auto* groups = find<QListWidget>(*form, "ListBox1");
+    groups->setCurrentRow(0);
+    const int grp = find<QListWidget>(*form, "ListBox3")->item(0)->text().toInt();
+    const QString oldName = groups->item(0)->text();
+    const QString oldEstname = ReadPriceGroup(m_db, 1, grp).front().estname;
+
+    // 更新: the estimate name of the whole group, after the question.
+    find<QLineEdit>(*form, "Edit1")->setText(U("角ダクト 改"));
+    m_prompt.answerMessage(platform::PromptAnswer::No);
+    form->Button2Click();
+    EXPECT_EQ(m_prompt.shown().back().text, U("積算時の名称を変更しますか？"));
+    EXPECT_EQ(ReadPriceGroup(m_db, 1, grp).front().estname, oldEstname);
+    m_prompt.answerMessage(platform::PromptAnswer::Yes);
+    form->Button2Click();
+    for (const DactRow& r : ReadPriceGroup(m_db, 1, grp)) EXPECT_EQ(r.estname, U("角ダクト 改"));
+
+    // 選択中の標準単価名を変更: input box, then the question naming both names.
+    m_prompt.clear();
+    m_prompt.answerInput(U("角ダクト(新)"));
+    m_prompt.answerMessage(platform::PromptAnswer::Yes);
+    form->N2Click();
+    ASSERT_EQ(m_prompt.shown().size(), 2u);
+    EXPECT_EQ(m_prompt.shown()[0].kind, U("input"));
+    EXPECT_EQ(m_prompt.shown()[0].title, U("選択中の標準単価名を変更"));
+    EXPECT_EQ(m_prompt.shown()[0].text, U("標準単価名") + oldName);
+    EXPECT_EQ(m_prompt.shown()[1].text,
+              U("積算時の標準単価名を変更しますか？\r\n変更前:") + oldName + U("\r\n変更後:角ダクト(新)"));
+    EXPECT_EQ(groups->item(0)->text(), U("角ダクト(新)"));
+
+    // グループ名を変更: the tab's caption, kept for the category and shown at the next start.
+    m_prompt.clear();
+    m_prompt.answerInput(U("低圧系"));
+    form->N5Click();
+    ASSERT_EQ(m_prompt.shown().size(), 1u);
+    EXPECT_EQ(m_prompt.shown()[0].title, U("グループ名を変更"));
+    EXPECT_EQ(m_prompt.shown()[0].text, U("グループ名GROUP1"));
+    auto again = openForm("0;1;0;;1;;");
+    EXPECT_EQ(find<QTabBar>(*again, "TabControl1")->tabText(0), U("低圧系"));
+    EXPECT_EQ(find<QTabBar>(*openForm("0;1;0;;4;;"), "TabControl1")->tabText(0), U("GROUP1"));
+
+    // GROUP2へ変更: the group leaves the first tab for the second.
+    const int before = groups->count();
+    groups->setCurrentRow(0);
+    form->GROUP51Click(1);
+    EXPECT_EQ(groups->count(), before - 1);
+    find<QTabBar>(*form, "TabControl1")->setCurrentIndex(1);
+    ASSERT_EQ(find<QListWidget>(*form, "ListBox3")->count(), 1);
+    EXPECT_EQ(find<QListWidget>(*form, "ListBox3")->item(0)->text().toInt(), grp);
+}
+
+TEST_F(TtquaddleTest, AMissingDuctDatabaseIsReportedAndNotCreated) {
+    ASSERT_TRUE(QFile::remove(m_db));
+    auto form = openForm("0;1;0;;1;;");
+    EXPECT_FALSE(QFile::exists(m_db));
+    EXPECT_EQ(find<QListWidget>(*form, "ListBox1")->count(), 0);
+    ASSERT_FALSE(m_prompt.shown().empty());
+    EXPECT_EQ(m_prompt.shown().front().kind, U("error"));
 }
 
 }  // namespace
