@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -56,6 +57,7 @@ bool equalConstantTime(const QByteArray& a, const QByteArray& b) {
 }
 
 const QString kPasswordKey = QStringLiteral("[EDIT_OPT5]");
+const QString kMasterKey = QStringLiteral("[MASTER_PASSWORD]");
 
 }  // namespace
 
@@ -78,13 +80,28 @@ bool VerifyUserPassword(const QString& stored, const QString& typed) {
     return equalConstantTime(stored.toUtf8(), typed.toUtf8());
 }
 
-StartupCheck CheckStartupPassword(const QString& estimateConfPath, const std::optional<QString>& typed) {
+QString InstalledMasterPasswordHash(const QString& programFolder) {
+    const QString path = programFolder + QLatin1Char('/') + QString::fromLatin1(kMasterPasswordFile);
+    const QFileInfo info(path);
+    if (!info.isFile()) return QString();
+    if (info.permissions() & (QFile::WriteGroup | QFile::WriteOther)) return QString();
+    const QString value = FirstConfValue(platform::readLines(path), kMasterKey).value_or(QString());
+    return IsHashedUserPassword(value) ? value : QString();
+}
+
+StartupCheck CheckStartupPassword(const QString& estimateConfPath, const std::optional<QString>& typed,
+                                  const QString& masterHash) {
     StartupCheck result;
     if (!typed) return result;
     QStringList lines = platform::readLines(estimateConfPath);
     const QString stored = FirstConfValue(lines, kPasswordKey).value_or(QString());
     result.passed = VerifyUserPassword(stored, *typed);
-    if (!result.passed || !IsLegacyUserPassword(stored)) return result;
+    if (!result.passed) {
+        // The master password proves nothing about a legacy user password, which therefore stays as it is.
+        result.passed = IsHashedUserPassword(masterHash) && VerifyUserPassword(masterHash, *typed);
+        return result;
+    }
+    if (!IsLegacyUserPassword(stored)) return result;
 
     // The plain value must not stay on disk a moment longer than the first check that proved it right.
     const QString hashed = ConfLineText(kPasswordKey, HashUserPassword(*typed));

@@ -7,7 +7,12 @@
 // compared directly, and replaced by its hash as soon as it has been checked once.
 //
 // The password keeps the program's window shut to a passer-by; it is no security boundary: whoever can write
-// Estimate.conf can switch the request off ("[EDIT_OPT4]=FALSE"). There is no master password.
+// Estimate.conf can switch the request off ("[EDIT_OPT4]=FALSE").
+//
+// The master password of an installation opens the window whatever [EDIT_OPT5] holds. It exists only when the
+// installer puts the file tovanel_master.conf into the program folder, with the one line "[MASTER_PASSWORD]="
+// followed by a value in the hashed form above (an [EDIT_OPT5] value written by the settings dialog will do).
+// The program never writes it and holds no value of its own.
 //
 // QtCore (and QPasswordDigestor of QtNetwork) only, so the main window's start-up check links it without widgets.
 
@@ -33,6 +38,13 @@ bool IsLegacyUserPassword(const QString& stored);
 // in constant time.
 bool VerifyUserPassword(const QString& stored, const QString& typed);
 
+// The file of the master password in a program folder.
+inline constexpr const char* kMasterPasswordFile = "tovanel_master.conf";
+// The hashed master password installed in `programFolder`, or empty when there is none. A file that users other
+// than its owner may write is not taken (anyone could put their own password there), nor a value that is not in
+// the hashed form (a password in the clear never counts).
+QString InstalledMasterPasswordHash(const QString& programFolder);
+
 // The start-up request: `typed` is the input box's answer (nullopt when cancelled, which never passes).
 struct StartupCheck {
     bool passed = false;
@@ -42,6 +54,8 @@ struct StartupCheck {
 // Checks `typed` against the "[EDIT_OPT5]" value of the conf file at `estimateConfPath` (the first line of the
 // key, as every reader takes it). When it passes against a legacy plain value, the file is rewritten at once
 // with the hashed value (every "[EDIT_OPT5]" line replaced by one, the other lines unchanged, atomically).
-StartupCheck CheckStartupPassword(const QString& estimateConfPath, const std::optional<QString>& typed);
+// An answer that matches the hashed `masterHash` (InstalledMasterPasswordHash) passes too, and rewrites nothing.
+StartupCheck CheckStartupPassword(const QString& estimateConfPath, const std::optional<QString>& typed,
+                                  const QString& masterHash = QString());
 
 }  // namespace userpassword

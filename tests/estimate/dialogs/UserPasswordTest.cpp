@@ -5,6 +5,7 @@
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -85,4 +86,37 @@ TEST_F(StartupPasswordTest, WrongEmptyAndCancelNeverPass) {
     writeConf({U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=")});
     EXPECT_FALSE(CheckStartupPassword(conf(), QString()).passed);
     EXPECT_FALSE(CheckStartupPassword(conf(), std::nullopt).passed);
+}
+
+TEST_F(StartupPasswordTest, TheInstalledMasterPasswordPassesOnlyInItsHashedFormAndRewritesNothing) {
+    const QString folder = m_appData.path() + U("/program");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + U("/") + QString::fromLatin1(kMasterPasswordFile);
+    EXPECT_EQ(InstalledMasterPasswordHash(folder), QString());   // none unless installed
+
+    const QString master = HashUserPassword(U("admin"), kFast);
+    ASSERT_TRUE(platform::writeLines(file, {U("[MASTER_PASSWORD]=") + master}));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_EQ(InstalledMasterPasswordHash(folder), master);
+
+    writeConf({U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=legacy")});
+    const StartupCheck byMaster = CheckStartupPassword(conf(), U("admin"), master);
+    EXPECT_TRUE(byMaster.passed);
+    EXPECT_FALSE(byMaster.rehashed);
+    EXPECT_EQ(platform::readLines(conf()).last(), U("[EDIT_OPT5]=legacy"));   // the user password is untouched
+    EXPECT_TRUE(CheckStartupPassword(conf(), U("legacy"), master).passed);
+    EXPECT_FALSE(CheckStartupPassword(conf(), U("admin!"), master).passed);
+    EXPECT_FALSE(CheckStartupPassword(conf(), std::nullopt, master).passed);
+    // Without a user password the master still opens the window; an empty answer never does.
+    writeConf({U("[EDIT_OPT4]=TRUE")});
+    EXPECT_TRUE(CheckStartupPassword(conf(), U("admin"), master).passed);
+    EXPECT_FALSE(CheckStartupPassword(conf(), QString(), master).passed);
+
+    // A master password in the clear, or a file others may write, counts for nothing.
+    EXPECT_FALSE(CheckStartupPassword(conf(), U("admin"), U("admin")).passed);
+    ASSERT_TRUE(platform::writeLines(file, {U("[MASTER_PASSWORD]=admin")}));
+    EXPECT_EQ(InstalledMasterPasswordHash(folder), QString());
+    ASSERT_TRUE(platform::writeLines(file, {U("[MASTER_PASSWORD]=") + master}));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+    EXPECT_EQ(InstalledMasterPasswordHash(folder), QString());
 }

@@ -8,6 +8,7 @@
 #include "support/TestPrinters.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +61,24 @@ TEST_F(StartupPasswordGateTest, ALegacyPlainPasswordPassesOnceAndIsStoredHashed)
     EXPECT_TRUE(lines.filter(U("[EDIT_OPT5]=pbkdf2-sha256$")).size() == 1);
     prompt.answerInput(U("old"));
     EXPECT_TRUE(CheckStartupPassword(prompt));
+}
+
+TEST_F(StartupPasswordGateTest, TheMasterPasswordOfTheProgramFolderOpensTheWindow) {
+    conf({U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=") + userpassword::HashUserPassword(U("user"), 1000)});
+    const QString program = m_appData.path() + U("/program");
+    QDir().mkpath(program);
+    prompt.answerInput(U("admin"));
+    EXPECT_FALSE(CheckStartupPassword(prompt, program));   // no master password installed
+
+    const QString file = program + U("/") + QString::fromLatin1(userpassword::kMasterPasswordFile);
+    platform::writeLines(file, {U("[MASTER_PASSWORD]=") + userpassword::HashUserPassword(U("admin"), 1000)});
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    prompt.answerInput(U("admin"));
+    EXPECT_TRUE(CheckStartupPassword(prompt, program));
+    prompt.answerInput(U("user"));
+    EXPECT_TRUE(CheckStartupPassword(prompt, program));
+    prompt.answerInput(U("guess"));
+    EXPECT_FALSE(CheckStartupPassword(prompt, program));
 }
 
 }  // namespace
