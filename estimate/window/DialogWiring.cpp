@@ -17,17 +17,11 @@ QString fallbackVersionText() {
     return QStringLiteral("Release Version ") + QCoreApplication::applicationVersion();
 }
 
-// After a registration the window takes the settings that apply at once: the calculation defaults, the tax
-// cut and numbering switches re-read from the files just written, then the grid's style and captions.
-void applyRegisteredSettings(TFESTIMATE& w) {
-    w.ReadEstimateConf();
-    w.DisplayStyleSet();
-    if (w.isBreakdownView()) {
-        w.UCHIWAKE_DATADISP();
-    } else {
-        w.LoadSheetColWidths();
-        w.DATADISP();
-    }
+// A registration puts the tax cut and the numbering switches in force at once and restyles the grid and
+// menus. Re-reading Estimate.conf here would put the file's defaults over the sheet and breakdown rounding
+// of the estimate being edited; those options wait for the next start, new or opened estimate.
+void applyRegisteredSettings(TFESTIMATE& w, const EstimateSettings& s) {
+    w.ApplyRegisteredSettings(s.Calc.TaxOpt, s.EDIT_OPT1, s.NUMBER_OPT4, s.NUMBER_OPT5);
 }
 
 }  // namespace
@@ -38,7 +32,8 @@ void InstallDialogHooks() {
         versionInfo = new TFversionInfo(&w);
         configDialog = new Tfconfig_Dlg(&w);
         configDialog->setPipingEdition(w.editions().piping);
-        QObject::connect(configDialog, &Tfconfig_Dlg::registered, &w, [&w] { applyRegisteredSettings(w); });
+        QObject::connect(configDialog, &Tfconfig_Dlg::registered, &w,
+                         [&w] { applyRegisteredSettings(w, configDialog->settings()); });
     };
     h.LoadSettingsDialog = [](TFESTIMATE&) {
         if (!configDialog) return;

@@ -11,6 +11,7 @@ void ResetEstimateConfDefaults(EstimateWindowSettings& s) {
     s.calc.Sheet = SheetCalcSettings{};
     s.calc.SheetTitle = true;
     s.nameColumnSwitch = false;
+    s.statusBar.reset();   // shown or hidden only by a line of this reading
 }
 
 void ApplyEstimateConfLines(EstimateWindowSettings& s, const QStringList& lines) {

@@ -607,6 +607,7 @@ void TFESTIMATE::ReadEstimateConf() {
     m_gridState.view.tenColumns = m_settings.nameColumnSwitch;
     m_gridState.reductionMark = m_settings.reductionMark;
     if (!m_gridState.breakdownView) m_model->setGridColumnCount(m_settings.columnCount);
+    if (m_settings.statusBar) statusBar()->setVisible(*m_settings.statusBar);
 
     const QString style = platform::joinPath(m_dataFolder, QString::fromUtf8("style/A4縦STYLE01blue.sle"));
     if (configValues().Print_dir.isEmpty() && QFileInfo::exists(style)) {
@@ -615,6 +616,16 @@ void TFESTIMATE::ReadEstimateConf() {
     }
     // The numbering caption, the piping accessory captions and the cover captions are applied by their
     // panes from settings().
+}
+
+void TFESTIMATE::ApplyRegisteredSettings(Money taxCut, bool autoNumbering, bool numberPerCustomer,
+                                         bool numberOpt5) {
+    m_ds.TaxOpt = taxCut;
+    m_settings.calc.TaxOpt = taxCut;
+    m_settings.autoNumbering = autoNumbering;
+    m_settings.numberPerCustomer = numberPerCustomer;
+    m_settings.numberOpt5 = numberOpt5;
+    DisplayStyleSet();
 }
 
 bool TFESTIMATE::FormCloseQuery() {

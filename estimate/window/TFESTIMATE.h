@@ -49,6 +49,10 @@ public:
     bool FormCloseQuery();
     void FormClose();
     void ReadEstimateConf();
+    // The settings dialog registered: the tax cut and the three numbering switches take effect at once, then
+    // DisplayStyleSet. The rest of Estimate.conf waits for the next start, new or opened estimate, so the
+    // estimate being edited keeps its own sheet and breakdown rounding and its column layout.
+    void ApplyRegisteredSettings(Money taxCut, bool autoNumbering, bool numberPerCustomer, bool numberOpt5);
 
     // ---- the sheet grid ----
     void DATADISP();

@@ -5,6 +5,7 @@
 #include "common/Umodule_system.h"
 #include "estimate/dialogs/TFversionInfo.h"
 #include "estimate/dialogs/Tfconfig_Dlg.h"
+#include "estimate/data/Rounding.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
@@ -58,6 +59,38 @@ TEST_F(DialogWiringTest, DialogsAreCreatedOnceAndTheirValuesReachTheWindow) {
     window->DisplayStyleSet();
     EXPECT_EQ(code8->text(), U("カーソル行のデータを社内単価として登録"));
     EXPECT_EQ(code2->text(), U("カーソル行のデータを型番単価として登録"));
+}
+
+TEST_F(DialogWiringTest, RegisteringPutsTheTaxCutAndNumberingInForceAndLeavesTheOpenEstimatesRounding) {
+    // The estimate being edited carries its own rounding (set by the calculation settings of its sheet and
+    // breakdown list) and its own column layout.
+    EstimateDataSet& ds = window->dataSet();
+    ds.CalcSettings.AmountCut = kCutDown;
+    ds.CalcSettings.TotalDigitMode = Money::fromInt(1000);
+    ds.Head.KETA = 100;
+    window->N5Click();   // one column for name and specification
+    const SheetCalcSettings sheet = ds.CalcSettings;
+
+    auto* config = window->findChild<Tfconfig_Dlg*>();
+    EstimateSettings& s = config->settings();
+    ASSERT_TRUE(SetCalcChoice(s, CalcChoiceKey::Tax_Opt1, 1));     // 切り上げ
+    ASSERT_TRUE(SetCalcChoice(s, CalcChoiceKey::CALC_OPT2, 0));    // the new sheets' amount cut: 四捨五入
+    ASSERT_TRUE(SetCalcChoice(s, CalcChoiceKey::ACALC_OPT3, 3));   // the breakdown's digit setting: 1000
+    s.EDIT_OPT2 = 0;
+    s.EDIT_OPT1 = false;
+    s.NUMBER_OPT4 = true;
+    s.tankaBtnName[0] = U("社内単価");
+    config->Button1Click();
+    EXPECT_TRUE(prompt.sawText(U("環境設定を登録しました。\r設定を反映するにはソフトウェアを再起動してください。")));
+
+    EXPECT_EQ(ds.TaxOpt, kCutRaise);
+    EXPECT_FALSE(window->settings().autoNumbering);
+    EXPECT_TRUE(window->settings().numberPerCustomer);
+    EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("CODE8"))->text(),
+              U("カーソル行のデータを社内単価として登録"));
+    EXPECT_EQ(ds.CalcSettings, sheet);
+    EXPECT_EQ(ds.Head.KETA, 100);
+    EXPECT_EQ(window->grid()->model()->columnCount(), 9);
 }
 
 }  // namespace
