@@ -231,7 +231,15 @@ void RecalcBreakdown(EstimateDataSet& ds) {
 }
 
 void ApplyEstimateTaxToHead(EstimateDataSet& ds) {
-    if (ds.Head.Opt2Int == 1) {
+    // The main pass stops at the first tax line or total line; only a tax line it reaches is the estimate's.
+    // (Opt2Int cannot tell: a sheet that carries its own tax sets it too.)
+    bool taxLine = false;
+    for (size_t i = 1; i < ds.Breakdown.size(); ++i) {
+        const qint32 kind = ds.Breakdown[i].Kind;
+        if (kind == 93) taxLine = true;
+        if (kind == 93 || kind == 99) break;
+    }
+    if (taxLine) {
         ds.Head.TAXGTOTAL = ds.EstimatePresentTax;
         ds.Head.TAXNTOTAL = ds.EstimateNetTax;
         return;

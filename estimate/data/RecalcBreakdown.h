@@ -15,7 +15,7 @@
 void RecalcBreakdown(EstimateDataSet& ds);
 
 // The estimate's consumption tax as the head records it (TAXGTOTAL, TAXNTOTAL), one rule for every writer of the
-// head: the breakdown's tax line when the estimate has one (head Opt2Int 1 after RecalcBreakdown); else, when the
+// head: the breakdown's tax line when the estimate has one that the pass reaches (above any total line); else, when the
 // estimate has a single detail sheet, that sheet's tax; else none. Whichever routine writes the head last, the
 // saved estimate, its database copy and the printed cover then carry the same tax.
 void ApplyEstimateTaxToHead(EstimateDataSet& ds);

@@ -305,6 +305,19 @@ TEST_F(RecalcBreakdownTest, TheHeadTaxIsTheTaxLineElseTheOnlySheetsTaxElseNone) 
     EXPECT_EQ(ds.Head.TAXGTOTAL, M("55"));    // one sheet, no tax line: the sheet's tax
     EXPECT_EQ(ds.Head.TAXNTOTAL, M("50"));
 
+    // The sheet's record carries its tax too, which marks the estimate as taxed; the head still takes the
+    // sheet's tax, not the (absent) tax line's 0.
+    rows({Sheet("900", "1055", "0", "55")});
+    RecalcBreakdown(ds);
+    EXPECT_EQ(ds.Head.Opt2Int, 1);
+    EXPECT_EQ(ds.Head.TAXGTOTAL, M("55"));
+    EXPECT_EQ(ds.Head.TAXNTOTAL, M("50"));
+
+    // A tax line below the total line is never reached: the only sheet's tax stands.
+    rows({Sheet("900", "1055", "0", "55"), Kind(99), Tax("10", "1")});
+    RecalcBreakdown(ds);
+    EXPECT_EQ(ds.Head.TAXGTOTAL, M("55"));
+
     rows({Sheet("900", "1000"), Sheet("900", "1000")});
     RecalcBreakdown(ds);
     EXPECT_EQ(ds.Head.TAXGTOTAL, Money());    // several sheets, no tax line: none
