@@ -298,8 +298,9 @@ void Tfprintview::onFirstShow() {
 
     m_company = viewer::readCompanyData(m_args.sharedFolder + QStringLiteral("/conf/USER_DATA.conf"));
     m_nameSeparator = viewer::readNameSeparator(m_args.dataFolder + QStringLiteral("/conf/Estimate.conf"));
+    keepListedPrintData();
     readPrintDataHeader();
-    if (m_chooser) m_chooser->setStyleFolder(m_args.sharedFolder + QStringLiteral("/style"));
+    if (m_chooser) m_chooser->setStyleFolder(styleFolder());
     m_previewMode = 0;
     m_repaintFlag = 0;
     readPrinterMetrics();
@@ -307,6 +308,13 @@ void Tfprintview::onFirstShow() {
     // The style is read from disk here and after the explicit style commands only: reading it again on every
     // activation would throw away edits each time a dialog closes.
     loadStyleAndShowFirstPage();
+}
+
+QString Tfprintview::styleFolder() const {
+    const QString shared = m_args.sharedFolder + QStringLiteral("/style");
+    // Until the main program has run once the data folder has no style folder; the styles shipped with the
+    // program are the ones to choose from then.
+    return QFileInfo(shared).isDir() ? shared : ProgramFolderPath() + QStringLiteral("/style");
 }
 
 bool Tfprintview::hasStyleFile() const { return !m_stylePath.isEmpty() && QFileInfo(m_stylePath).isFile(); }
@@ -330,10 +338,30 @@ void Tfprintview::setCurrentPrintData(const QString& name) {
     m_panels[2]->setText(name);
 }
 
+QString Tfprintview::printDataPath(const QString& name) const {
+    return name.isEmpty() ? QString() : m_args.dataFolder + QStringLiteral("/printdata/") + name;
+}
+
+void Tfprintview::keepListedPrintData() {
+    m_keptData.clear();
+    for (const QString& name : m_printDataList) {
+        viewer::PrintDataDocument doc;
+        doc.load(printDataPath(name), m_args.eraName, m_nameSeparator);
+        m_keptData.insert(name, doc);
+    }
+}
+
 void Tfprintview::readPrintDataHeader() {
-    const QString path = m_currentFile.isEmpty() ? QString()
-                                                 : m_args.dataFolder + QStringLiteral("/printdata/") + m_currentFile;
+    const QString path = printDataPath(m_currentFile);
+    // A second viewer started on the same print data deletes the file when it closes. The copy kept from
+    // when this viewer started then still prints this client's quotation, never an empty one.
+    const auto kept = m_keptData.constFind(m_currentFile);
+    if (!m_currentFile.isEmpty() && !QFileInfo(path).isFile() && kept != m_keptData.constEnd()) {
+        m_data = *kept;
+        return;
+    }
     if (!m_data.load(path, m_args.eraName, m_nameSeparator)) platform::prompt().errorBox(m_data.errorString());
+    if (!m_currentFile.isEmpty() && QFileInfo(path).isFile()) m_keptData.insert(m_currentFile, m_data);
 }
 
 void Tfprintview::applyPaperToPrinter() {
@@ -440,7 +468,7 @@ bool Tfprintview::askToSaveEdits() {
 void Tfprintview::ActionStyleRead() {
     if (!m_chooser) return;
     if (!askToSaveEdits()) return;
-    m_chooser->setStyleFolder(m_args.sharedFolder + QStringLiteral("/style"));
+    m_chooser->setStyleFolder(styleFolder());
     m_chooser->setChosenPath(m_stylePath);
     if (m_chooser->exec() != QDialog::Accepted) return;
     const QString chosen = m_chooser->chosenPath();

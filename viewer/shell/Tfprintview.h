@@ -7,6 +7,7 @@
 #include "viewer/PrintStyle.h"
 #include "viewer/ViewerSettings.h"
 
+#include <QHash>
 #include <QImage>
 #include <QMainWindow>
 
@@ -70,6 +71,8 @@ public:
     const QStringList& printDataList() const { return m_printDataList; }
     QString dataFolder() const { return m_args.dataFolder; }
     QString stylePath() const { return m_stylePath; }
+    // The folder the style chooser lists: the shared folder's style folder, else the program's own.
+    QString styleFolder() const;
     QString currentPrintData() const { return m_currentFile; }
     QString statusPanel(int i) const;
     PreviewBox* previewBox() const { return m_paintBox; }
@@ -86,6 +89,8 @@ private:
     void loadStyleAndShowFirstPage();
     void setCurrentPrintData(const QString& name);
     void readPrintDataHeader();
+    QString printDataPath(const QString& name) const;
+    void keepListedPrintData();
     void applyPaperToPrinter();
     void readPrinterMetrics();
     void ScalePreview();
@@ -102,6 +107,7 @@ private:
     QStringList m_printDataList;
     viewer::PrintStyle m_style;
     viewer::PrintDataDocument m_data;
+    QHash<QString, viewer::PrintDataDocument> m_keptData;  // each listed file as it was read last
     viewer::CompanyData m_company;
     std::unique_ptr<viewer::PageRenderer> m_renderer;
     std::unique_ptr<QPrinter> m_printer;

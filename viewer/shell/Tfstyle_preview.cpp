@@ -151,7 +151,11 @@ void Tfstyle_preview::ListStyleFolder() {
         for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
             if (!info.fileName().endsWith(ext, Qt::CaseInsensitive)) continue;
             const QString name = info.fileName();
-            m_names[t]->addItem(name.left(name.size() - ext.size()));
+            const QString base = name.left(name.size() - ext.size());
+            // A picture without its style beside it (the templates copied next to a newly saved style) names
+            // nothing the viewer could open.
+            if (!QFileInfo(dir.filePath(base + QStringLiteral(".sle"))).isFile()) continue;
+            m_names[t]->addItem(base);
         }
     }
 }

@@ -204,3 +204,31 @@ TEST_F(ViewerShell, SavingWritesTheStyleAtomicallyWithItsThumbnail) {
     back.loadIntoEditor();
     EXPECT_EQ(back.op[0], Money::fromInt(111));
 }
+
+TEST_F(ViewerShell, AListedFileDeletedMeanwhileStillPrintsItsQuotation) {
+    // A second viewer on the same print data deletes the files when it closes first: the one shown and one
+    // listed but never shown.
+    ASSERT_TRUE(QFile::copy(binStyle("newstyle.est2"), m_data + U("/printdata/QZ0000002.dat")));
+    Tfprintview window(m_argument);
+    window.show();
+    ASSERT_EQ(window.printDataList().size(), 2);
+    ASSERT_EQ(window.renderer().data().header().number, U("QZ0000001"));
+    ASSERT_TRUE(QFile::remove(m_data + U("/printdata/QZ0000001.dat")));
+    ASSERT_TRUE(QFile::remove(m_data + U("/printdata/QZ0000002.dat")));
+    const QString pdf = m_appData.path() + U("/late.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    EXPECT_EQ(window.printAll(printer), 6);
+    EXPECT_EQ(pdfPageCount(pdf), 6);
+    EXPECT_EQ(window.renderer().data().header().number, U("QZ0000001"));
+    EXPECT_FALSE(window.renderer().data().header().allGTotal.isZero());
+}
+
+TEST_F(ViewerShell, TheChooserListsTheProgramsStylesUntilTheDataFolderHasItsOwn) {
+    Tfprintview window(U(";%1;%1;;;").arg(m_data));
+    window.show();
+    EXPECT_EQ(window.styleFolder(), QString::fromUtf8(ESTIMATE_BIN_DIR "/style"));
+    ASSERT_TRUE(QDir().mkpath(m_data + U("/style")));
+    EXPECT_EQ(window.styleFolder(), m_data + U("/style"));
+}

@@ -20,7 +20,9 @@ TEST(Tfstyle_preview, ListsStylesByThumbnailAndAnswersOnlyWithAPickedStyle) {
     ASSERT_TRUE(thumb.save(dir.path() + U("/A.jpg1"), "JPG"));
     ASSERT_TRUE(thumb.save(dir.path() + U("/L.jpg2"), "JPG"));
     QFile(dir.path() + U("/broken.jpg1")).open(QIODevice::WriteOnly);
-    for (const char* n : {"/A.sle", "/B.sle", "/L.sle"}) QFile(dir.path() + U(n)).open(QIODevice::WriteOnly);
+    // A template thumbnail with no style beside it names nothing to open.
+    ASSERT_TRUE(thumb.save(dir.path() + U("/縦temp.jpg1"), "JPG"));
+    for (const char* n : {"/A.sle", "/B.sle", "/L.sle", "/broken.sle"}) QFile(dir.path() + U(n)).open(QIODevice::WriteOnly);
 
     Tfstyle_preview chooser;
     chooser.setStyleFolder(dir.path());
@@ -31,7 +33,9 @@ TEST(Tfstyle_preview, ListsStylesByThumbnailAndAnswersOnlyWithAPickedStyle) {
     auto* landscape = chooser.findChild<QListWidget*>(U("ListBox2"));
     auto* open = chooser.findChild<QPushButton*>(U("Button5"));
     ASSERT_TRUE(names && views && landscape && open);
-    EXPECT_EQ(names->count(), 2);  // A and broken; B has no thumbnail
+    ASSERT_EQ(names->count(), 2);  // A and broken; B has no thumbnail, 縦temp no style
+    EXPECT_EQ(names->item(0)->text(), U("A"));
+    EXPECT_EQ(names->item(1)->text(), U("broken"));
     EXPECT_EQ(views->count(), 1);  // the unreadable thumbnail is left out
     EXPECT_EQ(views->item(0)->text(), U("A"));
     EXPECT_EQ(landscape->count(), 1);
