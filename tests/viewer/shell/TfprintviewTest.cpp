@@ -6,6 +6,7 @@
 #include "support/TestPrinters.h"
 #include "viewer/shell/Tfprintview.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,4 +232,24 @@ TEST_F(ViewerShell, TheChooserListsTheProgramsStylesUntilTheDataFolderHasItsOwn)
     EXPECT_EQ(window.styleFolder(), QString::fromUtf8(ESTIMATE_BIN_DIR "/style"));
     ASSERT_TRUE(QDir().mkpath(m_data + U("/style")));
     EXPECT_EQ(window.styleFolder(), m_data + U("/style"));
+}
+
+TEST_F(ViewerShell, EditsSurviveTheWindowBeingActivatedAndShownAgain) {
+    Tfprintview window(m_argument);
+    window.show();
+    window.style().op[0] = Money::fromInt(99);
+    window.style().compose();
+    const int renders = window.renderCount();
+    // What a closing dialog or a switch back from another program does to the window.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&window, &deactivate);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    window.hide();
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(window.style().op[0], Money::fromInt(99));
+    EXPECT_TRUE(window.style().hasUnsavedEdits());
+    EXPECT_EQ(window.renderCount(), renders);
 }
