@@ -3,6 +3,7 @@
 #include "common/Umodule_system.h"
 #include "estimate/data/SheetRanges.h"
 #include "estimate/data/WorkFiles.h"
+#include "estimate/window/WorkState.h"
 #include "platform/Beep.h"
 #include "platform/Cp932.h"
 
@@ -355,8 +356,14 @@ bool FileAdd(LineEntryTarget& target, const QString& line) {
         rows.push_back(std::move(it));
     }
     target.Saveitem(QStringLiteral("UND"));
+    // The breakdown snapshot alone cannot undo this command: the sheet's files it replaces are kept with it.
+    if (!WorkState::KeepSheetFilesForUndo(row)) {
+        target.confirm(S("元に戻すための作業ファイルを保存できませんでした。") + QLatin1Char('\n') + ItemWorkPath(row));
+        return false;
+    }
     QString writeError;
     if (!WriteRecordFile(ItemWorkPath(row), rows, 1, &writeError)) {
+        WorkState::DropKeptSheetFiles();
         target.confirm(writeError);
         return false;
     }

@@ -128,7 +128,8 @@ std::optional<ItemTransferFile> ReadItemTransferFile(const QString& path, int n,
 
 // "WM_FILEADD" on the breakdown list: field 2 the file, field 3 the breakdown line n (1 when no number). The
 // selected row is replaced by that breakdown line and its detail rows only when the whole file reads; the
-// sheet's work file is replaced atomically and its take-off rows and aggregation settings are cleared.
+// sheet's work file is replaced atomically and its take-off rows and aggregation settings are cleared; the
+// files it replaces are kept with the breakdown list's undo snapshot, so 取り消し brings them back.
 bool FileAdd(LineEntryTarget& target, const QString& line);
 
 // The platform's text of a failed number conversion.

@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -39,6 +40,24 @@ bool isOpenableSheetKind(qint32 kind) {
     if (kind >= 20 && kind <= 29) return false;
     if (kind >= 81 && kind <= 84) return false;
     return kind != 91 && kind != 93 && kind != 95 && kind != 96 && kind != 101;
+}
+
+// The breakdown list's undo snapshot keeps, for a command that replaced a sheet's files, the list of those
+// files (the sheet number, then "<name>=1" for a file kept as KEPT_<name>.UND, "<name>=0" for one that did not
+// exist) and the copies. The ".UND" extension lets every clean-up of undo snapshots take them too.
+QString keptListPath() { return platform::joinPath(WorkTempFolder(), QStringLiteral("KEPT_SHEET.UND")); }
+QString keptCopyPath(const QString& name) {
+    return platform::joinPath(WorkTempFolder(), QStringLiteral("KEPT_") + name + QStringLiteral(".UND"));
+}
+QStringList sheetFileNames(qint32 sheet) {
+    return {QFileInfo(ItemWorkPath(sheet)).fileName(), QFileInfo(PickupWorkPath(sheet)).fileName(),
+            QFileInfo(DataSortWorkPath(sheet)).fileName()};
+}
+QString onDisk(const QString& path) {
+    if (QFileInfo::exists(path)) return path;
+    const QFileInfo info(path);
+    const QString found = platform::findCaseInsensitive(info.path(), info.fileName());
+    return found.isEmpty() ? path : found;
 }
 
 int askSaveQuestion(int buttons) {
@@ -87,6 +106,56 @@ bool WorkState::KindKeepsSheetTotals(qint32 kind) {
     // totals and settings copied over them would silently change every total of the estimate.
     if (BreakdownKindHasNoSheet(kind)) return false;
     return kind != BreakdownKind::MidSum && kind != BreakdownKind::Welfare && kind != BreakdownKind::WelfareTotal;
+}
+
+// ---- a sheet replaced from the breakdown list -------------------------------------------------------------------
+
+void WorkState::DropKeptSheetFiles() {
+    QDir dir(WorkTempFolder());
+    if (!dir.exists()) return;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.startsWith(QLatin1String("KEPT_"), Qt::CaseInsensitive) && isWord(QFileInfo(name).suffix(), "UND"))
+            dir.remove(name);
+    }
+}
+
+bool WorkState::KeepSheetFilesForUndo(qint32 sheet) {
+    DropKeptSheetFiles();
+    makeFolder(WorkTempFolder());
+    QStringList list{QString::number(sheet)};
+    for (const QString& name : sheetFileNames(sheet)) {
+        const QString path = platform::joinPath(WorkTempFolder(), name);
+        const bool present = existsAnyCase(path);
+        if (present && !CopyFileIfExists(path, keptCopyPath(name))) {
+            DropKeptSheetFiles();
+            return false;
+        }
+        list << name + (present ? QStringLiteral("=1") : QStringLiteral("=0"));
+    }
+    if (platform::writeLines(keptListPath(), list)) return true;
+    DropKeptSheetFiles();
+    return false;
+}
+
+qint32 WorkState::restoreKeptSheetFiles() {
+    const QStringList list = platform::readLines(keptListPath());
+    if (list.isEmpty()) return 0;
+    bool ok = false;
+    const qint32 sheet = list.first().toInt(&ok);
+    if (!ok || sheet < 1) return 0;
+    const QStringList names = sheetFileNames(sheet);
+    for (qsizetype i = 1; i < list.size(); ++i) {
+        const QString name = list[i].section(QLatin1Char('='), 0, 0);
+        if (!names.contains(name)) continue;   // only the files of that sheet are ever put back
+        const QString path = platform::joinPath(WorkTempFolder(), name);
+        if (list[i].endsWith(QLatin1String("=1"))) {
+            CopyFileIfExists(keptCopyPath(name), path);
+        } else {
+            // The command made this file; before it the sheet had none.
+            QFile::remove(onDisk(path));
+        }
+    }
+    return sheet;
 }
 
 // ---- writers --------------------------------------------------------------------------------------------------
@@ -150,6 +219,8 @@ void WorkState::WriteWorkFiles() {
 
 void WorkState::Saveitem(const QString& GJ) {
     makeFolder(WorkTempFolder());
+    // A new breakdown snapshot: files kept for the previous one no longer go with it.
+    if (isWord(GJ, "UND")) DropKeptSheetFiles();
     m_ds.Head.ALLGTOTAL = m_ds.EstimatePresentTotal;
     m_ds.Head.ALLNTOTAL = m_ds.EstimateNetTotal;
     ApplyEstimateTaxToHead(m_ds);
@@ -241,7 +312,14 @@ void WorkState::UndoExecute(const QString& S) {
         if (!isWord(S, "UND") || !existsAnyCase(HeadWorkPath(QStringLiteral("UND")))) return;
         LoadHeadWork(m_ds, QStringLiteral("UND"));
         RecalcBreakdown(m_ds);
-        m_window.ShowTotals(1);
+        // A sheet the undone command replaced gets its files back; when its rows are the ones in memory they
+        // are reloaded, or the next work-state write would put the replaced rows back over them.
+        if (const qint32 sheet = restoreKeptSheetFiles(); sheet >= 1 && sheet == m_loadedSheet) {
+            LoadSheetRows(sheet);
+            m_window.ShowTotals(0);
+        } else {
+            m_window.ShowTotals(1);
+        }
         Saveitem(QStringLiteral("WRK"));
         m_window.Tabdisp();
         m_window.selectTab(0);

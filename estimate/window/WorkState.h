@@ -179,12 +179,23 @@ public:
     // Whether a breakdown row of `kind` has a detail sheet whose totals and settings it keeps.
     static bool KindKeepsSheetTotals(qint32 kind);
 
+    // ---- a sheet replaced from the breakdown list ----
+    // A breakdown command that replaces a sheet's files (the item transfer file of "WM_FILEADD") keeps the
+    // sheet's rows, take-off rows and aggregation settings as they were, beside the breakdown list's one undo
+    // snapshot (temp/HEAD.UND, taken just before): undoing the command brings them back with the breakdown row.
+    // The copies belong to that snapshot: the next breakdown snapshot, a new estimate or a sheet switch drops
+    // them. False when they could not be kept (nothing is kept then).
+    static bool KeepSheetFilesForUndo(qint32 sheet);
+    static void DropKeptSheetFiles();
+
 private:
     void refreshHeadForSheet();
     void writeStateFiles(const QString& number, const QString& extension);
     void writeBackup();
     void startNewHistory();
     bool askToSaveFirst(bool withCancel, bool* cancelled);
+    // Puts kept sheet files back; the sheet they belong to, or 0 when none were kept.
+    static qint32 restoreKeptSheetFiles();
 
     EstimateDataSet& m_ds;
     WorkStateWindow& m_window;

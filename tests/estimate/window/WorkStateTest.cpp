@@ -1,3 +1,5 @@
+#include "FakeLineEntryTarget.h"
+
 #include "estimate/window/EditCommand.h"
 #include "estimate/window/WorkState.h"
 
@@ -252,6 +254,106 @@ TEST_F(WorkStateTest, OpeningAFileStartsANewHistory) {
     ws.UndoExecute(QStringLiteral("UND"));
     EXPECT_TRUE(prompt.sawText(U("これ以上は戻れません")));
     EXPECT_EQ(names(ds.Items), (QStringList{U("A"), U("B")}));
+}
+
+// ---- a sheet replaced from the breakdown list ----
+
+// The line-entry side of the window over the real work state, so "WM_FILEADD" writes real snapshots.
+class WorkStateTarget : public FakeLineEntryTarget {
+public:
+    explicit WorkStateTarget(WorkState*& ws) : m_ws(ws) {}
+    void SAVERECORD(const QString& kind) override { m_ws->SAVERECORD(kind); }
+    void Saveitem(const QString& kind) override { m_ws->Saveitem(kind); }
+    quint64 workStateWrites() const override { return m_ws->workStateWrites(); }
+    qint32 loadedSheet() const override { return m_ws->loadedSheet(); }
+    void reloadSheet(qint32 sheet) override { m_ws->LoadSheetRows(sheet); }
+
+private:
+    WorkState*& m_ws;
+};
+
+class FileAddUndoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wsPointer = &ws;
+        QDir().mkpath(WorkTempFolder());
+        t.ds.Breakdown[1].Name = U("old section");
+        t.breakdown = true;
+        t.tab = 0;
+        window.page = WorkStateWindow::Page::Breakdown;
+        ws.ResetEditState();
+        // The section as it was: rows, take-off rows and aggregation settings.
+        t.ds.Items.push_back(row(U("old row")));
+        ws.SAVERECORD(QStringLiteral("WRK"));
+        ASSERT_TRUE(WriteRecordFile(PickupWorkPath(1), std::vector<TPickupRecord>{PickupSentinel(), TPickupRecord()}, 1));
+        ASSERT_TRUE(platform::writeLines(DataSortWorkPath(1), {QStringLiteral("[X]=1")}));
+        file = appData.path() + QStringLiteral("/transfer.txt");
+        ASSERT_TRUE(platform::writeLines(file, {U("<ITEM>"), U("1;new section;100;90;0.5;0.5;100;1;0;0;;"), U("</ITEM>"),
+                                                U("<DATA>"), U("1;new row;s;0;11999;m;10;1;1;100;100;0;0;0;100;100;0;0;0;;;;"),
+                                                U("</DATA>")}));
+    }
+    bool fileAdd(int row) {
+        t.top = t.bottom = row;
+        return FileAdd(t, QStringLiteral("WM_FILEADD;") + file + QStringLiteral(";1;"));
+    }
+    // The rows of a sheet's work file, without the title row that the recalculation may give it.
+    static QStringList sheetFileNames(qint32 sheet) {
+        QStringList out;
+        for (const TItemRecord& r : ReadRecordFile<TItemRecord>(ItemWorkPath(sheet)))
+            if (r.RowType != 100) out << r.Name;
+        return out;
+    }
+
+    testsupport::TempAppData appData;
+    testsupport::ScriptedPrompt prompt;
+    FakeWindow window;
+    WorkState* wsPointer = nullptr;
+    WorkStateTarget t{wsPointer};
+    WorkState ws{t.ds, window};
+    QString file;
+};
+
+TEST_F(FileAddUndoTest, UndoBringsBackTheReplacedSectionWithItsFiles) {
+    ASSERT_TRUE(fileAdd(1));
+    ASSERT_EQ(t.ds.Breakdown[1].Name, U("new section"));
+    ASSERT_EQ(sheetFileNames(1), (QStringList{U("new row;s")}));
+    ASSERT_FALSE(QFileInfo::exists(DataSortWorkPath(1)));
+
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(t.ds.Breakdown[1].Name, U("old section"));
+    EXPECT_EQ(sheetFileNames(1), (QStringList{U("old row")}));
+    EXPECT_EQ(ReadRecordFile<TPickupRecord>(PickupWorkPath(1)).size(), 1u);
+    EXPECT_EQ(platform::readLines(DataSortWorkPath(1)), (QStringList{QStringLiteral("[X]=1")}));
+    // The section was the sheet in memory: its old rows are back there too, so the next write keeps them.
+    EXPECT_EQ(names(t.ds.Items), (QStringList{U("old row")}));
+    ws.SAVERECORD(QStringLiteral("WRK"));
+    EXPECT_EQ(sheetFileNames(1), (QStringList{U("old row")}));
+}
+
+TEST_F(FileAddUndoTest, UndoOfASectionAddedBeyondTheListRemovesItsFiles) {
+    ASSERT_TRUE(fileAdd(3));
+    ASSERT_EQ(t.ds.ItemMax, 3);
+    ASSERT_TRUE(QFileInfo::exists(ItemWorkPath(3)));
+
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(t.ds.ItemMax, 1);
+    EXPECT_FALSE(QFileInfo::exists(ItemWorkPath(3)));
+    EXPECT_FALSE(QFileInfo::exists(PickupWorkPath(3)));
+    // The sheet in memory was another one and keeps its rows.
+    EXPECT_EQ(names(t.ds.Items), (QStringList{U("old row")}));
+}
+
+TEST_F(FileAddUndoTest, TheKeptFilesGoWithTheirSnapshotOnly) {
+    ASSERT_TRUE(fileAdd(1));
+    // The next breakdown command takes its own snapshot: undoing it must not touch the section's files.
+    RunEditCommand(ws, EditCommandOptions::breakdown(), [&] {
+        t.ds.Breakdown[1].Name = U("renamed");
+        return true;
+    });
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(t.ds.Breakdown[1].Name, U("new section"));
+    EXPECT_EQ(sheetFileNames(1), (QStringList{U("new row;s")}));
+    EXPECT_TRUE(QDir(WorkTempFolder()).entryList({QStringLiteral("KEPT_*")}).isEmpty());
 }
 
 // ---- saving ----
