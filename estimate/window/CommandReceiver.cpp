@@ -112,8 +112,9 @@ void CommandReceiver::Saveitem(const QString& kind) {
 }
 
 quint64 CommandReceiver::workStateWrites() const {
-    // The undo count grows with every new undo level, whichever command wrote it.
-    if (WorkState* ws = m_workState ? m_workState() : nullptr) return static_cast<quint64>(ws->undoCount()) + m_writes;
+    // The work state counts every work-state write, whichever command made it; the undo count would not do,
+    // since a sheet switch or a new estimate starts it again from 1 and an old batch would look open.
+    if (WorkState* ws = m_workState ? m_workState() : nullptr) return ws->workStateWrites();
     return m_writes;
 }
 
