@@ -5,6 +5,7 @@
 #include "common/Umodule_system.h"
 #include "estimate/data/Est2Writer.h"
 #include "estimate/data/PrintDataName.h"
+#include "estimate/window/ProgramLinks.h"
 #include "estimate/window/WorkState.h"
 #include "platform/Cp932.h"
 #include "platform/Folders.h"
@@ -28,10 +29,9 @@ void tellNumberNeeded() {
 
 }  // namespace
 
-QString ViewerArgument(const PrintHandOffSettings& settings) {
-    const QString sep = QStringLiteral(";");
-    return settings.reductionMark + sep + settings.dataFolder + sep + settings.dataFolder + sep +
-           settings.printStyle + sep + settings.versionText + sep;
+std::optional<QString> ViewerArgument(const PrintHandOffSettings& settings) {
+    return JoinArgumentFields({ArgumentFieldText(settings.reductionMark), settings.dataFolder, settings.dataFolder,
+                               settings.printStyle, ArgumentFieldText(settings.versionText)});
 }
 
 PrintOutcome PrintSheet(WorkState& state, const PrintHandOffSettings& settings, int oneSheet) {
@@ -59,6 +59,14 @@ PrintOutcome PrintSheet(WorkState& state, const PrintHandOffSettings& settings, 
         return PrintOutcome::NoNumber;
     }
 
+    const std::optional<QString> argument = ViewerArgument(settings);
+    if (!argument) {
+        tell(S("印刷プログラムに渡すフォルダ名または印刷スタイル名に「;」が含まれているため印刷できません。") +
+                 QStringLiteral("\r\n") + settings.printStyle,
+             platform::TaskButton::Ok, TD_ERROR_ICON);
+        return PrintOutcome::BadArgument;
+    }
+
     if (oneSheet == 0) {
         window.ShowTotals(1);
         state.Saveitem(QStringLiteral("WRK"));
@@ -75,7 +83,7 @@ PrintOutcome PrintSheet(WorkState& state, const PrintHandOffSettings& settings, 
         return PrintOutcome::WriteFailed;
     }
 
-    platform::startProgram(QStringLiteral("orbisk"), QStringList{ViewerArgument(settings)});
+    platform::startProgram(QStringLiteral("orbisk"), QStringList{*argument});
 
     ds.Head.ALLGTOTAL = ds.EstimatePresentTotal;
     ds.Head.ALLNTOTAL = ds.EstimateNetTotal;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class WorkState;
 
 struct PrintHandOffSettings {
@@ -21,13 +23,16 @@ struct PrintHandOffSettings {
 
 // The viewer's one argument: reduction mark, data folder, data folder again (the viewer's shared folder),
 // print style and version text, each ended by ";". It travels as a single element of the argument list, so
-// blanks stay inside their field and nothing is quoted.
-QString ViewerArgument(const PrintHandOffSettings& settings);
+// blanks stay inside their field and nothing is quoted. A ";" would shift the fields the viewer reads: in the
+// reduction mark and the version text it becomes "；"; a folder or style path holding one (or a control
+// character) cannot be passed, and gives nullopt.
+std::optional<QString> ViewerArgument(const PrintHandOffSettings& settings);
 
 enum class PrintOutcome {
     Started,        // print data written and the viewer asked to start
     NoNumber,       // the estimate has no number and none was issued; nothing written
     WriteFailed,    // the print data file could not be written (reported); the viewer is not started
+    BadArgument,    // a folder or style path cannot travel in the viewer's argument (reported); nothing written
 };
 
 // PrintSheet: oneSheet 1 prints the sheet loaded alone, 0 the whole estimate with its breakdown list.

@@ -116,6 +116,27 @@ TEST_F(PrintHandOffTest, AutomaticNumberingIssuesANumberBeforePrinting) {
     EXPECT_TRUE(prompt.sawText(U("宛先が選択されていません。")));
 }
 
+TEST_F(PrintHandOffTest, ASemicolonCannotShiftTheViewersFields) {
+    ds.Head.NUMBER = QStringLiteral("N2");
+    // In the reduction mark and the version text it is replaced; the viewer still reads five fields.
+    settings.reductionMark = U("減;額");
+    settings.versionText = U("Release Version 7;0");
+    ASSERT_EQ(PrintSheet(ws, settings, 0), PrintOutcome::Started);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].arguments,
+              QStringList{U("減；額;") + settings.dataFolder + U(";") + settings.dataFolder + U(";") +
+                          settings.printStyle + U(";Release Version 7；0;")});
+
+    // A style path with one cannot be changed to fit: told, nothing written, nothing started.
+    started.clear();
+    QDir(printFolder()).removeRecursively();
+    settings.printStyle = settings.dataFolder + U("/style/a;b.sle");
+    EXPECT_EQ(PrintSheet(ws, settings, 0), PrintOutcome::BadArgument);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(QDir(printFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(prompt.texts().join(QLatin1Char('\n')).contains(U("「;」が含まれているため印刷できません。")));
+}
+
 TEST_F(PrintHandOffTest, AFailedWriteIsReportedAndTheViewerNotStarted) {
     ds.Head.NUMBER = QStringLiteral("N1");
     // printdata is a file, so nothing can be written inside it.
