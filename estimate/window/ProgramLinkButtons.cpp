@@ -3,6 +3,7 @@
 #include "common/Umodule_system.h"
 #include "estimate/window/TFESTIMATE.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QStatusBar>
@@ -82,9 +83,14 @@ void BuildProgramLinkButtons(TFESTIMATE& window, QWidget* dact, QWidget* haikan)
     }
     if (haikan) {
         QGridLayout* g = gridOf(haikan);
-        QObject::connect(addButton(g, "haikan1", S("配管材"), 0), &QPushButton::clicked, w, [w] {
+        // 配管材 is an action of the window: the piping page's button and the take-off toolbar's run it.
+        auto* kanzai = new QAction(S("配管材"), w);
+        kanzai->setObjectName(QStringLiteral("ActionKanzai"));
+        QObject::connect(kanzai, &QAction::triggered, w, [w] {
             note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), 0), QStringLiteral("pollex"));
         });
+        QObject::connect(addButton(g, "haikan1", kanzai->text(), 0), &QPushButton::clicked, kanzai,
+                         &QAction::trigger);
         // The accessory groups are named by the numbering row's [WZGROUP2] .. [WZGROUP6]; their register
         // buttons carry the same name followed by "登録".
         const auto& groups = window.settings().wzGroups;

@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <memory>
@@ -181,6 +183,30 @@ void AddCsvPopupItems(TFESTIMATE& w) {
     }
 }
 
+void AddPrintButtons(TFESTIMATE& w, QAction* print1, QAction* print2) {
+    // 明細印刷 on the sheet ribbon (見積書作成); 内訳付印刷 on both ribbons.
+    const struct { const char* page; const char* name; const char* caption; QAction* action; } buttons[] = {
+        {"TabSheetfile", "ButtonPrint1", "明細印刷", print1},
+        {"TabSheetfile", "ButtonPrint2", "内訳付印刷", print2},
+        {"TabSheet31", "ButtonPrint2Breakdown", "内訳付印刷", print2},
+    };
+    for (const auto& b : buttons) {
+        auto* page = w.findChild<QWidget*>(QLatin1String(b.page));
+        if (!page || page->findChild<QPushButton*>(QLatin1String(b.name))) continue;
+        QLayout* layout = page->layout();
+        if (!layout) {
+            auto* row = new QHBoxLayout(page);
+            row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            layout = row;
+        }
+        auto* button = new QPushButton(S(b.caption), page);
+        button->setObjectName(QLatin1String(b.name));
+        button->setToolTip(b.action->text());
+        QObject::connect(button, &QPushButton::clicked, b.action, &QAction::trigger);
+        layout->addWidget(button);
+    }
+}
+
 void AddWorkStateActions(TFESTIMATE& w, QMenu* fileMenu, QMenu* editMenu) {
     auto add = [&w](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
                     std::function<void()> run) {
@@ -220,6 +246,7 @@ void AddWorkStateActions(TFESTIMATE& w, QMenu* fileMenu, QMenu* editMenu) {
     item(files, "N24", print1);
     item(files, "N79", print2);
     item(files, "N23", csvOut);
+    AddPrintButtons(w, print1, print2);
     if (fileMenu) {
         for (QAction* a : files->actions()) fileMenu->insertAction(first, a);
         if (first) fileMenu->insertSeparator(first);

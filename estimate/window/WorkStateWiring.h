@@ -4,6 +4,7 @@
 // file and edit menus (new, undo, redo, save, save to file, open, read the backup), the print commands and the
 // sheet CSV.
 
+class QAction;
 class QMenu;
 class TFESTIMATE;
 class WorkState;
@@ -17,6 +18,10 @@ WorkState& WorkStateOf(TFESTIMATE& window);
 // Adds 新規作成, 直接ファイルを開く, 保  存, ファイルに保存, バックアップファイルを読み込む, the two print commands and
 // CSV出力 to `fileMenu`, and 取り消し and やり直し to `editMenu`.
 void AddWorkStateActions(TFESTIMATE& window, QMenu* fileMenu, QMenu* editMenu);
+
+// The ribbon buttons of the print commands: 明細印刷 (print1) on the sheet ribbon TabSheetfile, 内訳付印刷
+// (print2) on it and on the breakdown ribbon TabSheet31. Pages that do not exist are passed over.
+void AddPrintButtons(TFESTIMATE& window, QAction* print1, QAction* print2);
 
 // Adds CSV出力 to the grid's popup menus (CSV1 to PopupMenu1, CSV2 to Popup_item_Menu) once they exist; run
 // with the program's dialogs, after the window is built.

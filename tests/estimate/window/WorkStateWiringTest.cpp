@@ -4,11 +4,13 @@
 
 #include "common/Umodule_system.h"
 #include "estimate/window/TFESTIMATE.h"
+#include "platform/Process.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -81,6 +83,27 @@ TEST_F(WorkStateWiringTest, CsvItemsOfThePopupMenusRunTheCsvCommand) {
     }
 }
 
+TEST_F(WorkStateWiringTest, RibbonPrintButtonsRunThePrintCommands) {
+    struct Case { const char* page; const char* button; const char* caption; };
+    const Case cases[] = {
+        {"TabSheetfile", "ButtonPrint1", "明細印刷"},
+        {"TabSheetfile", "ButtonPrint2", "内訳付印刷"},
+        {"TabSheet31", "ButtonPrint2Breakdown", "内訳付印刷"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* page = window->findChild<QWidget*>(QString::fromLatin1(c.page));
+        ASSERT_NE(page, nullptr);
+        auto* b = page->findChild<QPushButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), U(c.caption));
+        // The empty estimate has no number: the print command asks for one before anything is written.
+        prompt.clear();
+        b->click();
+        EXPECT_TRUE(prompt.texts().join(QLatin1Char('\n')).contains(U("印刷には見積番号が必要です。")));
+    }
+}
+
 TEST_F(WorkStateWiringTest, ProgramButtonsCarryTheirTags) {
     struct Case { const char* name; int tag; };
     const Case cases[] = {
@@ -94,6 +117,24 @@ TEST_F(WorkStateWiringTest, ProgramButtonsCarryTheirTags) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->property("Tag").toInt(), c.tag);
     }
+    // 配管材 is the action ActionKanzai, which the piping page's button runs: pollex with the dialog arguments.
+    QStringList started;
+    const auto previous = platform::setProcessStarter([&](const QString& path, const QStringList& arguments) {
+        started << QFileInfo(path).fileName() + QLatin1Char(' ') + arguments.join(QLatin1Char('|'));
+        return true;
+    });
+    QAction* kanzai = action("ActionKanzai");
+    ASSERT_NE(kanzai, nullptr);
+    EXPECT_EQ(kanzai->text(), U("配管材"));
+    kanzai->trigger();
+    window->findChild<QPushButton*>(QStringLiteral("haikan1"))->click();
+    platform::setProcessStarter(previous);
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_TRUE(started[0].startsWith(QStringLiteral("pollex 0;0;0;"))) << started[0].toStdString();
+    EXPECT_TRUE(started[0].endsWith(QStringLiteral(";0;") + DatabaseFolderPath() + QLatin1Char(';')))
+        << started[0].toStdString();
+    EXPECT_EQ(started[1], started[0]);
+
     // An accessory register button is named after its accessory group.
     const QString group = window->findChild<QPushButton*>(QStringLiteral("haikan3"))->text();
     const QString reg = window->findChild<QPushButton*>(QStringLiteral("fuzoku3"))->text();
