@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 
 #include <limits>
 
@@ -145,10 +146,14 @@ void TNumberEdit::stepValue(TArrowKeyDirection d) {
 }
 
 void TNumberEdit::pasteNumber() {
-    if (isReadOnly()) return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data || !data->hasText()) return;
-    const auto pasted = controls::pasteNumberText(editText(), data->text(), m_rules);
+    pasteNumberText(data->text());
+}
+
+void TNumberEdit::pasteNumberText(const QString& clip) {
+    if (isReadOnly()) return;
+    const auto pasted = controls::pasteNumberText(editText(), clip, m_rules);
     if (!pasted) return;
     setText(pasted->text);
     setCursorPosition(pasted->caret);
@@ -277,4 +282,18 @@ void TNumberEdit::contextMenuEvent(QContextMenuEvent* e) {
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
+}
+
+// On X11 the middle button pastes the primary selection, which the line edit would insert as it is.
+void TNumberEdit::mouseReleaseEvent(QMouseEvent* e) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (e->button() != Qt::MiddleButton || !clipboard->supportsSelection()) {
+        QLineEdit::mouseReleaseEvent(e);
+        return;
+    }
+    e->accept();
+    if (isReadOnly()) return;
+    deselect();
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    pasteNumberText(clipboard->text(QClipboard::Selection));
 }

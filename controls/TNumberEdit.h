@@ -75,6 +75,8 @@ public:
 
     // Pastes the clipboard text through the number filter (Ctrl+V and the context menu come here too).
     void pasteNumber();
+    // Pastes `clip` at the caret through the same filter (the middle button's selection comes here).
+    void pasteNumberText(const QString& clip);
 
 signals:
     // The text changed to a number (typed, pasted or assigned). Not signalled for an empty text, a lone sign
@@ -86,6 +88,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void onTextChanged();

@@ -144,3 +144,20 @@ TEST(TNumberEditWidget, HexModeShowsThePattern) {
     EXPECT_EQ(box.value(), -1);
     EXPECT_EQ(box.asText(), QStringLiteral("FFFFFFFF"));
 }
+
+// The X11 primary selection, pasted with the middle button, goes through the same filter as Ctrl+V.
+TEST(TNumberEditWidget, SelectionPastedWithTheMiddleButtonIsFilteredToDigits) {
+    NumberForm f;
+    f.box->setValue(5);
+    f.box->setCursorPosition(1);
+    f.box->pasteNumberText(U("x1.2.3y"));
+    EXPECT_EQ(f.box->text(), QStringLiteral("51.23"));
+    EXPECT_DOUBLE_EQ(double(f.box->value()), 51.23);
+
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection()) return;   // the offscreen platform has no selection to paste
+    clipboard->setText(U("金額 7,0a0円"), QClipboard::Selection);
+    f.box->setValue(1);
+    QTest::mouseClick(f.box, Qt::MiddleButton, {}, QPoint(f.box->width() - 2, f.box->height() / 2));
+    EXPECT_EQ(f.box->text(), QStringLiteral("1700"));
+}
