@@ -96,6 +96,8 @@ qint64 counterValue(const QString& text) {
     return ok ? v : 0;
 }
 
+constexpr qsizetype kEstimateNumberBytes = 12;
+
 struct CounterSource {
     QString path;
     QString select;
@@ -117,7 +119,12 @@ bool CreateAddressTables(const QString& databasePath) { return runEach(databaseP
 
 QString FormatEstimateNumber(const QString& prefix, int length, qint64 next) {
     const QString digits = QString::number(next);
-    const qsizetype zeros = qsizetype(length) - prefix.size() - digits.size();
+    const qsizetype wanted = qsizetype(length) - prefix.size() - digits.size();
+    // The head keeps the number in 12 bytes and estnumber is VARCHAR(12): zeros beyond that would be cut off
+    // again when the estimate is saved, leaving "QZ0000000000" for every number, so one save would replace
+    // another estimate's row.
+    const qsizetype room = kEstimateNumberBytes - platform::encodeCp932(prefix).size() - digits.size();
+    const qsizetype zeros = std::min(wanted, room);
     return prefix + QString(zeros > 0 ? zeros : 0, QLatin1Char('0')) + digits;
 }
 
@@ -142,8 +149,10 @@ bool NextEstimateNumber(const EstimateNumbering& numbering, const QString& custo
         key = {QStringLiteral("ESTIMATE")};
     }
 
+    // Drawing a number never creates a database: an empty file left behind would keep the start-up from ever
+    // creating the tables there.
     SqliteConnection db;
-    if (!db.open(source.path)) {
+    if (!db.open(source.path, SqlOpenMode::MustExist)) {
         platform::prompt().errorBox(db.errorString());
         return false;
     }
@@ -213,7 +222,7 @@ bool SaveEstimateRow(const QString& databasePath, const EstimateRowValues& r) {
         r.tag1int, r.tag2int, r.tag3int, r.keta, QVariant::fromValue(r.cutlevel),
         QString::number(r.status), r.data,
     };
-    return SqlExec(databasePath, statement, params);
+    return SqlExec(databasePath, statement, params, SqlOpenMode::MustExist);
 }
 
 EstimateRowValues EstimateRowFromHead(const THeadRecord& head, const QString& est2Text, const QDateTime& now) {

@@ -36,7 +36,8 @@ struct EstimateNumbering {
 };
 
 // The number text: the prefix, "0"s up to `length` characters in all (none when the prefix and the digits
-// already fill it, or the length is 0), then `next` in decimal.
+// already fill it, or the length is 0), then `next` in decimal. The zeros never take the text past the 12
+// bytes an estimate number is stored in, so a length above 12 cannot make different numbers alike.
 QString FormatEstimateNumber(const QString& prefix, int length, qint64 next);
 
 // Draws the next estimate number and records it as issued, in one immediate transaction on the counter's
@@ -46,7 +47,7 @@ QString FormatEstimateNumber(const QString& prefix, int length, qint64 next);
 // has been told: "得意先が選択されていません。" (per-customer numbering without a customer), a missing
 // counter row (the estconf row "ESTIMATE" or the customer's address row), "ERROR" for a counter that could not
 // be written (locked beyond the wait, read-only), the default error box for a file or table that cannot be
-// read.
+// read, or is missing (it is not created).
 bool NextEstimateNumber(const EstimateNumbering& numbering, const QString& customerId, QString& number);
 
 // The values of one row of table `estimate`, as a save writes them.
@@ -73,7 +74,8 @@ QString EstimateDateText(const QDateTime& when);
 QString EstimateCreatedText(qint32 dy, qint32 dm, qint32 dd);
 
 // Inserts the row, or, when a row with its estnumber exists, sets every other column of that row (created
-// included), in one statement. True when it was committed; a failure shows "ERROR" and gives false.
+// included), in one statement. True when it was committed; a failure shows "ERROR" and gives false. A missing
+// database file is reported through the default error box and not created.
 bool SaveEstimateRow(const QString& databasePath, const EstimateRowValues& row);
 
 // The row a save writes for `head` and its est2 text, modified at `now`.

@@ -57,6 +57,8 @@ void markReadOnly(const QString& path) {
     ASSERT_EQ(f.write("\x03", 1), 1);
 }
 
+EstimateRowValues sampleRow();
+
 class EstimateDatabaseTest : public testsupport::TempAppDataTest {
 protected:
     void SetUp() override {
@@ -139,6 +141,10 @@ constexpr NumberCase kNumbers[] = {
     {"X", 3, 1235, "X1235"},     // longer than the length: no zeros
     {"QZ", 0, 5, "QZ5"},
     {"", 4, 7, "0007"},
+    {"QZ", 15, 1, "QZ0000000001"},    // padding stops at the 12 bytes a number is stored in
+    {"QZ", 15, 12, "QZ0000000012"},
+    {"見積", 12, 5, "見積00000005"},     // a double-byte prefix takes two of the 12 bytes per character
+    {"QZ", 15, 1234567890123, "QZ1234567890123"},   // longer than 12 by its own digits: no zeros
 };
 
 TEST(FormatEstimateNumber, PadsWithZerosUpToTheLength) {
@@ -197,6 +203,24 @@ TEST_F(EstimateDatabaseTest, AnUnwritableCounterShowsErrorAndIssuesNothing) {
     EXPECT_FALSE(NextEstimateNumber(m_numbering, QString(), number));
     EXPECT_TRUE(number.isEmpty());
     EXPECT_EQ(m_prompt.texts(), QStringList{U("ERROR")});
+}
+
+// An empty file made by a failed draw or save would keep the start-up from ever creating the tables there.
+TEST_F(EstimateDatabaseTest, AMissingDatabaseIsReportedAndNotCreatedByNumberingOrSaving) {
+    EstimateNumbering gone = m_numbering;
+    gone.estimateDatabase = m_appData.path() + QStringLiteral("/gone/estimateTv7.db3");
+    gone.addressDatabase = m_appData.path() + QStringLiteral("/gone/addressTv7.db3");
+    ASSERT_TRUE(QDir().mkpath(m_appData.path() + QStringLiteral("/gone")));
+    QString number = U("kept");
+    EXPECT_FALSE(NextEstimateNumber(gone, QString(), number));
+    gone.perCustomer = true;
+    EXPECT_FALSE(NextEstimateNumber(gone, U("5"), number));
+    EXPECT_EQ(number, U("kept"));
+    EXPECT_FALSE(SaveEstimateRow(gone.estimateDatabase, sampleRow()));
+    EXPECT_FALSE(QFileInfo::exists(gone.estimateDatabase));
+    EXPECT_FALSE(QFileInfo::exists(gone.addressDatabase));
+    ASSERT_EQ(m_prompt.shown().size(), 3u);
+    for (const auto& s : m_prompt.shown()) EXPECT_EQ(s.kind, U("error"));
 }
 
 TEST_F(EstimateDatabaseTest, TwoProcessesDrawingAtOnceNeverGetTheSameNumber) {
