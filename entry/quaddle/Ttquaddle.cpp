@@ -542,6 +542,8 @@ void Ttquaddle::Size_bt_1Click(TGradBtn* button) {
                 setSizeTarget(1);
             }
         } else {
+            // No height to enter: the next size starts the next duct at W, rather than landing in a hidden edit.
+            setSizeTarget(1);
             nmanyin->setFocus();
         }
         break;

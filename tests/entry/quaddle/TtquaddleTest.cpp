@@ -274,4 +274,17 @@ TEST_F(TtquaddleTest, AMissingDuctDatabaseIsReportedAndNotCreated) {
     EXPECT_EQ(m_prompt.shown().front().kind, U("error"));
 }
 
+TEST_F(TtquaddleTest, WithoutAHeightTheSizeKeypadGoesFromHBackToW) {
+    auto form = openForm("0;1;0;;1;;");
+    find<QListWidget>(*form, "ListBox1")->setCurrentRow(0);  // a straight run: no height
+    ASSERT_FALSE(find<TNumberEdit>(*form, "NVAL_L")->isVisibleTo(form.get()));
+    click(*form, "Size_bt_9");   // W 500
+    click(*form, "Size_bt_5");   // H 300
+    EXPECT_EQ(form->sizeTarget(), 1);
+    click(*form, "Size_bt_11");  // 600: the next duct's W, not the hidden height
+    EXPECT_EQ(Money::parseOr0(find<TNumberEdit>(*form, "nval_W")->text()), Money::fromInt(600));
+    EXPECT_EQ(Money::parseOr0(find<TNumberEdit>(*form, "NVAL_L")->text()), Money());
+    EXPECT_EQ(form->sizeTarget(), 2);
+}
+
 }  // namespace
