@@ -282,4 +282,18 @@ TEST_F(QuaddleLogicTest, GroupMaintenanceWritesOnlyTheCategoryAndGroupAsked) {
     EXPECT_EQ(ReadPriceGroup(m_db, 4, 2).front().namae, U("組立チャンバー"));
 }
 
+TEST_F(QuaddleLogicTest, WithoutArgumentsALineGoesToTheEstimatePageOfCategory1) {
+    QuaddleLogic logic(DialogArguments::parse(QString()));
+    EXPECT_EQ(logic.panels().mid(0, 5), (QStringList{QString(), QString(), QString(), QString(), U("1")}));
+    ASSERT_TRUE(logic.showGroupOptions(1).has_value());
+    QuaddleEntries e = entries(1, 500, 300, "10", "10");
+    e.amountColumnText = U("別途");  // typed, but 金額欄文字列 is not ticked
+    logic.sendAllLines(e, {});
+    ASSERT_EQ(m_lines.size(), 1);
+    EXPECT_EQ(GetDelimitedField(m_lines[0], 13), U("10"));
+    EXPECT_EQ(GetDelimitedField(m_lines[0], 16), U("1"));
+    EXPECT_EQ(GetDelimitedField(m_lines[0], 19), U("0"));
+    EXPECT_EQ(GetDelimitedField(m_lines[0], 21), QString());
+}
+
 }  // namespace
