@@ -287,7 +287,12 @@ void Tfprintview::onFirstShow() {
 
     const viewer::ViewerConf conf = viewer::readViewerConf(m_args.dataFolder + QStringLiteral("/conf/fprintview.conf"));
     if (conf.statusBar) m_statusBarAction->setChecked(*conf.statusBar);
-    if (conf.lastFile) m_stylePath = platform::normalizeSeparators(*conf.lastFile);
+    if (conf.lastFile) {
+        const QString last = platform::normalizeSeparators(*conf.lastFile);
+        // A style used last that has gone since (deleted, or on a share not mounted now) would leave nothing to
+        // preview or print; the style the viewer was started with stands then.
+        if (QFileInfo(last).isFile() || !hasStyleFile()) m_stylePath = last;
+    }
     m_panels[1]->setText(m_stylePath);
     statusBar()->setVisible(m_statusBarAction->isChecked());
 

@@ -253,3 +253,24 @@ TEST_F(ViewerShell, EditsSurviveTheWindowBeingActivatedAndShownAgain) {
     EXPECT_TRUE(window.style().hasUnsavedEdits());
     EXPECT_EQ(window.renderCount(), renders);
 }
+
+TEST_F(ViewerShell, TheStyleUsedLastWinsOverTheArgumentWhileItExists) {
+    const QString mine = m_appData.path() + U("/mine.sle");
+    ASSERT_TRUE(QFile::copy(binStyle("A4縦STYLE01blue.sle"), mine));
+    const QString conf = m_data + U("/conf/fprintview.conf");
+    struct Case { QString lastFile; QString expected; };
+    const Case cases[] = {
+        {mine, mine},
+        // Gone since it was used: the style of the argument is drawn instead of nothing.
+        {m_appData.path() + U("/gone.sle"), binStyle("A4縦STYLE01blue.sle")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastFile.toStdString());
+        ASSERT_TRUE(platform::writeLines(conf, {U("[Version]=2.01"), U("[LastFile]=") + c.lastFile}));
+        Tfprintview window(m_argument);
+        window.show();
+        EXPECT_EQ(window.stylePath(), c.expected);
+        EXPECT_EQ(window.renderCount(), 1);
+        window.hide();
+    }
+}
