@@ -29,22 +29,29 @@ Tfsave_Dlg::Tfsave_Dlg(EstimateDataSet& ds, std::function<void()> headWrite, QWi
 }
 
 void Tfsave_Dlg::buildForm() {
+    // Eleven caption rows, the title and the buttons share the form's 320 pixels: the rows are packed, and
+    // each keeps the height its caption needs (a squeezed boxed label shows its text cut in half).
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 4, 6, 2);
+    outer->setSpacing(4);
     m_title = new TGradPan(this);
     m_title->setObjectName(QStringLiteral("GradPan1"));
     m_title->setCaption(S("データ保存ダイアログ"));
-    m_title->setMinimumHeight(28);
+    m_title->setMinimumHeight(24);
     outer->addWidget(m_title);
 
     auto* grid = new QGridLayout();
+    grid->setVerticalSpacing(1);
     int row = 0;
     auto addRow = [&](const QString& caption, const char* name, TBoxLabel** captionOut = nullptr) {
         auto* box = new TBoxLabel(this);
         box->setCaption(caption);
         box->setMinimumWidth(110);
+        box->setMinimumHeight(box->fontMetrics().height() + 4);
         if (captionOut) *captionOut = box;
         auto* value = new QLabel(this);
         value->setObjectName(QLatin1String(name));
+        value->setMinimumHeight(value->fontMetrics().height() + 2);
         grid->addWidget(box, row, 0);
         grid->addWidget(value, row, 1);
         ++row;
@@ -68,7 +75,7 @@ void Tfsave_Dlg::buildForm() {
         auto* b = new TGradBtn(this);
         b->setObjectName(QLatin1String(name));
         b->setText(caption);
-        b->setMinimumSize(110, 32);
+        b->setMinimumSize(110, 28);
         connect(b, &TGradBtn::clicked, this, slot);
         buttons->addWidget(b);
         return b;

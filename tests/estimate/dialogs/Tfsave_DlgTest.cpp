@@ -9,7 +9,11 @@
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
+#include "controls/TBoxLabel.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -206,6 +210,29 @@ TEST_F(Tfsave_DlgFormTest, ACommandArrivingWhileOpenDoesNotTurnACancelIntoASave)
     QTimer::singleShot(0, &dialog, [&] { dialog.Button4Click(); });
     EXPECT_EQ(dialog.execute(QString()), SaveResult::Saved);
     EXPECT_EQ(storedRows(QStringLiteral("E-3")), 1);
+}
+
+TEST_F(Tfsave_DlgFormTest, EveryCaptionAndValueIsShownWholeInTheFormsHeight) {
+    Tfsave_Dlg dialog(ds, [] {});
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(dialog.height(), 400);
+    const auto boxes = dialog.findChildren<TBoxLabel*>();
+    ASSERT_EQ(boxes.size(), 11);
+    for (const TBoxLabel* box : boxes) {
+        SCOPED_TRACE(box->caption().toStdString());
+        // Kept by the layout on every platform, not only where the fonts happen to be small.
+        EXPECT_GE(box->minimumHeight(), box->fontMetrics().height() + 2);
+        EXPECT_GE(box->height(), box->fontMetrics().height() + 2);
+    }
+    for (const char* name : {"DATA7", "DATA5", "DATA1", "tag1"}) {
+        SCOPED_TRACE(name);
+        const auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->minimumHeight(), label->fontMetrics().height());
+        EXPECT_GE(label->height(), label->fontMetrics().height());
+    }
+    dialog.hide();
 }
 
 }  // namespace
