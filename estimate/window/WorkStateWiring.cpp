@@ -218,7 +218,9 @@ void AddWorkStateActions(TFESTIMATE& w, QMenu* fileMenu, QMenu* editMenu) {
         }
         QObject::connect(a, &QAction::triggered, &w, std::move(run));
         if (menu) menu->addAction(a);
-        else static_cast<QWidget&>(w).addAction(a);
+        // A key works in either view: the breakdown list disables the edit menu, and an action whose only
+        // widget is a disabled menu never sees its key. The window carries every action with a key too.
+        if (!menu || !key.isEmpty()) static_cast<QWidget&>(w).addAction(a);
         return a;
     };
     TFESTIMATE* win = &w;

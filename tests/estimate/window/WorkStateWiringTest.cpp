@@ -3,13 +3,17 @@
 #include "estimate/window/WorkStateWiring.h"
 
 #include "common/Umodule_system.h"
+#include "estimate/window/EditCommand.h"
 #include "estimate/window/TFESTIMATE.h"
+#include "estimate/window/WorkState.h"
 #include "platform/Process.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
@@ -59,6 +63,22 @@ TEST_F(WorkStateWiringTest, ActionsCarryTheirCaptionsAndKeys) {
         EXPECT_EQ(a->text(), U(c.caption));
         EXPECT_EQ(a->shortcut(), c.key);
     }
+}
+
+TEST_F(WorkStateWiringTest, UndoAndRedoKeysWorkOnTheBreakdownListToo) {
+    // The breakdown list disables the edit menu that carries 取り消し and やり直し; their keys still reach them.
+    window->UCHIWAKE_DATADISP();
+    ASSERT_TRUE(window->isBreakdownView());
+    ASSERT_FALSE(window->findChild<QMenu*>(QStringLiteral("Meisai_menu"))->isEnabled());
+    WorkState& ws = WorkStateOf(*window);
+    EstimateDataSet& ds = window->dataSet();
+    RunEditCommand(ws, EditCommandOptions::breakdown(), [&] {
+        ds.Breakdown[1].Name = U("changed");
+        return true;
+    });
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(ds.Breakdown[1].Name.isEmpty());
 }
 
 TEST_F(WorkStateWiringTest, CsvItemsOfThePopupMenusRunTheCsvCommand) {
