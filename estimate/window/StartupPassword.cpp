@@ -5,6 +5,8 @@
 #include "estimate/dialogs/UserPassword.h"
 #include "platform/Prompt.h"
 
+#include <QDir>
+
 bool StartupPasswordRequired() {
     QString value;
     GetEstimateConfValue(QStringLiteral("[EDIT_OPT4]"), value);
@@ -21,5 +23,15 @@ bool CheckStartupPassword(platform::Prompt& prompt, const QString& programFolder
     const userpassword::StartupCheck check = userpassword::CheckStartupPassword(
         EstimateConfPath(), answer, userpassword::InstalledMasterPasswordHash(programFolder));
     if (check.passed && !check.rewriteError.isEmpty()) prompt.errorBox(check.rewriteError);
+    if (!check.passed) {
+        // A request switched on by hand with no password behind it can never be answered: say how to get back in
+        // instead of ending without a word at every start.
+        QString stored;
+        GetEstimateConfValue(QStringLiteral("[EDIT_OPT5]"), stored);
+        if (stored.isEmpty())
+            prompt.errorBox(QString::fromUtf8("パスワード要求が設定されていますが、パスワードが登録されていません。\n"
+                                              "%1 の [EDIT_OPT4] を FALSE にしてから起動してください。")
+                                .arg(QDir::toNativeSeparators(EstimateConfPath())));
+    }
     return check.passed;
 }

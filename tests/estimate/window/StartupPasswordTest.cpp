@@ -52,6 +52,20 @@ TEST_F(StartupPasswordGateTest, CancelAndEmptyAnswersNeverPass) {
     EXPECT_FALSE(CheckStartupPassword(prompt));   // cancelled, legacy password stored
 }
 
+TEST_F(StartupPasswordGateTest, ARequestWithoutAStoredPasswordSaysHowToGetBackIn) {
+    conf({U("[EDIT_OPT4]=TRUE")});
+    prompt.answerInput(U("anything"));
+    EXPECT_FALSE(CheckStartupPassword(prompt));
+    ASSERT_EQ(prompt.shown().size(), 2u);
+    EXPECT_EQ(prompt.shown()[1].kind, U("error"));
+    EXPECT_TRUE(prompt.shown()[1].text.contains(U("[EDIT_OPT4] を FALSE")));
+
+    conf({U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=") + userpassword::HashUserPassword(U("abc"), 1000)});
+    prompt.answerInput(U("abd"));
+    EXPECT_FALSE(CheckStartupPassword(prompt));
+    EXPECT_EQ(prompt.shown().size(), 3u);   // a wrong answer to a real password ends without a hint
+}
+
 TEST_F(StartupPasswordGateTest, ALegacyPlainPasswordPassesOnceAndIsStoredHashed) {
     conf({U("[EDIT_OPT4]=TRUE"), U("[EDIT_OPT5]=old")});
     prompt.answerInput(U("old"));
