@@ -121,6 +121,33 @@ TEST_F(CommandTransportTest, AnOversizeFrameClosesTheConnectionUnhandled) {
     EXPECT_TRUE(m_received.empty());
 }
 
+TEST_F(CommandTransportTest, AnOddByteCountLeavesTheLastByteOutAndTheNextFrameInPlace) {
+    std::atomic<int> answers{0};
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> t(QThread::create([&] {
+        QLocalSocket s;
+        s.connectToServer(m_path);
+        if (!s.waitForConnected(5000)) { done = true; return; }
+        // "AB" and one stray byte, then a whole frame, in one write.
+        QByteArray odd(8, '\0');
+        qToLittleEndian<quint32>(1, reinterpret_cast<uchar*>(odd.data()));
+        qToLittleEndian<quint32>(5, reinterpret_cast<uchar*>(odd.data() + 4));
+        odd += QByteArray::fromHex("4100420043");
+        s.write(odd + platform::encodeCommandFrame(1, QStringLiteral("WM_DATADISP;")));
+        s.waitForBytesWritten(5000);
+        while (s.bytesAvailable() < 8 && s.waitForReadyRead(10000)) {}
+        answers = static_cast<int>(s.bytesAvailable() / 4);
+        done = true;
+    }));
+    t->start();
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    t->wait();
+    EXPECT_EQ(answers.load(), 2);
+    ASSERT_EQ(m_received.size(), 2u);
+    EXPECT_EQ(m_received[0].text, QStringLiteral("AB"));
+    EXPECT_EQ(m_received[1].text, QStringLiteral("WM_DATADISP;"));
+}
+
 TEST_F(CommandTransportTest, AFrameOfExactlyTheLimitIsHandled) {
     const QString big(platform::kMaxCommandBytes / 2, QChar(0x3042));
     SenderThread sender(1, big, m_path);
