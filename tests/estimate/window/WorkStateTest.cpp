@@ -177,6 +177,21 @@ TEST(WorkStateKinds, OnlyRowsWithADetailSheetTakeSheetTotals) {
     }
 }
 
+TEST_F(WorkStateTest, NewEstimateLeavesOnlyItsOwnSnapshots) {
+    addRow(U("A"));
+    for (const char* stray : {"5WITEM1.UND", "0WITEM1.PUND", "3witem2.und", "KEPT_SHEET.UND"})
+        ASSERT_TRUE(platform::writeFileAtomically(WorkTempFolder() + QLatin1Char('/') + QLatin1String(stray), "x"));
+    ws.NewEstimate();
+    QStringList snapshots;
+    for (const QString& name : QDir(WorkTempFolder()).entryList(QDir::Files)) {
+        const QString suffix = QFileInfo(name).suffix().toUpper();
+        if (suffix == QLatin1String("UND") || suffix == QLatin1String("PUND")) snapshots << name;
+    }
+    snapshots.sort();
+    EXPECT_EQ(snapshots, (QStringList{QStringLiteral("1HEAD.UND"), QStringLiteral("1WITEM1.UND"),
+                                      QStringLiteral("HEAD.UND")}));
+}
+
 TEST_F(WorkStateTest, HeadWriteLeavesTheHeadTitleFileAtRecordSize) {
     ds.Head.NUMBER = QStringLiteral("Q-1");
     ws.HeadWrite();
