@@ -35,6 +35,20 @@ QGridLayout* gridOf(QWidget* page) {
 }
 }  // namespace
 
+namespace {
+// 配管材 is an action of the window: the piping page's button and the take-off toolbar's run it.
+QAction* kanzaiAction(TFESTIMATE& window) {
+    if (auto* a = window.findChild<QAction*>(QStringLiteral("ActionKanzai"), Qt::FindDirectChildrenOnly)) return a;
+    TFESTIMATE* w = &window;
+    auto* kanzai = new QAction(S("配管材"), w);
+    kanzai->setObjectName(QStringLiteral("ActionKanzai"));
+    QObject::connect(kanzai, &QAction::triggered, w, [w] {
+        note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), 0), QStringLiteral("pollex"));
+    });
+    return kanzai;
+}
+}  // namespace
+
 ProgramLinkState CurrentProgramLinkState(const TFESTIMATE& window) {
     ProgramLinkState s;
     auto& w = const_cast<TFESTIMATE&>(window);
@@ -56,6 +70,8 @@ ProgramLinkState CurrentProgramLinkState(const TFESTIMATE& window) {
 
 void BuildProgramLinkButtons(TFESTIMATE& window, QWidget* dact, QWidget* haikan) {
     TFESTIMATE* w = &window;
+    // The piping take-off toolbar, once the window has that page.
+    BuildTakeoffToolbarLinkButtons(window, window.findChild<QWidget*>(QStringLiteral("TabWZ")));
     if (dact) {
         QGridLayout* g = gridOf(dact);
         struct B { const char* name; const char* caption; int tag; };
@@ -83,12 +99,7 @@ void BuildProgramLinkButtons(TFESTIMATE& window, QWidget* dact, QWidget* haikan)
     }
     if (haikan) {
         QGridLayout* g = gridOf(haikan);
-        // 配管材 is an action of the window: the piping page's button and the take-off toolbar's run it.
-        auto* kanzai = new QAction(S("配管材"), w);
-        kanzai->setObjectName(QStringLiteral("ActionKanzai"));
-        QObject::connect(kanzai, &QAction::triggered, w, [w] {
-            note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), 0), QStringLiteral("pollex"));
-        });
+        QAction* kanzai = kanzaiAction(window);
         QObject::connect(addButton(g, "haikan1", kanzai->text(), 0), &QPushButton::clicked, kanzai,
                          &QAction::trigger);
         // The accessory groups are named by the numbering row's [WZGROUP2] .. [WZGROUP6]; their register
@@ -118,5 +129,33 @@ void BuildProgramLinkButtons(TFESTIMATE& window, QWidget* dact, QWidget* haikan)
                 note(*w, RunAccessoryPriceRegister(CurrentProgramLinkState(*w), tag), QStringLiteral("wexil"));
             });
         }
+    }
+}
+
+void BuildTakeoffToolbarLinkButtons(TFESTIMATE& window, QWidget* tabWZ) {
+    if (!tabWZ) return;
+    TFESTIMATE* w = &window;
+    QGridLayout* g = gridOf(tabWZ);
+    QAction* kanzai = kanzaiAction(window);
+    QObject::connect(addButton(g, "SpeedButton63", kanzai->text(), 0), &QPushButton::clicked, kanzai,
+                     &QAction::trigger);
+    // Accessory groups 1..5 (Haikan2Click), the pipe register (SpeedButton61Click, mirelon) and the accessory
+    // registers 0..4 (SpeedButton62Click, brisolt).
+    const char* accessories[] = {"SpeedButton73", "SpeedButton71", "SpeedButton70", "SpeedButton82", "SpeedButton69"};
+    for (int i = 0; i < 5; ++i) {
+        const int tag = i + 1;
+        QObject::connect(addButton(g, accessories[i], S("付属品入力"), tag), &QPushButton::clicked, w, [w, tag] {
+            note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), tag), QStringLiteral("crallow"));
+        });
+    }
+    QObject::connect(addButton(g, "SpeedButton76", S("管材単価登録"), 17), &QPushButton::clicked, w, [w] {
+        note(*w, RunStandardPriceRegister(CurrentProgramLinkState(*w)), QStringLiteral("mirelon"));
+    });
+    const char* registers[] = {"SpeedButton81", "SpeedButton80", "SpeedButton79", "SpeedButton78", "SpeedButton77"};
+    for (int i = 0; i < 5; ++i) {
+        const int tag = i;
+        QObject::connect(addButton(g, registers[i], S("付属単価登録"), tag), &QPushButton::clicked, w, [w, tag] {
+            note(*w, RunOutletPriceRegister(CurrentProgramLinkState(*w), tag), QStringLiteral("brisolt"));
+        });
     }
 }

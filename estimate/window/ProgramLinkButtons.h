@@ -10,5 +10,9 @@ class QWidget;
 // The window's state as the launchers need it.
 ProgramLinkState CurrentProgramLinkState(const TFESTIMATE& window);
 
-// Adds the buttons to the pages (either may be null when its edition is absent).
+// Adds the buttons to the pages (either may be null when its edition is absent), and to the piping take-off
+// toolbar TabWZ when the window has that page.
 void BuildProgramLinkButtons(TFESTIMATE& window, QWidget* tabSheetDact, QWidget* tabSheetHaikan);
+// The buttons of the piping take-off toolbar: 配管材 (SpeedButton63, action ActionKanzai), the accessory
+// groups 1..5, 管材単価登録 (mirelon) and the accessory registers 0..4 (brisolt). Nothing when `tabWZ` is null.
+void BuildTakeoffToolbarLinkButtons(TFESTIMATE& window, QWidget* tabWZ);

@@ -4,6 +4,7 @@
 
 #include "common/Umodule_system.h"
 #include "estimate/window/EditCommand.h"
+#include "estimate/window/ProgramLinkButtons.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/WorkState.h"
 #include "platform/Process.h"
@@ -148,12 +149,41 @@ TEST_F(WorkStateWiringTest, ProgramButtonsCarryTheirTags) {
     EXPECT_EQ(kanzai->text(), U("配管材"));
     kanzai->trigger();
     window->findChild<QPushButton*>(QStringLiteral("haikan1"))->click();
-    platform::setProcessStarter(previous);
     ASSERT_EQ(started.size(), 2);
     EXPECT_TRUE(started[0].startsWith(QStringLiteral("pollex 0;0;0;"))) << started[0].toStdString();
     EXPECT_TRUE(started[0].endsWith(QStringLiteral(";0;") + DatabaseFolderPath() + QLatin1Char(';')))
         << started[0].toStdString();
     EXPECT_EQ(started[1], started[0]);
+
+    // The piping take-off toolbar's buttons start the same programs with the same arguments.
+    auto* tabWZ = new QWidget(window.get());
+    tabWZ->setObjectName(QStringLiteral("TabWZ"));
+    BuildTakeoffToolbarLinkButtons(*window, tabWZ);
+    struct Toolbar { const char* name; const char* caption; int tag; const char* program; QString argument; };
+    const QString db = DatabaseFolderPath();
+    const Toolbar toolbar[] = {
+        {"SpeedButton63", "配管材", 0, "pollex", started[0].section(QLatin1Char(' '), 1)},
+        {"SpeedButton70", "付属品入力", 3, "crallow", QStringLiteral("0;0;0;") + U("系統1") + QStringLiteral(";3;") + db + QLatin1Char(';')},
+        {"SpeedButton76", "管材単価登録", 17, "mirelon", QString()},
+        {"SpeedButton79", "付属単価登録", 2, "brisolt", QStringLiteral("2;1;0;0;") + db + QLatin1Char(';')},
+    };
+    platform::setProcessStarter([&](const QString& path, const QStringList& arguments) {
+        started << QFileInfo(path).fileName() + QLatin1Char(' ') + arguments.join(QLatin1Char('|'));
+        return true;
+    });
+    for (const Toolbar& c : toolbar) {
+        SCOPED_TRACE(c.name);
+        auto* b = tabWZ->findChild<QPushButton*>(QString::fromLatin1(c.name));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), U(c.caption));
+        EXPECT_EQ(b->property("Tag").toInt(), c.tag);
+        started.clear();
+        b->click();
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_EQ(started[0].section(QLatin1Char(' '), 0, 0), QLatin1String(c.program));
+        if (!c.argument.isEmpty()) EXPECT_EQ(started[0].section(QLatin1Char(' '), 1), c.argument);
+    }
+    platform::setProcessStarter(previous);
 
     // An accessory register button is named after its accessory group.
     const QString group = window->findChild<QPushButton*>(QStringLiteral("haikan3"))->text();
