@@ -110,6 +110,7 @@ public:
     void N103Click();
     void N102Click();
     void ActionCalcExecExecute();
+    void FitIntoScreen();
     void N1920x10801Click();
 
 protected:
