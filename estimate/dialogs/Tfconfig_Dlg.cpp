@@ -231,6 +231,12 @@ QWidget* Tfconfig_Dlg::buildCoverTab() {
     m_show.push_back([this, NUMBER_OPT1] { NUMBER_OPT1->setText(m_settings.NUMBER_OPT1); });
     auto* NUMBER_OPT2 = new TNumberEdit(numbering);
     NUMBER_OPT2->setObjectName(QStringLiteral("NUMBER_OPT2"));
+    // An estimate number is kept in 12 bytes: a longer length would only make numbers that are cut back later.
+    NUMBER_OPT2->setMaxIntLength(2);
+    NUMBER_OPT2->setMin(0);
+    NUMBER_OPT2->setMax(12);
+    NUMBER_OPT2->setLimitOptions(true, true);
+    NUMBER_OPT2->setLimit(true);
     connect(NUMBER_OPT2, &TNumberEdit::changed, this, [this, NUMBER_OPT2] {
         if (!m_refreshing) m_settings.NUMBER_OPT2 = NUMBER_OPT2->intValue();
     });

@@ -4,6 +4,7 @@
 #include "common/SqliteAccess.h"
 #include "common/Umodule_system.h"
 #include "controls/TBoxLabel.h"
+#include "controls/TNumberEdit.h"
 #include "estimate/data/EstimateDatabase.h"
 #include "estimate/dialogs/EstimateSettingsStore.h"
 #include "estimate/dialogs/TFversionInfo.h"
@@ -92,6 +93,16 @@ TEST_F(ConfigDialogTest, ShowingReReadsTheCounterAndRegisteringKeepsNumbersDrawn
     drawNumber();
     QTest::mouseClick(dlg.findChild<QPushButton*>(U("Button1")), Qt::LeftButton);
     EXPECT_EQ(counter(), 3);
+
+    // A number is kept in 12 bytes, so no longer length can be set.
+    auto* length = dlg.findChild<TNumberEdit*>(U("NUMBER_OPT2"));
+    ASSERT_NE(length, nullptr);
+    length->selectAll();
+    QTest::keyClicks(length, U("20"));
+    EXPECT_EQ(dlg.settings().NUMBER_OPT2, 12);
+    length->selectAll();
+    QTest::keyClicks(length, U("9"));
+    EXPECT_EQ(dlg.settings().NUMBER_OPT2, 9);
 
     // The request cannot be switched on while no password is set.
     auto* request = dlg.findChild<QCheckBox*>(U("EDIT_OPT4"));
