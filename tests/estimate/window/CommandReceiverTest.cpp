@@ -4,30 +4,14 @@
 #include "common/Umodule_system.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "support/ScriptedPrompt.h"
-#include "support/TempAppData.h"
+#include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CommandReceiverTest : public testsupport::TempAppDataTest {
-protected:
-    void SetUp() override {
-        SetDataFolderPath(QString());
-        SetDatabaseFolderPath(QString());
-        window = std::make_unique<TFESTIMATE>(
-            QStringList{QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2")});
-        window->show();
-    }
-    void TearDown() override {
-        window.reset();
-        SetDataFolderPath(QString());
-        SetDatabaseFolderPath(QString());
-    }
-    testsupport::ScriptedPrompt prompt;
-    std::unique_ptr<TFESTIMATE> window;
-};
+class CommandReceiverTest : public testsupport::OpenEstimateWindowTest {};
 
 TEST_F(CommandReceiverTest, EveryWorkStateWriteAdvancesTheCountAcrossASheetSwitch) {
     // A batch of lines is open while no work-state write followed its first line; the count it is measured

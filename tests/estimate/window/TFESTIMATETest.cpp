@@ -4,7 +4,7 @@
 #include "common/Umodule_system.h"
 #include "platform/LineFile.h"
 #include "support/ScriptedPrompt.h"
-#include "support/TempAppData.h"
+#include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
 #include <QAction>
@@ -17,27 +17,13 @@
 
 namespace {
 
-class TFESTIMATETest : public testsupport::TempAppDataTest {
+class TFESTIMATETest : public testsupport::OpenEstimateWindowTest {
 protected:
-    void SetUp() override {
-        SetDataFolderPath(QString());
-        SetDatabaseFolderPath(QString());
-        window = std::make_unique<TFESTIMATE>(
-            QStringList{QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2")});
-        window->show();
-    }
-    void TearDown() override {
-        window.reset();
-        SetDataFolderPath(QString());
-        SetDatabaseFolderPath(QString());
-    }
     QString text(const char* name) const { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
     QTabBar* tabs() const { return window->findChild<QTabBar*>(QStringLiteral("TabControl1")); }
     QString heading(int column) const {
         return window->grid()->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     }
-    testsupport::ScriptedPrompt prompt;
-    std::unique_ptr<TFESTIMATE> window;
 };
 
 TEST_F(TFESTIMATETest, OpensTheFileOnItsFirstSheetWithTotals) {

@@ -9,7 +9,7 @@
 #include "estimate/window/WorkState.h"
 #include "platform/Process.h"
 #include "support/ScriptedPrompt.h"
-#include "support/TempAppData.h"
+#include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
 #include <QAction>
@@ -22,22 +22,10 @@
 
 namespace {
 
-class WorkStateWiringTest : public testsupport::TempAppDataTest {
+class WorkStateWiringTest : public testsupport::OpenEstimateWindowTest {
 protected:
-    void SetUp() override {
-        SetDataFolderPath(QString());
-        SetDatabaseFolderPath(QString());
-        window = std::make_unique<TFESTIMATE>(QStringList{});
-        window->show();
-    }
-    void TearDown() override {
-        window.reset();
-        SetDataFolderPath(QString());
-        SetDatabaseFolderPath(QString());
-    }
+    QStringList arguments() const override { return {}; }
     QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
-    testsupport::ScriptedPrompt prompt;
-    std::unique_ptr<TFESTIMATE> window;
 };
 
 TEST_F(WorkStateWiringTest, ActionsCarryTheirCaptionsAndKeys) {
