@@ -15,6 +15,7 @@
 #include "viewer/RecordingCanvas.h"
 
 #include "platform/Cp932.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/Prompt.h"
 #include "platform/Process.h"
 
@@ -28,30 +29,7 @@
 
 namespace {
 
-// A broken rule stops the run with the rule's line, so the artifact's fault is plain at once.
-#define check(ok)                                                                       \
-    do {                                                                                \
-        if (!(ok)) {                                                                    \
-            std::fprintf(stderr, "fuzz rule broken at line %d: %s\n", __LINE__, #ok); \
-            __builtin_trap();                                                           \
-        }                                                                               \
-    } while (0)
-
-// Answers every question with Cancel and says nothing: a fuzz run never shows a box.
-class QuietPrompt : public platform::Prompt {
-public:
-    platform::PromptAnswer message(const QString&, const QString&, platform::PromptIcon, platform::PromptButtons,
-                                   platform::PromptAnswer) override {
-        return platform::PromptAnswer::Cancel;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-    void errorBox(const QString&) override {}
-};
+using fuzzsupport::QuietPrompt;
 
 // Prints onto a recording canvas that is emptied at every new paper page, so memory stays one page's worth.
 class RecordingSink : public viewer::PageSink {

@@ -20,6 +20,7 @@
 
 #include "common/Umodule_system.h"
 #include "platform/Cp932.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/Prompt.h"
 #include "platform/Process.h"
 
@@ -34,30 +35,7 @@
 
 namespace {
 
-// A broken rule stops the run with the rule's line, so the artifact's fault is plain at once.
-#define check(ok)                                                                       \
-    do {                                                                                \
-        if (!(ok)) {                                                                    \
-            std::fprintf(stderr, "fuzz rule broken at line %d: %s\n", __LINE__, #ok); \
-            __builtin_trap();                                                           \
-        }                                                                               \
-    } while (0)
-
-// Answers every question with Cancel and says nothing: a fuzz run never shows a box.
-class QuietPrompt : public platform::Prompt {
-public:
-    platform::PromptAnswer message(const QString&, const QString&, platform::PromptIcon, platform::PromptButtons,
-                                   platform::PromptAnswer) override {
-        return platform::PromptAnswer::Cancel;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-    void errorBox(const QString&) override {}
-};
+using fuzzsupport::QuietPrompt;
 
 // The main window as line entry sees it: a real data set and the real totals engine; the grid is a selection of
 // rows, the undo history a counter, and what would open a file, close the window or write elsewhere is
