@@ -6,6 +6,7 @@
 
 #include "common/ConfFile.h"
 #include "common/Umodule_system.h"
+#include "common/ui/WindowFit.h"
 #include "common/master_conf.h"
 #include "common/master_estimate.h"
 #include "common/module_file.h"
@@ -1168,16 +1169,5 @@ void TFESTIMATE::ActionCalcExecExecute() {
 
 void TFESTIMATE::N1920x10801Click() { resize(1920, 1080); }
 
-// The designed size (and a position saved on a larger monitor) can exceed a laptop's screen; a window whose
-// totals and right-hand columns lie off screen is of no use, so it is brought inside the available area.
-void TFESTIMATE::FitIntoScreen() {
-    const QScreen* s = screen();
-    if (!s) return;
-    const QRect area = s->availableGeometry();
-    if (area.isEmpty()) return;
-    const QSize size(std::min(width(), area.width()), std::min(height(), area.height()));
-    if (size != this->size()) resize(size);
-    const int left = std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
-    const int top = std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
-    if (left != x() || top != y()) move(left, top);
-}
+// The designed size (and a position saved on a larger monitor) can exceed a laptop's screen.
+void TFESTIMATE::FitIntoScreen() { FitWindowIntoScreen(*this); }

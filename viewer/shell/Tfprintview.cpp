@@ -2,6 +2,7 @@
 
 #include "common/Umodule_system.h"
 #include "common/module_file.h"
+#include "common/ui/WindowFit.h"
 #include "controls/TGradPan.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
@@ -84,6 +85,7 @@ Tfprintview::Tfprintview(const QString& argument, QWidget* parent) : QMainWindow
     const FormPosition pos = LoadFormPosition(m_args.dataFolder, QStringLiteral("fprintview"));
     if (pos.Height > 0) setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
     else resize(1280, 900);
+    FitWindowIntoScreen(*this);
     m_renderer->savedPosition = m_renderer->position;
     m_panels[1]->setText(m_stylePath);
 }

@@ -1,5 +1,6 @@
 #include "viewer/shell/Tfstyle_preview.h"
 
+#include "common/ui/WindowFit.h"
 #include "controls/TFolderDialog.h"
 #include "controls/TGradPan.h"
 #include "platform/Beep.h"
@@ -33,6 +34,7 @@ Tfstyle_preview::Tfstyle_preview(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fstyle_preview"));
     setWindowTitle(u("スタイル選択"));
     resize(1344, 755);
+    FitWindowIntoScreen(*this);
     setFont(QFont(QStringLiteral("IPAGothic")));
     setStyleSheet(QStringLiteral("QDialog { background: white; }"));
     auto* root = new QVBoxLayout(this);

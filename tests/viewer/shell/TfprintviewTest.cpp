@@ -1,10 +1,12 @@
 #include "common/Umodule_system.h"
+#include "common/module_file.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 #include "viewer/shell/Tfprintview.h"
+#include "viewer/shell/Tfstyle_preview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
@@ -75,6 +78,8 @@ TEST_F(ViewerShell, PrintsTheSeedQuotationToPdf) {
 
 TEST_F(ViewerShell, PagesTurnOnlyByCommandAndZoomRedrawsTheSamePage) {
     Tfprintview window(m_argument);
+    // The designed size, as on a screen that holds it (the test platform's screen is smaller).
+    window.resize(1280, 900);
     window.show();
     ASSERT_EQ(window.printDataList(), QStringList{U("QZ0000001.dat")});
     ASSERT_EQ(window.renderCount(), 1);
@@ -273,4 +278,28 @@ TEST_F(ViewerShell, TheStyleUsedLastWinsOverTheArgumentWhileItExists) {
         EXPECT_EQ(window.renderCount(), 1);
         window.hide();
     }
+}
+
+// What a window may be beyond its screen: only as much as its minimum size forces, never off its left or top.
+void expectInsideScreen(const QWidget& w) {
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_LE(w.width(), std::max(area.width(), w.minimumWidth()));
+    EXPECT_LE(w.height(), std::max(area.height(), w.minimumHeight()));
+    EXPECT_GE(w.x(), area.left());
+    EXPECT_GE(w.y(), area.top());
+    if (w.width() <= area.width() && w.height() <= area.height()) EXPECT_TRUE(area.contains(w.geometry()));
+}
+
+TEST_F(ViewerShell, TheWindowAndTheStyleChooserStayInsideTheScreen) {
+    // The designed size, and positions saved on a larger monitor or beyond the screen's left and top edges.
+    const FormPosition saved[] = {{0, 0, 0, 0}, {1500, 900, 1280, 900}, {-400, -300, 700, 500}};
+    for (const FormPosition& p : saved) {
+        SCOPED_TRACE(testing::Message() << p.Left << "," << p.Top << " " << p.Width << "x" << p.Height);
+        QFile::remove(m_data + U("/conf/fprintview.ini"));
+        if (p.Height > 0) SaveFormPosition(m_data, U("fprintview"), p.Top, p.Left, p.Width, p.Height);
+        Tfprintview window(m_argument);
+        expectInsideScreen(window);
+    }
+    Tfstyle_preview chooser;
+    expectInsideScreen(chooser);
 }
