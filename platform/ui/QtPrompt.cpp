@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -125,7 +126,15 @@ std::optional<QString> QtPrompt::openFile(const QString& title, const QString& f
 std::optional<QString> QtPrompt::saveFile(const QString& title, const QString& folder, const QString& suggestedName,
                                           const QString& filter) {
     if (!canShow()) return std::nullopt;
-    const QString start = suggestedName.isEmpty() ? folder : folder + QLatin1Char('/') + suggestedName;
+    // The dialog takes a start folder that does not exist for a file name: with no Desktop folder the CSV
+    // export offered the name "Desktop". The nearest existing folder above it is used instead.
+    QString dir = folder;
+    while (!dir.isEmpty() && !QFileInfo(dir).isDir()) {
+        const QString up = QFileInfo(dir).path();
+        if (up == dir) break;
+        dir = up;
+    }
+    const QString start = suggestedName.isEmpty() ? dir : dir + QLatin1Char('/') + suggestedName;
     const QString path = QFileDialog::getSaveFileName(parentFor(nullptr), captionOr(title), start, filter);
     if (path.isEmpty()) return std::nullopt;
     return path;

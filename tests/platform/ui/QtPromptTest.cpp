@@ -6,12 +6,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLibraryInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 
@@ -88,6 +91,35 @@ TEST(QtPrompt, PasswordInputIsMasked) {
     EXPECT_EQ(prompt.input(U("パスワード"), U("パスワードを入力してください"), QString(), true),
               std::optional<QString>(U("secret")));
     EXPECT_EQ(mode, QLineEdit::Password);
+}
+
+TEST(QtPrompt, SaveDialogStartsInTheNearestExistingFolderWithTheSuggestedNameOnly) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    struct Case {
+        QString folder, suggested, expectedFolder, expectedName;
+    };
+    const Case kCases[] = {
+        // A start folder that is missing (a system without a Desktop folder) is not offered as the file name.
+        {tmp.path() + U("/Desktop"), QString(), tmp.path(), QString()},
+        {tmp.path() + U("/a/b"), U("QZ0001.est2"), tmp.path(), U("QZ0001.est2")},
+        {tmp.path(), U("QZ0001.est2"), tmp.path(), U("QZ0001.est2")},
+    };
+    platform::QtPrompt prompt;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QString shownFolder, shownName = U("(none)");
+        onNextDialog([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            shownFolder = dialog->directory().absolutePath();
+            if (auto* edit = dialog->findChild<QLineEdit*>(U("fileNameEdit"))) shownName = edit->text();
+            dialog->reject();
+        });
+        EXPECT_EQ(prompt.saveFile(U("CSV出力"), c.folder, c.suggested, U("csvファイル (*.csv)")), std::nullopt);
+        EXPECT_EQ(shownFolder, QDir(c.expectedFolder).absolutePath());
+        EXPECT_EQ(shownName, c.expectedName);
+    }
 }
 
 TEST(QtPlatform, InstallsTheSystemClipboard) {
