@@ -315,3 +315,27 @@ TEST(StyleLookups, ColoursPensBrushesFontsAndAmounts) {
     EXPECT_EQ(viewer::PickField(U("a;b"), 3), U("b"));
     EXPECT_EQ(viewer::fieldOf(U("a;b"), 3), QString());
 }
+
+TEST(PageRenderer, TheSeedStylesTaxCommentClearsTheTaxLabelOfItsLine) {
+    QFile file(QString::fromUtf8(ESTIMATE_BIN_DIR "/style/A4縦STYLE01blue.sle"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    viewer::PrintStyle style;
+    ASSERT_TRUE(style.loadBytes(file.readAll()));
+    style.loadIntoEditor();
+    // A detail print carries no tax, so the comment is drawn on the line of the 消費税 label.
+    const auto data = makeData({U("[ALLGTOTAL]=1250000"), U("[TAXGTOTAL]=0")}, {}, {});
+    PageRenderer r(style, data, RenderSettings{});
+    RecordingCanvas canvas;
+    ASSERT_TRUE(r.drawPage(canvas, 1, kRes, kRes)) << r.errorString().toStdString();
+    const Op* label = nullptr;
+    const Op* comment = nullptr;
+    for (const Op& op : opsOf(canvas, Op::Text)) {
+        if (op.text == U("消費税")) label = &op;
+        if (op.text.contains(U("別途申し受けます"))) comment = &op;
+    }
+    ASSERT_TRUE(label && comment);
+    ASSERT_EQ(label->a.y(), comment->a.y());
+    // Each of the label's full-width characters is one em wide.
+    EXPECT_GE(comment->a.x(), label->a.x() + 3 * label->font.pixelSize)
+        << "label at " << label->a.x() << ", comment at " << comment->a.x();
+}
