@@ -16,11 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
+// Last: its check() macro would rewrite names inside the Qt headers.
+#include "fuzz/FuzzSupport.h"
 
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+namespace {
 
 template <class Record>
 void oneRecord(QByteArrayView bytes) {
