@@ -1,9 +1,20 @@
 #include "controls/ControlTypes.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
 
 namespace controls {
+
+void drawBevel(QPainter& p, QRect r, int width, const QColor& topLeft, const QColor& bottomRight) {
+    for (int i = 0; i < width; ++i) {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+        r.adjust(1, 1, -1, -1);
+    }
+}
 
 QColor fromTColor(qint64 tcolor) {
     if (tcolor < 0 || (tcolor & 0xFF000000) == 0x80000000) {

@@ -4,7 +4,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
+
+class QPainter;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -23,6 +26,10 @@ inline constexpr qint64 clWindow = 0x80000005;
 inline constexpr qint64 clWindowText = 0x80000008;
 inline constexpr qint64 clHighlight = 0x8000000D;
 inline constexpr qint64 clHighlightText = 0x8000000E;
+
+// A bevel of `width` one-pixel rings from `r` inward: top and left edges in `topLeft`, bottom and right edges in
+// `bottomRight` (the light colour first for a raised look, the dark one first for a sunken look).
+void drawBevel(QPainter& p, QRect r, int width, const QColor& topLeft, const QColor& bottomRight);
 
 // The Japanese Windows font names kept in style and settings files, mapped to the fonts installed here.
 QString mapWindowsFontName(const QString& name);

@@ -275,13 +275,7 @@ void TBoxLabel::paintEvent(QPaintEvent*) {
         if (style == TBevelStyle::bvNone) return;
         const QColor tl = style == TBevelStyle::bvRaised ? white : shadow;
         const QColor br = style == TBevelStyle::bvRaised ? shadow : white;
-        for (int k = 0; k < m_frame.bevelWidth; ++k) {
-            const int i = from + k;
-            p.fillRect(QRect(i, i, W - 2 * i, 1), tl);
-            p.fillRect(QRect(i, i, 1, H - 2 * i), tl);
-            p.fillRect(QRect(i, H - 1 - i, W - 2 * i, 1), br);
-            p.fillRect(QRect(W - 1 - i, i, 1, H - 2 * i), br);
-        }
+        controls::drawBevel(p, rect().adjusted(from, from, -from, -from), m_frame.bevelWidth, tl, br);
     };
     bevel(0, m_frame.bevelOuter);
     int inset = m_frame.bevelOuter != TBevelStyle::bvNone ? m_frame.bevelWidth : 0;

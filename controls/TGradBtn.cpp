@@ -164,12 +164,7 @@ void TGradBtn::paintEvent(QPaintEvent*) {
 
         const QColor topLeft = m_released ? m_btnHiliteClr : m_btnShadowClr;
         const QColor bottomRight = m_released ? m_btnShadowClr : m_btnHiliteClr;
-        for (int i = 0; i < m_btnFrameSize; ++i) {
-            p.fillRect(QRect(i, i, W - 2 * i, 1), topLeft);
-            p.fillRect(QRect(i, i, 1, H - 2 * i), topLeft);
-            p.fillRect(QRect(i, H - 1 - i, W - 2 * i, 1), bottomRight);
-            p.fillRect(QRect(W - 1 - i, i, 1, H - 2 * i), bottomRight);
-        }
+        controls::drawBevel(p, rect(), m_btnFrameSize, topLeft, bottomRight);
 
         p.setFont(font());
         const QString shown = controls::removeAccelerators(text());

@@ -162,17 +162,11 @@ void TGradPan::paintCaption(QPainter& p) {
 }
 
 void TGradPan::paintBevels(QPainter& p) {
-    const auto bevel = [&](QRect r, TPanelBevel kind) {
+    const auto bevel = [&](const QRect& r, TPanelBevel kind) {
         const QColor light = Qt::white, dark = controls::fromTColor(0x808080);
         const QColor tl = kind == TPanelBevel::bvRaised ? light : dark;
         const QColor br = kind == TPanelBevel::bvRaised ? dark : light;
-        for (int i = 0; i < m_bevelWidth; ++i) {
-            p.fillRect(QRect(r.left(), r.top(), r.width(), 1), tl);
-            p.fillRect(QRect(r.left(), r.top(), 1, r.height()), tl);
-            p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), br);
-            p.fillRect(QRect(r.right(), r.top(), 1, r.height()), br);
-            r.adjust(1, 1, -1, -1);
-        }
+        controls::drawBevel(p, r, m_bevelWidth, tl, br);
     };
     QRect r = rect();
     if (m_bevelOuter != TPanelBevel::bvNone) bevel(r, m_bevelOuter);
