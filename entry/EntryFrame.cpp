@@ -2,6 +2,7 @@
 
 #include "common/Umodule_system.h"
 #include "common/master_estimate.h"
+#include "common/module_file.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
 #include "platform/Process.h"
@@ -24,16 +25,11 @@ DialogArguments DialogArguments::parse(const QString& argument) {
 }
 
 int CategoryFromArgument(const QString& text, int fallback) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok && n >= 1 && n <= 18 ? n : fallback;
+    const int n = ConfInt(text, 0);
+    return n >= 1 && n <= 18 ? n : fallback;
 }
 
-int SystemIndexFromArgument(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
+int SystemIndexFromArgument(const QString& text) { return ConfInt(text, 0); }
 
 // ---- Folders and files -------------------------------------------------------------------------------------
 

@@ -1,18 +1,13 @@
 #include "entry/quaddle/QuaddleLogic.h"
 
 #include "common/Umodule_system.h"
+#include "common/module_file.h"
 
 namespace entry {
 
 namespace {
 
 constexpr int kLineFields = 49;
-
-int panelNumber(const QString& text, int fallback) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : fallback;
-}
 
 QString groupNameKey(int category) { return QStringLiteral("GROUPNAME%1").arg(category); }
 
@@ -90,8 +85,8 @@ std::optional<QuaddleLogic::GroupOptions> QuaddleLogic::showGroupOptions(int grp
     return found;
 }
 
-int QuaddleLogic::areaFormula() const { return panelNumber(m_panels.value(5), -1); }
-int QuaddleLogic::gaugeRule() const { return panelNumber(m_panels.value(6), -1); }
+int QuaddleLogic::areaFormula() const { return ConfInt(m_panels.value(5), -1); }
+int QuaddleLogic::gaugeRule() const { return ConfInt(m_panels.value(6), -1); }
 
 QString QuaddleLogic::calcLabelText() const {
     return QStringLiteral("面積計算:") + DuctAreaFormulaName(areaFormula());
