@@ -402,6 +402,12 @@ std::optional<int> Ttquaddle::selectedGrp() const {
     return ListBox3->item(row)->text().toInt();
 }
 
+std::optional<int> Ttquaddle::requireGroup() {
+    const std::optional<int> grp = selectedGrp();
+    if (!grp) entry::ShowEntryMessage(this, entry::PickMaterialText());
+    return grp;
+}
+
 std::optional<int> Ttquaddle::chooseSize(const QStringList& sizes) {
     if (m_sizeChooser) return m_sizeChooser(sizes);
     QDialog dialog(this);
@@ -520,10 +526,7 @@ void Ttquaddle::ShowGroupOptions(int grp) {
 // ---- size keypad -------------------------------------------------------------------------------------------
 
 void Ttquaddle::Size_bt_1Click(TGradBtn* button) {
-    if (!selectedGrp()) {
-        entry::ShowEntryMessage(this, entry::PickMaterialText());
-        return;
-    }
+    if (!requireGroup()) return;
     const Money value = Money::parseOr0(button->text());
     switch (sizeTarget()) {
     case 1:
@@ -637,10 +640,7 @@ void Ttquaddle::SendAllLines() {
 }
 
 void Ttquaddle::ClearQuantities() {
-    m_keypad.clearAll();
-    MANYIN->clear();
-    setEditValue(nmanyin, Money());
-    setEditValue(gmanyin, Money());
+    GradBtn34Click();
     setEditValue(nval_W, Money());
     setEditValue(NVal_H, Money());
     setEditValue(NVAL_L, Money());
@@ -657,21 +657,15 @@ bool askYesNo(QObject* owner, const QString& text) {
 }  // namespace
 
 void Ttquaddle::Button2Click() {
-    const auto grp = selectedGrp();
-    if (!grp) {
-        entry::ShowEntryMessage(this, entry::PickMaterialText());
-        return;
-    }
+    const auto grp = requireGroup();
+    if (!grp) return;
     if (!askYesNo(this, QStringLiteral("積算時の名称を変更しますか？"))) return;
     m_logic.setEstimateName(*grp, Edit1->text());
 }
 
 void Ttquaddle::N2Click() {
-    const auto grp = selectedGrp();
-    if (!grp) {
-        entry::ShowEntryMessage(this, entry::PickMaterialText());
-        return;
-    }
+    const auto grp = requireGroup();
+    if (!grp) return;
     const QString oldName = ListBox1->currentItem()->text();
     const std::optional<QString> newName = platform::prompt().input(
         QStringLiteral("選択中の標準単価名を変更"), QStringLiteral("標準単価名") + oldName, oldName, false);
@@ -698,11 +692,8 @@ void Ttquaddle::N5Click() {
 }
 
 void Ttquaddle::GROUP51Click(int tag) {
-    const auto grp = selectedGrp();
-    if (!grp) {
-        entry::ShowEntryMessage(this, entry::PickMaterialText());
-        return;
-    }
+    const auto grp = requireGroup();
+    if (!grp) return;
     m_logic.moveGroupToTab(*grp, tag);
     LoadGroupList();
 }

@@ -77,6 +77,8 @@ private:
     void readOptionFile();
     void writeOptionFile() const;
     std::optional<int> selectedGrp() const;
+    // The selected group, or nothing after telling the user to pick one.
+    std::optional<int> requireGroup();
     std::optional<int> chooseSize(const QStringList& sizes);
     Money editValue(const TNumberEdit* edit) const;
     void setEditValue(TNumberEdit* edit, Money value);
