@@ -1,5 +1,8 @@
 #include "common/DuctDatabase.h"
 
+#include "common/Udactcalc.h"
+#include "common/module_file.h"
+
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -77,21 +80,9 @@ bool DuctExecList(const QString& databasePath, const QList<SqlStatement>& statem
     return SqlExecList(databasePath, statements, errorString, SqlOpenMode::MustExist);
 }
 
-QString DuctWorkCategoryName(int category) {
-    static const char* const names[] = {
-        "長方形(矩形)ダクト類", "丸ダクト類", "フレキ類", "チャンバー・ボックス類", "点検口", "ダンパー取付",
-        "たわみ継手", "機器類取付", "器具類取付", "付帯工事", "鋼材", "場内小運搬", "割増費",
-        "雑作業・補正", "副資材・消耗品費", "運搬費・交通費", "共通費",
-    };
-    if (category < 1 || category > int(std::size(names))) return QString();
-    return QString::fromUtf8(names[category - 1]);
-}
+QString DuctWorkCategoryName(int category) { return DuctWorkCategories.value(category - 1); }
 
-int DuctIntValue(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
+int DuctIntValue(const QString& text) { return ConfInt(text, 0); }
 
 const QStringList& DactColumns() {
     static const QStringList columns = columnList(
