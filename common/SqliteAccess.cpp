@@ -1,5 +1,7 @@
 #include "common/SqliteAccess.h"
 
+#include "common/Umodule_system.h"
+
 #include "platform/Prompt.h"
 
 namespace {
@@ -12,15 +14,6 @@ QStringList& columnNameStore() {
 void showError() {
     platform::prompt().message(platform::applicationTitle(), QStringLiteral("ERROR"), platform::PromptIcon::None,
                                platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
-}
-
-// The n-th field (from 1) of a text whose fields each end with ";".
-QString delimitedField(const QString& text, int n) {
-    if (n <= 0) return QString();
-    const QStringList parts = (text + QLatin1Char(';')).split(QLatin1Char(';'));
-    // The appended ";" makes the last element an artefact, never a field.
-    if (n > parts.size() - 1) return QString();
-    return parts[n - 1];
 }
 
 }  // namespace
@@ -75,7 +68,7 @@ QString SqlSelectFirstRow(const QString& databasePath, const QString& statement,
 QString SqlFieldByName(const QString& rowText, const QString& columnName) {
     const QStringList& names = columnNameStore();
     for (int i = 0; i < names.size(); ++i) {
-        if (names[i].compare(columnName, Qt::CaseInsensitive) == 0) return delimitedField(rowText, i + 1);
+        if (names[i].compare(columnName, Qt::CaseInsensitive) == 0) return GetDelimitedField(rowText, i + 1);
     }
     return QString();
 }
