@@ -6,7 +6,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QtEndian>
@@ -49,6 +48,9 @@ bool makePrivateFolder(const QString& folder, QString* errorString) {
 
 quint32 readU32(const char* p) { return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(p)); }
 
+// What is left of the exchange's time, at least 1 ms so a wait never means "forever".
+int msLeft(const QDeadlineTimer& deadline) { return static_cast<int>(qMax<qint64>(1, deadline.remainingTime())); }
+
 QByteArray u32Bytes(quint32 v) {
     QByteArray b(4, '\0');
     qToLittleEndian<quint32>(v, reinterpret_cast<uchar*>(b.data()));
@@ -77,14 +79,10 @@ bool isPeerOfSameUser(qintptr socketDescriptor) {
 
 QString commandFolder(QString* errorString) {
     const QString xdg = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    if (!xdg.isEmpty() && QFileInfo(xdg).isDir()) {
-        const QString folder = QDir::cleanPath(xdg) + QStringLiteral("/estimate");
-        if (makePrivateFolder(folder, errorString)) return folder;
-        return QString();
-    }
-    const QString folder = QStringLiteral("/tmp/estimate-%1").arg(static_cast<qulonglong>(::getuid()));
-    if (makePrivateFolder(folder, errorString)) return folder;
-    return QString();
+    const QString folder = !xdg.isEmpty() && QFileInfo(xdg).isDir()
+                               ? QDir::cleanPath(xdg) + QStringLiteral("/estimate")
+                               : QStringLiteral("/tmp/estimate-%1").arg(static_cast<qulonglong>(::getuid()));
+    return makePrivateFolder(folder, errorString) ? folder : QString();
 }
 
 QString installKey() {
@@ -242,7 +240,7 @@ SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeou
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
+    if (!socket.waitForConnected(msLeft(deadline)))
         return SendResult::NoWindow;
     if (!isPeerOfSameUser(socket.socketDescriptor())) {
         socket.abort();
@@ -250,13 +248,13 @@ SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeou
     }
     socket.write(encodeCommandFrame(dataValue, text));
     while (socket.bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !socket.waitForBytesWritten(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
+        if (deadline.hasExpired() || !socket.waitForBytesWritten(msLeft(deadline))) {
             socket.abort();
             return SendResult::Failed;
         }
     }
     while (socket.bytesAvailable() < 4) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(msLeft(deadline))) {
             socket.abort();
             return SendResult::Failed;
         }
