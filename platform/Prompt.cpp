@@ -45,6 +45,14 @@ int Prompt::taskMessage(QObject*, const QString& title, const QString& instructi
     return okMeaning;
 }
 
+PromptAnswer unattendedAnswer(PromptButtons buttons) {
+    switch (buttons) {
+    case PromptButtons::Ok: return PromptAnswer::Ok;
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    default: return PromptAnswer::Cancel;
+    }
+}
+
 namespace {
 
 class FallbackPrompt final : public Prompt {
@@ -52,11 +60,7 @@ public:
     PromptAnswer message(const QString& title, const QString& text, PromptIcon, PromptButtons buttons,
                          PromptAnswer) override {
         std::fprintf(stderr, "[%s] %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
-        switch (buttons) {
-        case PromptButtons::Ok: return PromptAnswer::Ok;
-        case PromptButtons::YesNo: return PromptAnswer::No;
-        default: return PromptAnswer::Cancel;
-        }
+        return unattendedAnswer(buttons);
     }
     std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
     std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return std::nullopt; }

@@ -55,6 +55,10 @@ public:
     virtual void errorBox(const QString& text) = 0;
 };
 
+// What a box answers when nobody can choose (no window to show it in): OK for an OK box, No for a Yes/No
+// box, Cancel for the others.
+PromptAnswer unattendedAnswer(PromptButtons buttons);
+
 // The prompt in force. Before any is installed, a quiet fallback answers Cancel/No and prints to stderr.
 Prompt& prompt();
 // Installs `p` (not owned); nullptr restores the fallback. Returns the previous one.

@@ -57,8 +57,7 @@ QString QtPrompt::captionOr(const QString& title) { return title.isEmpty() ? app
 
 PromptAnswer QtPrompt::message(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons,
                                PromptAnswer defaultButton) {
-    if (!canShow()) return buttons == PromptButtons::Ok ? PromptAnswer::Ok
-                           : buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
+    if (!canShow()) return unattendedAnswer(buttons);
     QMessageBox box(qtIcon(icon), captionOr(title), text, QMessageBox::NoButton, parentFor(nullptr));
     QMessageBox::StandardButtons set;
     switch (buttons) {
