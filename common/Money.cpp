@@ -1,5 +1,6 @@
 #include "common/Money.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace money_detail {
@@ -23,6 +24,14 @@ qint64 saturate(__int128 v) {
 
 using money_detail::divRoundHalfEven;
 using money_detail::saturate;
+
+namespace {
+// The raw count of one unit of the last kept decimal, for 0..4 decimals kept.
+qint64 unitOfDecimals(int decimals) {
+    static constexpr qint64 kUnits[] = {10000, 1000, 100, 10, 1};
+    return kUnits[decimals];
+}
+}  // namespace
 
 Money Money::operator*(Money o) const {
     const __int128 p = static_cast<__int128>(m_raw) * o.m_raw;
@@ -60,9 +69,7 @@ qint64 Money::roundToIntHalfAway() const {
 
 Money Money::truncatedTo(int decimals) const {
     if (decimals >= 4) return *this;
-    if (decimals < 0) decimals = 0;
-    qint64 unit = 1;
-    for (int i = decimals; i < 4; ++i) unit *= 10;
+    const qint64 unit = unitOfDecimals(decimals < 0 ? 0 : decimals);
     return Money((m_raw / unit) * unit);
 }
 
@@ -82,17 +89,14 @@ QString Money::toPlainString() const {
 }
 
 QString Money::toFixed(int decimals) const {
-    if (decimals < 0) decimals = 0;
-    if (decimals > 4) decimals = 4;
-    qint64 unit = 1;
-    for (int i = decimals; i < 4; ++i) unit *= 10;
+    decimals = std::clamp(decimals, 0, 4);
+    const qint64 unit = unitOfDecimals(decimals);
     const bool neg = m_raw < 0;
     unsigned long long a = neg ? 0ULL - static_cast<unsigned long long>(m_raw) : static_cast<unsigned long long>(m_raw);
     // half away from zero on the magnitude
     unsigned long long scaled = a / unit;
     if ((a % unit) * 2 >= static_cast<unsigned long long>(unit) && unit > 1) ++scaled;
-    unsigned long long div = 1;
-    for (int i = 0; i < decimals; ++i) div *= 10;
+    const unsigned long long div = static_cast<unsigned long long>(kScale / unit);
     const unsigned long long whole = scaled / div;
     const unsigned long long frac = scaled % div;
     QString s = QString::number(whole);
