@@ -184,12 +184,7 @@ bool writeWorkFiles(const Version1Estimate& e, QString* error) {
     list.reserve(e.breakdown.size() + 1);
     list.emplace_back();  // element 0 holds no row and is not stored
     list.insert(list.end(), e.breakdown.begin(), e.breakdown.end());
-    QByteArray head = RecordCodec::encode(e.head);
-    QByteArray count(4, '\0');
-    qToLittleEndian<qint32>(qint32(e.breakdown.size()), count.data());
-    head += count;
-    head += RecordCodec::encodeAll(list, 1);
-    bool ok = t.write(HeadWorkPath(), head);
+    bool ok = t.write(HeadWorkPath(), HeadFileBytes(e.head, list));
     for (auto it = e.sheets.begin(); ok && it != e.sheets.end(); ++it)
         ok = t.write(ItemWorkPath(it->first), RecordCodec::encodeAll(it->second));
     for (auto it = e.takeoffs.begin(); ok && it != e.takeoffs.end(); ++it)

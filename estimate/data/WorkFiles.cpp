@@ -130,15 +130,19 @@ QString DataSortWorkPath(qint32 sheet) {
                                                     QStringLiteral(".WRK"));
 }
 
-bool WriteHeadFile(const QString& path, const THeadRecord& head, const std::vector<TBreakdownRecord>& breakdown,
-                   QString* errorString) {
+QByteArray HeadFileBytes(const THeadRecord& head, const std::vector<TBreakdownRecord>& breakdown) {
     const qint32 count = breakdown.empty() ? 0 : static_cast<qint32>(breakdown.size() - 1);
     QByteArray bytes = RecordCodec::encode(head);
     char countBytes[4];
     qToLittleEndian<qint32>(count, countBytes);
     bytes.append(countBytes, 4);
     bytes += RecordCodec::encodeAll(breakdown, 1);
-    return workfiles_detail::writeBytes(path, bytes, errorString);
+    return bytes;
+}
+
+bool WriteHeadFile(const QString& path, const THeadRecord& head, const std::vector<TBreakdownRecord>& breakdown,
+                   QString* errorString) {
+    return workfiles_detail::writeBytes(path, HeadFileBytes(head, breakdown), errorString);
 }
 
 QStringList ResetWorkArea(EstimateDataSet& ds, qint32 backup, const QDate& today) {

@@ -35,7 +35,9 @@ template <class Record>
 bool WriteRecordFile(const QString& path, const std::vector<Record>& list, size_t first = 1,
                      QString* errorString = nullptr);
 
-// Writes a HEAD file: the head, the row count (list size - 1) and breakdown rows 1..n of `breakdown`.
+// The bytes of a HEAD file: the head, the row count (list size - 1) and breakdown rows 1..n of `breakdown`.
+QByteArray HeadFileBytes(const THeadRecord& head, const std::vector<TBreakdownRecord>& breakdown);
+// Writes those bytes as a HEAD file, atomically.
 bool WriteHeadFile(const QString& path, const THeadRecord& head, const std::vector<TBreakdownRecord>& breakdown,
                    QString* errorString = nullptr);
 
