@@ -65,7 +65,6 @@ public:
         m_text += kCrLf;
     }
     QString take() { return std::move(m_text); }
-    QString& raw() { return m_text; }
 
 private:
     QString m_text;
