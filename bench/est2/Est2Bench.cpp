@@ -119,6 +119,14 @@ public:
         QDir().mkpath(WorkTempFolder());
     }
     QString file(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+    // Writes `bytes` as the file `name` in the folder and returns its path.
+    QString write(const char* name, const QByteArray& bytes) const {
+        const QString path = file(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -127,12 +135,7 @@ private:
 void Est2ImportToWorkFiles(benchmark::State& state) {
     WorkFolder folder;
     const QByteArray text = Est2Writer().toBytes(estimate());
-    const QString path = folder.file("big.est2");
-    {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(text);
-    }
+    const QString path = folder.write("big.est2", text);
     EstimateDataSet ds;
     for (auto _ : state) {
         state.PauseTiming();
@@ -146,12 +149,7 @@ void Est2ImportToWorkFiles(benchmark::State& state) {
 void Est2ExportFromWorkFiles(benchmark::State& state) {
     WorkFolder folder;
     const QByteArray text = Est2Writer().toBytes(estimate());
-    const QString in = folder.file("big.est2");
-    {
-        QFile f(in);
-        f.open(QIODevice::WriteOnly);
-        f.write(text);
-    }
+    const QString in = folder.write("big.est2", text);
     EstimateDataSet ds;
     DeleteWorkFiles(ds);
     if (!ImportEst2(ds, in)) state.SkipWithError("import failed");
