@@ -4,13 +4,14 @@
 
 #include "estimate/data/Est2Estimate.h"
 
+#include "MoneyLiteral.h"
 #include "support/TestPrinters.h"
 
 #include <QFile>
 
 namespace est2test {
 
-inline Money M(const char* text) { return Money::parse(QString::fromUtf8(text)).value(); }
+using datatest::M;
 
 inline QByteArray goldenBytes(const char* name) {
     QFile f(QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/") + QString::fromUtf8(name));

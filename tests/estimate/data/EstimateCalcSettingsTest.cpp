@@ -2,6 +2,7 @@
 
 #include "platform/LineFile.h"
 #include "support/TempAppData.h"
+#include "MoneyLiteral.h"
 #include "support/TestPrinters.h"
 
 #include <QDir>
@@ -10,7 +11,7 @@
 
 namespace {
 
-Money M(const char* text) { return Money::parse(QString::fromUtf8(text)).value(); }
+using datatest::M;
 
 TEST(EstimateCalcSettings, DefaultsAreThoseOfAMissingKey) {
     const EstimateCalcSettings s = ParseEstimateCalcSettings({});

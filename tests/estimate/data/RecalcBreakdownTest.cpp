@@ -1,5 +1,6 @@
 #include "estimate/data/RecalcBreakdown.h"
 
+#include "MoneyLiteral.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 
 namespace {
 
-Money M(const char* text) { return Money::parse(QString::fromUtf8(text)).value(); }
+using datatest::M;
 
 TBreakdownRecord Sheet(const char* net, const char* present, const char* labour = "0", const char* tax = "0") {
     TBreakdownRecord r = NewSheetBreakdownRecord(SheetCalcSettings());

@@ -1,6 +1,7 @@
 #include "estimate/data/RecalcSheet.h"
 
 #include "support/ScriptedPrompt.h"
+#include "MoneyLiteral.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 
 namespace {
 
-Money M(const char* text) { return Money::parse(QString::fromUtf8(text)).value(); }
+using datatest::M;
 
 // A row with the same quantity on both sides.
 TItemRecord Qty(qint32 type, const char* quantity, const char* netPrice, const char* presentPrice) {

@@ -1,5 +1,6 @@
 #include "estimate/data/Rounding.h"
 
+#include "MoneyLiteral.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 
 namespace {
 
-Money M(const char* text) { return Money::parse(QString::fromUtf8(text)).value(); }
+using datatest::M;
 
 struct RoundCase {
     const char* value;

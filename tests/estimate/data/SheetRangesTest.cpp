@@ -1,13 +1,14 @@
 #include "estimate/data/SheetRanges.h"
 
 #include "support/ScriptedPrompt.h"
+#include "MoneyLiteral.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Money M(const char* text) { return Money::parse(QString::fromUtf8(text)).value(); }
+using datatest::M;
 
 TItemRecord row(qint32 type, qint64 first = 0, qint64 last = 0) {
     TItemRecord r;
