@@ -33,9 +33,18 @@ QGridLayout* gridOf(QWidget* page) {
     g->setAlignment(Qt::AlignTop);
     return g;
 }
-}  // namespace
 
-namespace {
+// The accessory-group buttons: group i + 1 opens the piping dialog on that group (crallow).
+void addAccessoryGroupButtons(TFESTIMATE* w, QGridLayout* g, const char* const (&names)[5],
+                              const QString (&captions)[5]) {
+    for (int i = 0; i < 5; ++i) {
+        const int tag = i + 1;
+        QObject::connect(addButton(g, names[i], captions[i], tag), &QPushButton::clicked, w, [w, tag] {
+            note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), tag), QStringLiteral("crallow"));
+        });
+    }
+}
+
 // 配管材 is an action of the window: the piping page's button and the take-off toolbar's run it.
 QAction* kanzaiAction(TFESTIMATE& window) {
     if (auto* a = window.findChild<QAction*>(QStringLiteral("ActionKanzai"), Qt::FindDirectChildrenOnly)) return a;
@@ -108,14 +117,10 @@ void BuildProgramLinkButtons(TFESTIMATE& window, QWidget* dact, QWidget* haikan)
         QString accessoryCaptions[5];
         const char* accessories[] = {"haikan2", "haikan3", "haikan4", "haikan5", "haikan6"};
         for (int i = 0; i < 5; ++i) {
-            const int tag = i + 1;
-            const QString& group = groups[static_cast<size_t>(tag)];
+            const QString& group = groups[static_cast<size_t>(i + 1)];
             accessoryCaptions[i] = group.isEmpty() ? S("付属品入力") : group;
-            QObject::connect(addButton(g, accessories[i], accessoryCaptions[i], tag), &QPushButton::clicked, w,
-                             [w, tag] {
-                note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), tag), QStringLiteral("crallow"));
-            });
         }
+        addAccessoryGroupButtons(w, g, accessories, accessoryCaptions);
         QObject::connect(addButton(g, "SpeedButton64", S("管材単価登録"), 17), &QPushButton::clicked, w, [w] {
             note(*w, RunPipePriceRegister(CurrentProgramLinkState(*w)), QStringLiteral("dunmore"));
         });
@@ -142,12 +147,9 @@ void BuildTakeoffToolbarLinkButtons(TFESTIMATE& window, QWidget* tabWZ) {
     // Accessory groups 1..5 (Haikan2Click), the pipe register (SpeedButton61Click, mirelon) and the accessory
     // registers 0..4 (SpeedButton62Click, brisolt).
     const char* accessories[] = {"SpeedButton73", "SpeedButton71", "SpeedButton70", "SpeedButton82", "SpeedButton69"};
-    for (int i = 0; i < 5; ++i) {
-        const int tag = i + 1;
-        QObject::connect(addButton(g, accessories[i], S("付属品入力"), tag), &QPushButton::clicked, w, [w, tag] {
-            note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), tag), QStringLiteral("crallow"));
-        });
-    }
+    const QString caption = S("付属品入力");
+    const QString captions[5] = {caption, caption, caption, caption, caption};
+    addAccessoryGroupButtons(w, g, accessories, captions);
     QObject::connect(addButton(g, "SpeedButton76", S("管材単価登録"), 17), &QPushButton::clicked, w, [w] {
         note(*w, RunStandardPriceRegister(CurrentProgramLinkState(*w)), QStringLiteral("mirelon"));
     });
