@@ -22,6 +22,15 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// Saving and printing number the estimate from the same databases and setting.
+EstimateNumbering numberingOf(const TFESTIMATE& w) {
+    EstimateNumbering n;
+    n.estimateDatabase = w.databasePaths().estimate;
+    n.addressDatabase = w.databasePaths().address;
+    n.perCustomer = w.settings().numberPerCustomer;
+    return n;
+}
+
 // The window side of the work state, over the main window's public operations. Parts the window does not have
 // yet (cover sheet, take-off page, estimate list) are left to the defaults, which do nothing.
 class WindowSide : public WorkStateWindow {
@@ -81,9 +90,7 @@ public:
         if (!dialog) return SaveResult::Cancelled;
         SaveDialogSettings s;
         s.estimateDatabase = m_w.databasePaths().estimate;
-        s.numbering.estimateDatabase = m_w.databasePaths().estimate;
-        s.numbering.addressDatabase = m_w.databasePaths().address;
-        s.numbering.perCustomer = m_w.settings().numberPerCustomer;
+        s.numbering = numberingOf(m_w);
         s.autoNumbering = m_w.settings().autoNumbering;
         dialog->setSettings(s);
         return dialog->execute(filePath);
@@ -115,9 +122,7 @@ public:
 PrintHandOffSettings printSettings(TFESTIMATE& w) {
     PrintHandOffSettings p;
     p.autoNumbering = w.settings().autoNumbering;
-    p.numbering.estimateDatabase = w.databasePaths().estimate;
-    p.numbering.addressDatabase = w.databasePaths().address;
-    p.numbering.perCustomer = w.settings().numberPerCustomer;
+    p.numbering = numberingOf(w);
     p.reductionMark = w.settings().reductionMark;
     p.dataFolder = DataFolderPath();
     const auto& hooks = windowHooks();
