@@ -1011,41 +1011,21 @@ namespace {
 void setTag(QObject* o, int v) { o->setProperty("Tag", v); }
 }  // namespace
 
-void TFESTIMATE::NetbtClick() {
+// The four price buttons each switch the sheet to one price view; on the breakdown list they do nothing.
+void TFESTIMATE::showPriceView(bool netSide, bool ancillary) {
     if (m_gridState.breakdownView) return;
-    m_gridState.view.ancillary = false;
-    m_gridState.view.netSide = true;
-    setTag(m_N41, 0); m_N41->setText(S("付帯単価を表示"));
-    setTag(m_netbt, 1);
+    m_gridState.view.netSide = netSide;
+    m_gridState.view.ancillary = ancillary;
+    setTag(m_netbt, netSide ? 1 : 0);
+    setTag(m_N41, ancillary ? 1 : 0);
+    m_N41->setText(ancillary ? S("通常単価を表示") : S("付帯単価を表示"));
     DATADISP();
 }
 
-void TFESTIMATE::GradBtn23Click() {
-    if (m_gridState.breakdownView) return;
-    m_gridState.view.ancillary = false;
-    m_gridState.view.netSide = false;
-    setTag(m_N41, 0); m_N41->setText(S("付帯単価を表示"));
-    setTag(m_netbt, 0);
-    DATADISP();
-}
-
-void TFESTIMATE::GradBtn3Click() {
-    if (m_gridState.breakdownView) return;
-    m_gridState.view.netSide = true;
-    m_gridState.view.ancillary = true;
-    setTag(m_netbt, 1);
-    setTag(m_N41, 1); m_N41->setText(S("通常単価を表示"));
-    DATADISP();
-}
-
-void TFESTIMATE::GradBtn4Click() {
-    if (m_gridState.breakdownView) return;
-    m_gridState.view.netSide = false;
-    m_gridState.view.ancillary = true;
-    setTag(m_netbt, 0);
-    setTag(m_N41, 1); m_N41->setText(S("通常単価を表示"));
-    DATADISP();
-}
+void TFESTIMATE::NetbtClick() { showPriceView(true, false); }
+void TFESTIMATE::GradBtn23Click() { showPriceView(false, false); }
+void TFESTIMATE::GradBtn3Click() { showPriceView(true, true); }
+void TFESTIMATE::GradBtn4Click() { showPriceView(false, true); }
 
 // The menu switches change the side at once; on the breakdown list the change waits for the next sheet.
 void TFESTIMATE::N55Click() {

@@ -125,6 +125,7 @@ private:
     ConfigDialogValues configValues() const;
     void applyTotals(int a);
     void setSheetButtonsEnabled(bool on);
+    void showPriceView(bool netSide, bool ancillary);
     void defaultDirectRead(const QString& path);
     void writeWorkState(bool sheetToo);
     int listRowCount() const;
