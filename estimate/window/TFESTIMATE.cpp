@@ -1047,25 +1047,18 @@ void TFESTIMATE::N41Click() {
     if (!m_gridState.breakdownView) DATADISP();
 }
 
-void TFESTIMATE::N1Click() {
-    m_gridState.view.tenColumns = true;
-    m_ds.NameColumnSwitch = true;
-    m_ds.Head.Opt1Int = 1;
+void TFESTIMATE::setTenColumns(bool on) {
+    m_gridState.view.tenColumns = on;
+    m_ds.NameColumnSwitch = on;
+    m_ds.Head.Opt1Int = on ? 1 : 0;
     LoadSheetColWidths();
     m_currentRow = 1;
     ShowTotals(0);
     DATADISP();
 }
 
-void TFESTIMATE::N5Click() {
-    m_gridState.view.tenColumns = false;
-    m_ds.NameColumnSwitch = false;
-    m_ds.Head.Opt1Int = 0;
-    LoadSheetColWidths();
-    m_currentRow = 1;
-    ShowTotals(0);
-    DATADISP();
-}
+void TFESTIMATE::N1Click() { setTenColumns(true); }
+void TFESTIMATE::N5Click() { setTenColumns(false); }
 
 // ---- cursor commands ------------------------------------------------------------------------------------------
 

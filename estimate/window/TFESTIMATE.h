@@ -126,6 +126,7 @@ private:
     void applyTotals(int a);
     void setSheetButtonsEnabled(bool on);
     void showPriceView(bool netSide, bool ancillary);
+    void setTenColumns(bool on);
     void defaultDirectRead(const QString& path);
     void writeWorkState(bool sheetToo);
     int listRowCount() const;
