@@ -7,8 +7,6 @@
 #include "platform/LineFile.h"
 #include "platform/Process.h"
 
-#include <QDir>
-
 namespace entry {
 
 // ---- Dialog arguments ----------------------------------------------------------------------------------------
@@ -54,7 +52,6 @@ QStringList LoadAmountColumnList() {
 void SaveAmountColumnList(const QStringList& comboEntries) {
     const QStringList texts = comboEntries.mid(4);
     if (texts.isEmpty()) return;
-    QDir().mkpath(platform::joinPath(EntryDataFolder(), QStringLiteral("conf")));
     platform::writeLines(CommentListPath(), texts);
 }
 

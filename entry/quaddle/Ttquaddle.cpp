@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -462,7 +461,6 @@ void Ttquaddle::readOptionFile() {
 }
 
 void Ttquaddle::writeOptionFile() const {
-    QDir().mkpath(platform::joinPath(entry::EntryDataFolder(), QStringLiteral("conf")));
     platform::writeLines(optionFilePath(),
                          {InputOpt1->isChecked() ? QStringLiteral("[InputOpt1]=1") : QStringLiteral("[InputOpt1]=0")});
 }
