@@ -113,6 +113,11 @@ int LineRowType(Money netQuantity, Money submittedQuantity, bool amountColumnTex
 
 // ---- Transfer line -----------------------------------------------------------------------------------------
 
+QString FieldText(const QString& text) {
+    QString t = text;
+    return t.replace(QLatin1Char(';'), QChar(0xFF1B));
+}
+
 TransferLine::TransferLine(int fieldCount) {
     for (int i = 0; i < fieldCount; ++i) m_fields.append(QString());
     if (fieldCount > 0) m_fields[0] = QStringLiteral("WM_DATAWRITE");
@@ -120,11 +125,9 @@ TransferLine::TransferLine(int fieldCount) {
 
 void TransferLine::set(int field, const QString& text) {
     if (field < 1 || field > m_fields.size()) return;
-    // A ";" inside a text (a typed amount-column text, a name changed by the user) would end the field early
-    // and shift every later one, so prices would land in the wrong columns; it travels as the full-width "；".
-    QString t = text;
-    t.replace(QLatin1Char(';'), QChar(0xFF1B));
-    m_fields[field - 1] = t;
+    // A typed amount-column text or a name changed by the user may hold a ";"; left as it is, prices would land
+    // in the wrong columns.
+    m_fields[field - 1] = FieldText(text);
 }
 
 QString TransferLine::text() const {

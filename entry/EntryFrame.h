@@ -89,6 +89,10 @@ QString ConversionErrorText(const QString& text);
 int LineRowType(Money netQuantity, Money submittedQuantity, bool amountColumnText, bool takeoffPage);
 
 // ---- Transfer line -----------------------------------------------------------------------------------------
+// `text` fit to be one ";"-terminated field: a ";" inside it would end the field early and shift every later one,
+// so it becomes the full-width "；".
+QString FieldText(const QString& text);
+
 // A "WM_DATAWRITE" line of `fieldCount` fields (field 1 the command word), every field followed by ";". A ";"
 // inside a field's text is written as the full-width "；", so the fields keep their places.
 class TransferLine {

@@ -108,9 +108,8 @@ bool QuaddleLogic::renameGroup(int grp, const QString& namae) {
 
 bool QuaddleLogic::saveGroupNames(const QStringList& captions) {
     QString conf;
-    // The captions are kept ";"-terminated in one text: a ";" typed into a caption would shift every later tab,
-    // so it is kept as the full-width "；".
-    for (int i = 0; i < 5; ++i) conf += QString(captions.value(i)).replace(QLatin1Char(';'), QChar(0xFF1B)) + QLatin1Char(';');
+    // The captions are kept ";"-terminated in one text, so a ";" typed into one would shift every later tab.
+    for (int i = 0; i < 5; ++i) conf += FieldText(captions.value(i)) + QLatin1Char(';');
     const QString key = groupNameKey(m_category);
     const SqliteResult count =
         DuctQuery(m_databasePath, QStringLiteral("SELECT COUNT(*) FROM config WHERE key = ?"), {key});
