@@ -9,22 +9,14 @@
 #include "controls/TNumberEdit.h"
 #include "estimate/data/RecordCodec.h"
 #include "platform/CommandTransport.h"
-#include "platform/Folders.h"
 #include "support/RunningTovanel.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QListWidget>
-#include <QProcess>
-#include <QSignalSpy>
 #include <QTest>
-
-#include <algorithm>
 
 #include <gtest/gtest.h>
 
