@@ -29,11 +29,14 @@ bool isWord(const QString& text, const char* word) {
 
 void makeFolder(const QString& path) { QDir().mkpath(path); }
 
-bool existsAnyCase(const QString& path) {
-    if (QFileInfo::exists(path)) return true;
+// The path as it is on disk, whatever the case of its name; as given when nothing matches.
+QString onDisk(const QString& path) {
+    if (QFileInfo::exists(path)) return path;
     const QFileInfo info(path);
-    return QFileInfo::exists(platform::findCaseInsensitive(info.path(), info.fileName()));
+    return platform::findCaseInsensitive(info.path(), info.fileName());
 }
+
+bool existsAnyCase(const QString& path) { return QFileInfo::exists(onDisk(path)); }
 
 // The kinds Direct_read passes over when it looks for the first sheet to show.
 bool isOpenableSheetKind(qint32 kind) {
@@ -52,12 +55,6 @@ QString keptCopyPath(const QString& name) {
 QStringList sheetFileNames(qint32 sheet) {
     return {QFileInfo(ItemWorkPath(sheet)).fileName(), QFileInfo(PickupWorkPath(sheet)).fileName(),
             QFileInfo(DataSortWorkPath(sheet)).fileName()};
-}
-QString onDisk(const QString& path) {
-    if (QFileInfo::exists(path)) return path;
-    const QFileInfo info(path);
-    const QString found = platform::findCaseInsensitive(info.path(), info.fileName());
-    return found.isEmpty() ? path : found;
 }
 
 int askSaveQuestion(int buttons) {
