@@ -325,6 +325,13 @@ void WorkState::UndoExecute(const QString& S) {
     }
 }
 
+void WorkState::dropHistory() {
+    DeleteUndoFiles();
+    m_level = 0;
+    m_count = 0;
+    m_window.resetTakeoffUndo(true);
+}
+
 void WorkState::startNewHistory() {
     m_level = 0;
     m_count = 0;
@@ -345,10 +352,7 @@ void WorkState::LoadSheetRows(qint32 sheet) {
 }
 
 void WorkState::SelectUchiwake(qint32 sheet) {
-    DeleteUndoFiles();
-    m_level = 0;
-    m_count = 0;
-    m_window.resetTakeoffUndo(true);
+    dropHistory();
     LoadHeadWork(m_ds, QStringLiteral("WRK"));
     m_ds.CurrentSheet = sheet;
     OpenSheet(sheet);
@@ -395,10 +399,7 @@ void WorkState::InitializeEstimate() {
 
 void WorkState::NewEstimate() {
     m_window.ReadEstimateConf();
-    DeleteUndoFiles();
-    m_level = 0;
-    m_count = 0;
-    m_window.resetTakeoffUndo(true);
+    dropHistory();
     m_ds.CostTableRefSwitch = false;
     InitializeEstimate();
     ResetEditState();
@@ -422,10 +423,7 @@ void WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
     m_window.setStatusPanelText(3, Fs);
     // The opened estimate starts its own history, as a new one does: snapshots of the previous estimate
     // must never be restored into it.
-    DeleteUndoFiles();
-    m_level = 0;
-    m_count = 0;
-    m_window.resetTakeoffUndo(true);
+    dropHistory();
 
     makeFolder(WorkTempFolder());
     if (Fs.endsWith(QLatin1String(".EST")) || Fs.endsWith(QLatin1String(".est"))) {

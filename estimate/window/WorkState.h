@@ -192,6 +192,8 @@ private:
     void refreshHeadForSheet();
     void writeStateFiles(const QString& number, const QString& extension);
     void writeBackup();
+    // Forgets every undo snapshot, the take-off page's too.
+    void dropHistory();
     void startNewHistory();
     bool askToSaveFirst(bool withCancel, bool* cancelled);
     // Puts kept sheet files back; the sheet they belong to, or 0 when none were kept.
