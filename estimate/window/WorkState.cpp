@@ -398,7 +398,6 @@ void WorkState::InitializeEstimate() {
 }
 
 void WorkState::NewEstimate() {
-    m_window.ReadEstimateConf();
     dropHistory();
     m_ds.CostTableRefSwitch = false;
     InitializeEstimate();
