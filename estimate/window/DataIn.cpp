@@ -17,6 +17,14 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString F(const QString& line, int n) { return GetDelimitedField(line, n); }
 
+// The commands that only the breakdown list takes: elsewhere the window beeps and says so.
+bool onBreakdownList(LineEntryTarget& t, const QString& refusal) {
+    if (t.breakdownView()) return true;
+    platform::beep();
+    t.statusNote(refusal);
+    return false;
+}
+
 void setBreakdownTotalsView(LineEntryTarget& t) {
     t.Tabdisp();
     t.setTabIndex(0);
@@ -175,11 +183,7 @@ void KeitoWrite(LineEntryTarget& target, const QString& line) {
 }
 
 bool ItemNoteWrite(LineEntryTarget& target, const QString& line) {
-    if (!target.breakdownView()) {
-        platform::beep();
-        target.statusNote(S("特記事項の行は内訳一覧表でのみ入力できます。"));
-        return false;
-    }
+    if (!onBreakdownList(target, S("特記事項の行は内訳一覧表でのみ入力できます。"))) return false;
     EstimateDataSet& ds = target.dataSet();
     const int top = std::max(1, target.selectionTop());
     const int row = std::max(top, target.selectionBottom());
@@ -329,11 +333,7 @@ std::optional<ItemTransferFile> ReadItemTransferFile(const QString& path, int n,
 }
 
 bool FileAdd(LineEntryTarget& target, const QString& line) {
-    if (!target.breakdownView()) {
-        platform::beep();
-        target.statusNote(S("内訳データの追加は内訳一覧表でのみ実行できます。"));
-        return false;
-    }
+    if (!onBreakdownList(target, S("内訳データの追加は内訳一覧表でのみ実行できます。"))) return false;
     EstimateDataSet& ds = target.dataSet();
     const QString path = F(line, 2);
     const int n = LineInt(F(line, 3), 1);
