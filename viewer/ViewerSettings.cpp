@@ -1,5 +1,6 @@
 #include "viewer/ViewerSettings.h"
 
+#include "common/master_conf.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
 #include "viewer/StyleLookups.h"
@@ -10,15 +11,6 @@
 
 namespace viewer {
 
-QString readNetworkDir(const QString& folder) {
-    QString value;
-    for (const QString& line : platform::readLines(folder + QStringLiteral("/conf/Network_conf.conf"))) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0 && line.left(eq) == QLatin1String("[Network_Dir]")) value = line.mid(eq + 1);
-    }
-    return platform::normalizeSeparators(value);
-}
-
 ViewerArguments ViewerArguments::parse(const QString& argument, const QString& programFolder) {
     ViewerArguments a;
     a.reductionMark = fieldOf(argument, 1);
@@ -27,7 +19,7 @@ ViewerArguments ViewerArguments::parse(const QString& argument, const QString& p
     a.dataFolder = data.isEmpty() ? platform::dataFolder() : data;
     if (!shared.isEmpty()) a.sharedFolder = shared;
     else {
-        a.sharedFolder = readNetworkDir(programFolder);
+        a.sharedFolder = platform::normalizeSeparators(ReadNetworkDir(programFolder));
         if (a.sharedFolder.isEmpty()) a.sharedFolder = a.dataFolder;
     }
     a.stylePath = platform::normalizeSeparators(fieldOf(argument, 4));

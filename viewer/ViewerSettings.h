@@ -37,7 +37,4 @@ QStringList listPrintData(const QString& dataFolder);
 // Returns how many were deleted.
 int deletePrintData(const QString& dataFolder, const QStringList& names);
 
-// "[Network_Dir]" of <folder>/conf/Network_conf.conf, the last such line winning; empty when missing.
-QString readNetworkDir(const QString& folder);
-
 }  // namespace viewer
