@@ -154,10 +154,7 @@ void PageRenderer::drawFigure(const QString& kind, const QString& line) {
         if (selected) {
             CanvasPen red = m_pen;
             red.colour = Qt::red;
-            m_canvas->drawLine(a, QPoint(b.x(), a.y()), red);
-            m_canvas->drawLine(QPoint(a.x(), b.y()), b, red);
-            m_canvas->drawLine(a, QPoint(a.x(), b.y()), red);
-            m_canvas->drawLine(QPoint(b.x(), a.y()), b, red);
+            drawOutline(a, b, red);
         }
         return;
     }
@@ -174,11 +171,16 @@ void PageRenderer::drawFigure(const QString& kind, const QString& line) {
     if (kind == QLatin1String("line")) {
         m_canvas->drawLine(a, b, m_pen);
     } else {
-        m_canvas->drawLine(a, QPoint(b.x(), a.y()), m_pen);
-        m_canvas->drawLine(QPoint(a.x(), b.y()), b, m_pen);
-        m_canvas->drawLine(a, QPoint(a.x(), b.y()), m_pen);
-        m_canvas->drawLine(QPoint(b.x(), a.y()), b, m_pen);
+        drawOutline(a, b, m_pen);
     }
+}
+
+// A rectangle is drawn as its four sides (top, bottom, left, right), never as one shape.
+void PageRenderer::drawOutline(QPoint a, QPoint b, const CanvasPen& pen) {
+    m_canvas->drawLine(a, QPoint(b.x(), a.y()), pen);
+    m_canvas->drawLine(QPoint(a.x(), b.y()), b, pen);
+    m_canvas->drawLine(a, QPoint(a.x(), b.y()), pen);
+    m_canvas->drawLine(QPoint(b.x(), a.y()), b, pen);
 }
 
 void PageRenderer::drawTextItem(const QString& text, Money x, Money y, const QString& fontName, Money size,
@@ -294,16 +296,16 @@ void PageRenderer::drawColumnLine(const QString& colLine, const QString& text, b
     drawTextItem(text, x, y, f(colLine, 3), size, f(colLine, 5), f(colLine, 8), pitch, false);
 }
 
-void PageRenderer::drawTextColumn(int column, const QString& text) {
+void PageRenderer::drawColumnSets(int column, const QString& text, bool amount) {
     for (int set = 0; set < 3; ++set) {
-        drawColumnLine(m_style->dataColumns.value(column + 20 * set), text, false);
+        drawColumnLine(m_style->dataColumns.value(column + 20 * set), text, amount);
     }
 }
 
+void PageRenderer::drawTextColumn(int column, const QString& text) { drawColumnSets(column, text, false); }
+
 void PageRenderer::drawAmountTextColumn(int column, const QString& text) {
-    for (int set = 0; set < 3; ++set) {
-        drawColumnLine(m_style->dataColumns.value(column + 20 * set), text.trimmed(), true);
-    }
+    drawColumnSets(column, text.trimmed(), true);
 }
 
 void PageRenderer::drawAmountColumn(int column, Money value) {
@@ -325,9 +327,7 @@ void PageRenderer::drawAmountColumn(int column, Money value) {
     int lineColumn = column;
     if (column == 25 || column == 27) lineColumn = 5;
     if (column == 26 || column == 28) lineColumn = 12;
-    for (int set = 0; set < 3; ++set) {
-        drawColumnLine(m_style->dataColumns.value(lineColumn + 20 * set), text, true);
-    }
+    drawColumnSets(lineColumn, text, true);
 }
 
 QString PageRenderer::coverValue(int index, const QString& line) const {

@@ -91,7 +91,10 @@ private:
     void drawFigure(const QString& kind, const QString& line);
     void drawImageElement(const QString& line);
     QImage loadImage(const QString& storedPath);
+    void drawOutline(QPoint a, QPoint b, const CanvasPen& pen);
     void drawColumnLine(const QString& colLine, const QString& text, bool amount);
+    // The column's line in each of the three position sets.
+    void drawColumnSets(int column, const QString& text, bool amount);
     QPoint devicePoint(Money x, Money y) const;
     int deviceX(Money x) const;
     int deviceY(Money y) const;
