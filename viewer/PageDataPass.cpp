@@ -169,6 +169,15 @@ bool PageDataPass::drawBreakdownRow(const QString& line) {
         m_r.drawAmountColumn(submittedColumn, strictNumber(fld(3)));
         m_r.drawAmountColumn(netColumn, strictNumber(fld(4)));
     };
+    // The consumption-tax row: its rate and amounts, unless the tax stays off the rows (then it takes no line).
+    const auto taxRow = [&] {
+        if (h2) return false;
+        m_r.drawTextColumn(0, kTaxName);
+        m_r.drawAmountColumn(3, strictNumber(fld(7)));
+        m_r.drawTextColumn(2, kPercent);
+        amounts(6, 14);
+        return true;
+    };
 
     if (kind == 20) {
         m_r.drawTextColumn(0, name); remark(); lump(); amounts(6, 14);
@@ -191,11 +200,7 @@ bool PageDataPass::drawBreakdownRow(const QString& line) {
         m_r.drawTextColumn(0, name); remark(); lump(); amounts(8, 16);
     } else if (kind == 93) {
         remark();
-        if (h2) return false;
-        m_r.drawTextColumn(0, kTaxName);
-        m_r.drawAmountColumn(3, strictNumber(fld(7)));
-        m_r.drawTextColumn(2, kPercent);
-        amounts(6, 14);
+        return taxRow();
     } else if (kind == 95 || kind == 98) {
         m_r.drawTextColumn(0, name); remark(); amounts(6, 14);
     } else if (kind == 96) {
@@ -213,11 +218,7 @@ bool PageDataPass::drawBreakdownRow(const QString& line) {
         }
     } else if (kind == 97) {
         m_r.drawTextColumn(0, name); remark();
-        if (h2) return false;
-        m_r.drawTextColumn(0, kTaxName);
-        m_r.drawAmountColumn(3, strictNumber(fld(7)));
-        m_r.drawTextColumn(2, kPercent);
-        amounts(6, 14);
+        return taxRow();
     } else if (kind == 99) {
         const PrintHeader& h = m_r.data().header();
         m_r.drawTextColumn(0, name); remark();
