@@ -13,8 +13,7 @@ QString conversionErrorText(const QString& value) {
 }
 
 bool PrintDataDocument::load(const QString& path, const QString& defaultEra, const QString& nameSeparator) {
-    bool exists = false;
-    const QByteArray bytes = QFileInfo(path).isFile() ? platform::readAllBytes(path, &exists) : QByteArray();
+    const QByteArray bytes = QFileInfo(path).isFile() ? platform::readAllBytes(path) : QByteArray();
     return loadBytes(bytes, defaultEra, nameSeparator);
 }
 

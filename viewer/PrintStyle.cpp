@@ -37,22 +37,23 @@ QString plain(Money m) { return m.toPlainString(); }
 
 }  // namespace
 
-bool PrintStyle::loadFile(const QString& path) {
+void PrintStyle::clearModel() {
     styleText.clear();
     dataColumns.clear();
     snapshot.clear();
     m_error.clear();
-    if (!QFileInfo(path).isFile()) return true;
-    bool exists = false;
-    const QByteArray bytes = platform::readAllBytes(path, &exists);
-    return loadBytes(bytes);
+}
+
+bool PrintStyle::loadFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        clearModel();
+        return true;
+    }
+    return loadBytes(platform::readAllBytes(path));
 }
 
 bool PrintStyle::loadBytes(const QByteArray& bytes) {
-    styleText.clear();
-    dataColumns.clear();
-    snapshot.clear();
-    m_error.clear();
+    clearModel();
     const QStringList lines = platform::splitLines(platform::decodeCp932(bytes));
     bool inColumns = false;
     for (QString line : lines) {
@@ -177,9 +178,7 @@ void PrintStyle::loadIntoEditor() {
             const int i = fieldIndex(line, kCompanyFieldCount);
             if (i >= 0) companyFields[i] = line;
         } else if (kind == kHeader && afterSub) {
-            op[3] = numberOr0(fieldOf(line, 2));
-            op[4] = numberOr0(fieldOf(line, 3));
-            op[5] = numberOr0(fieldOf(line, 4));
+            // Op4..Op6 came from loadHeaders() above; the following pages' offsets are the editor's only.
             ofx2 = numberOr0(fieldOf(line, 5));
             ofy2 = numberOr0(fieldOf(line, 6));
         }

@@ -78,6 +78,7 @@ public:
     QString followingHeaderLine() const;
 
 private:
+    void clearModel();
     void clearEditor();
     void loadImageLine(int slot, const QString& line);
     QString imageLine(int slot) const;
