@@ -40,9 +40,9 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-// The online manual opened by F1: a fixed address of ours, never a path or command taken from a file.
-// The online manual's address is an installation setting (CMake ESTIMATE_MANUAL_URL); only https addresses
-// are opened, so an edited setting cannot launch a local program.
+// The online manual opened by F1. Its address is an installation setting (CMake ESTIMATE_MANUAL_URL), never a
+// path or command taken from a file; only https addresses are opened, so an edited setting cannot launch a local
+// program.
 const char* const kManualUrl = ESTIMATE_MANUAL_URL;
 
 class PrinterSink : public viewer::PageSink {
@@ -199,7 +199,6 @@ void Tfprintview::buildWindow() {
     connect(left, &QPushButton::clicked, this, &Tfprintview::TopPage);
     connect(right, &QPushButton::clicked, this, &Tfprintview::NextPage);
     connect(m_trackBar, &QSlider::valueChanged, this, [this] {
-        m_repaintFlag = 0;
         RedrawPreview(1);
     });
     connect(m_listBox, &QListWidget::itemDoubleClicked, this, [this] { selectPrintData(m_listBox->currentRow()); });
@@ -223,7 +222,6 @@ void Tfprintview::buildMenus() {
     m_statusBarAction->setChecked(true);
     connect(m_statusBarAction, &QAction::triggered, this, [this] {
         statusBar()->setVisible(m_statusBarAction->isChecked());
-        m_repaintFlag = 0;
         RedrawPreview(1);
     });
     auto* top = action(view, "TopPage1", "Top Page");
@@ -309,7 +307,6 @@ void Tfprintview::onFirstShow() {
     readPrintDataHeader();
     if (m_chooser) m_chooser->setStyleFolder(styleFolder());
     m_previewMode = 0;
-    m_repaintFlag = 0;
     readPrinterMetrics();
     m_renderer->settings() = renderSettings();
     // The style is read from disk here and after the explicit style commands only: reading it again on every
@@ -334,8 +331,6 @@ void Tfprintview::loadStyleAndShowFirstPage() {
     applyPaperToPrinter();
     readPrinterMetrics();
     m_style.compose();
-    ScalePreview();
-    m_repaintFlag = 0;
     RedrawPreview(0);
     m_style.takeSnapshot();
 }
@@ -441,7 +436,6 @@ void Tfprintview::ZoomByNumber() {
         const int v = text->trimmed().toInt(&ok);
         m_trackBar->setValue(ok ? v : 100);
     }
-    m_repaintFlag = 1;
     m_paintBox->update();
 }
 
@@ -494,7 +488,6 @@ void Tfprintview::ActionPrinterSetUP() {
     if (!m_stylePath.isEmpty()) RedrawPreview(1);
     m_style.paperSize = viewer::PaperCodeFromSize(m_printer->pageLayout().pageSize());
     m_style.landscape = m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
-    m_repaintFlag = 1;
     m_paintBox->update();
 }
 
@@ -518,7 +511,6 @@ int Tfprintview::printAll(QPrinter& printer) {
         readPrintDataHeader();
         m_renderer->resetToFirstPage();
         m_style.compose();
-        ScalePreview();
         RedrawPreview(0);
         m_renderer->resetToFirstPage();
         if (i == 0 && !painter.begin(&printer)) {
@@ -592,7 +584,6 @@ void Tfprintview::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    m_repaintFlag = 5;
     const QRect g = geometry();
     SaveFormPosition(m_args.dataFolder, QStringLiteral("fprintview"), g.top(), g.left(), g.width(), g.height());
     if (!askToSaveEdits()) {

@@ -113,7 +113,6 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     Tfstyle_preview* m_chooser = nullptr;
     int m_previewMode = 0;
-    int m_repaintFlag = 0;
     bool m_shown = false;
     bool m_closed = false;
     int m_renders = 0;
