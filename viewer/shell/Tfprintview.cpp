@@ -584,6 +584,7 @@ void Tfprintview::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
+    // Saved before the question, so the position is kept even when the close is called off.
     const QRect g = geometry();
     SaveFormPosition(m_args.dataFolder, QStringLiteral("fprintview"), g.top(), g.left(), g.width(), g.height());
     if (!askToSaveEdits()) {
@@ -599,6 +600,4 @@ void Tfprintview::finishClose() {
     viewer::deletePrintData(m_args.dataFolder, m_printDataList);
     viewer::writeViewerConf(m_args.dataFolder + QStringLiteral("/conf/fprintview.conf"), m_statusBarAction->isChecked(),
                             m_stylePath);
-    const QRect g = geometry();
-    SaveFormPosition(m_args.dataFolder, QStringLiteral("fprintview"), g.top(), g.left(), g.width(), g.height());
 }
