@@ -19,5 +19,6 @@ int IsEstimateModified(EstimateDataSet& dataSet, const std::function<void()>& co
     const QStringList current = platform::readLines(checkPath, &checkRead);
     const QStringList saved = platform::readLines(DbSaveFilePath(), &savedRead);
     if (!checkRead || !savedRead) return 1;
-    return current.join(QStringLiteral("\r\n")) == saved.join(QStringLiteral("\r\n")) ? 0 : 1;
+    // Lines come back without their ends, so comparing the lists compares the files' texts.
+    return current == saved ? 0 : 1;
 }
