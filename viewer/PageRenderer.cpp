@@ -126,8 +126,7 @@ void PageRenderer::drawStyleElements(int part) {
             drawTextItem(companyValue(index), strictNumber(f(line, 3)), strictNumber(f(line, 4)), f(line, 5),
                          strictNumber(f(line, 6)), f(line, 7), f(line, 10), strictNumber(f(line, 9)),
                          parseWhole(f(line, 12)).value_or(0) == 1);
-        } else if (kind == QLatin1String("image") || kind == QLatin1String("image1") || kind == QLatin1String("image2") ||
-                   kind == QLatin1String("image3") || kind == QLatin1String("image4")) {
+        } else if (imageSlotOf(kind) >= 0) {
             drawImageElement(line);
         }
     }

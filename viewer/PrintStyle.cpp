@@ -165,11 +165,8 @@ void PrintStyle::loadIntoEditor() {
         } else if (kind == QLatin1String("title")) {
             // Older free texts carry an index before the fields of a "char" line; 17 was never printed.
             if (fieldOf(line, 2) != QLatin1String("17")) textRows.append(QStringLiteral("char;") + afterFields(line, 2));
-        } else if (kind == QLatin1String("image")) {
-            loadImageLine(0, line);
-        } else if (kind.startsWith(QLatin1String("image")) && kind.size() == 6 && kind.at(5) >= QLatin1Char('1') &&
-                   kind.at(5) <= QLatin1Char('4')) {
-            loadImageLine(kind.at(5).unicode() - '1', line);
+        } else if (const int slot = imageSlotOf(kind); slot >= 0) {
+            loadImageLine(slot, line);
         } else if (kind == QLatin1String("data1")) {
             const int i = fieldIndex(line, kCoverFieldCount);
             if (i >= 0) coverFields[i] = line;

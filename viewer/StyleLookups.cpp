@@ -21,6 +21,15 @@ QString kindOf(const QString& line) {
     return p < 0 ? line : line.left(p);
 }
 
+int imageSlotOf(const QString& kind) {
+    if (kind == QLatin1String("image")) return 0;
+    if (kind.size() == 6 && kind.startsWith(QLatin1String("image")) && kind.at(5) >= QLatin1Char('1') &&
+        kind.at(5) <= QLatin1Char('4')) {
+        return kind.at(5).unicode() - '1';
+    }
+    return -1;
+}
+
 QString PickField(const QString& text, int n) {
     const QString s = text + QLatin1Char(';');
     QString field;

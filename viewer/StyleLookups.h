@@ -17,6 +17,9 @@ namespace viewer {
 QString fieldOf(const QString& text, int n);
 // The text before the first ";" (the whole text when it holds none): the kind of a style line.
 QString kindOf(const QString& line);
+// The image slot (0..3) a style line kind names: "image" and "image1" the first, "image2".."image4" the others;
+// -1 for any other kind.
+int imageSlotOf(const QString& kind);
 // The n-th ";"-ended field; a text with fewer fields yields its last field. Used by the column-part upgrade of
 // older style files, whose lines may lack their final ";".
 QString PickField(const QString& text, int n);
