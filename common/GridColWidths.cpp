@@ -14,10 +14,6 @@ const QString kPrefix = QStringLiteral("[StringGrid_Colwidths[");
 const QString kSuffix = QStringLiteral("]]");
 constexpr int kWidthWhenUnreadable = 50;
 
-QString iniPath(const QString& folder, const QString& name) {
-    return platform::joinPath(folder, QStringLiteral("conf/") + name + QStringLiteral(".ini"));
-}
-
 // The column of a key "[StringGrid_Colwidths[i]]", or -1. Keys are compared exactly, so only the number as the
 // writer spells it counts: "[StringGrid_Colwidths[04]]" is not column 4's key.
 int columnOfKey(const QString& key) {
@@ -40,12 +36,12 @@ void SaveGridColWidthFile(const QString& folder, const QString& name, const QLis
     if (!QFileInfo(platform::joinPath(folder, QStringLiteral("conf"))).isDir()) return;
     QStringList lines;
     for (int i = 0; i < widths.size(); ++i) lines << ConfLineText(GridColWidthKey(i), QString::number(widths.at(i)));
-    WriteConfFile(iniPath(folder, name), lines);
+    WriteConfFile(ConfIniPath(folder, name), lines);
 }
 
 bool LoadGridColWidthFile(const QString& folder, const QString& name, QList<int>& widths) {
     bool exists = false;
-    const QStringList lines = platform::readLines(iniPath(folder, name), &exists);
+    const QStringList lines = platform::readLines(ConfIniPath(folder, name), &exists);
     if (!exists) return false;
     for (const QString& line : lines) {
         const ConfLine c = SplitConfLine(line);

@@ -105,10 +105,13 @@ bool DeletePartFolder(const QString& folderName) {
     return DeleteFolder(DataFolderPath() + QStringLiteral("/part/") + name);
 }
 
+QString ConfIniPath(const QString& folder, const QString& name) {
+    return platform::joinPath(folder, QStringLiteral("conf/") + name + QStringLiteral(".ini"));
+}
+
 void SaveFormPosition(const QString& folder, const QString& name, int top, int left, int width, int height) {
-    const QString conf = platform::joinPath(folder, QStringLiteral("conf"));
-    if (!QFileInfo(conf).isDir()) return;
-    WriteConfValues(conf + QLatin1Char('/') + name + QStringLiteral(".ini"),
+    if (!QFileInfo(platform::joinPath(folder, QStringLiteral("conf"))).isDir()) return;
+    WriteConfValues(ConfIniPath(folder, name),
                     {{kTop, QString::number(top)},
                      {kLeft, QString::number(left)},
                      {kWidth, QString::number(width)},
@@ -117,8 +120,7 @@ void SaveFormPosition(const QString& folder, const QString& name, int top, int l
 
 FormPosition LoadFormPosition(const QString& folder, const QString& name) {
     FormPosition pos;
-    const QString path = platform::joinPath(folder, QStringLiteral("conf/") + name + QStringLiteral(".ini"));
-    for (const QString& line : platform::readLines(path)) {
+    for (const QString& line : platform::readLines(ConfIniPath(folder, name))) {
         const ConfLine c = SplitConfLine(line);
         if (c.key == kTop) pos.Top = ConfInt(c.value, 0);
         else if (c.key == kLeft) pos.Left = ConfInt(c.value, 0);

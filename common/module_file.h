@@ -30,6 +30,9 @@ struct FormPosition {
     bool operator==(const FormPosition&) const = default;
 };
 
+// <folder>/conf/<name>.ini: the file of a window's position or of a grid's column widths.
+QString ConfIniPath(const QString& folder, const QString& name);
+
 // Rewrites <folder>/conf/<name>.ini with "[Screen_Top]=", "[Screen_Left]=", "[Screen_Width]=",
 // "[Screen_Height]=" lines, atomically. Nothing is written (and nothing reported) when the conf folder is
 // missing or the write fails.
