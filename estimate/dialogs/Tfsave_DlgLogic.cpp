@@ -1,5 +1,6 @@
 #include "estimate/dialogs/Tfsave_DlgLogic.h"
 
+#include "common/ConfFile.h"
 #include "common/SqliteAccess.h"
 #include "common/Umodule_system.h"
 #include "common/master_estimate.h"
@@ -43,10 +44,9 @@ void Tfsave_DlgLogic::show() {
         RecordCodec::decode(bytes, m_ds.Head);
         fillLabels();
     }
-    m_title1.clear();
-    m_title2.clear();
-    GetEstimateConfValue(QStringLiteral("[TITLE1]"), m_title1);
-    GetEstimateConfValue(QStringLiteral("[TITLE2]"), m_title2);
+    const QStringList conf = platform::readLines(EstimateConfPath());
+    m_title1 = FirstConfValue(conf, QStringLiteral("[TITLE1]")).value_or(QString());
+    m_title2 = FirstConfValue(conf, QStringLiteral("[TITLE2]")).value_or(QString());
     m_result = SaveResult::Cancelled;
 }
 

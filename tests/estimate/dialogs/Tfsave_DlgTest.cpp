@@ -1,6 +1,7 @@
 #include "estimate/dialogs/Tfsave_Dlg.h"
 
 #include "common/SqliteAccess.h"
+#include "common/master_estimate.h"
 #include "estimate/data/EstimateDataSet.h"
 #include "estimate/data/WorkFiles.h"
 #include "platform/Cp932.h"
@@ -66,6 +67,20 @@ TEST_F(Tfsave_DlgTest, ShowingFillsTheLabelsFromTheWorkFile) {
     EXPECT_EQ(logic.labels().DATA1, U("山田設備 "));
     EXPECT_EQ(logic.result(), SaveResult::Cancelled);
     EXPECT_TRUE(logic.newNumberEnabled());
+}
+
+TEST_F(Tfsave_DlgTest, ShowingTakesTheCoverCaptionsFromEstimateConf) {
+    QDir().mkpath(QFileInfo(EstimateConfPath()).path());
+    ASSERT_TRUE(platform::writeLines(EstimateConfPath(),
+                                     {U("[TITLE1]=受渡場所"), U("[TITLE1]=後の行"), U("[TITLE2]=物件名称")}));
+    logic.show();
+    EXPECT_EQ(logic.title1(), U("受渡場所"));   // the first line of a key counts
+    EXPECT_EQ(logic.title2(), U("物件名称"));
+    // A caption gone from the file is not kept from the previous showing.
+    ASSERT_TRUE(platform::writeLines(EstimateConfPath(), {U("[TITLE2]=工事名")}));
+    logic.show();
+    EXPECT_EQ(logic.title1(), QString());
+    EXPECT_EQ(logic.title2(), U("工事名"));
 }
 
 TEST_F(Tfsave_DlgTest, ASavedEstimateIsStoredAndAnOverwriteIsAskedFirst) {
