@@ -169,7 +169,9 @@ TEST_F(WorkStateWiringTest, ProgramButtonsCarryTheirTags) {
         b->click();
         ASSERT_EQ(started.size(), 1);
         EXPECT_EQ(started[0].section(QLatin1Char(' '), 0, 0), QLatin1String(c.program));
-        if (!c.argument.isEmpty()) EXPECT_EQ(started[0].section(QLatin1Char(' '), 1), c.argument);
+        if (!c.argument.isEmpty()) {
+            EXPECT_EQ(started[0].section(QLatin1Char(' '), 1), c.argument);
+        }
     }
     platform::setProcessStarter(previous);
 
