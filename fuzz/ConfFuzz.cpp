@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// Last: its check() macro would rewrite names inside the Qt headers.
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -62,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList lines = platform::splitLines(platform::decodeCp932(bytes));
 
     for (const QString& line : lines) {
-        check(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')));
+        FUZZ_CHECK(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')));
         const ConfLine c = SplitConfLine(line);
-        if (line.contains(QLatin1Char('='))) check(ConfLineText(c.key, c.value) == line);
-        else check(c.key.isEmpty() && c.value.isEmpty());
+        if (line.contains(QLatin1Char('='))) FUZZ_CHECK(ConfLineText(c.key, c.value) == line);
+        else FUZZ_CHECK(c.key.isEmpty() && c.value.isEmpty());
     }
 
     // In memory: the first and last matching lines of a few keys, the empty key matching nothing.
@@ -75,34 +74,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto first = FirstConfValue(lines, key);
         const auto last = LastConfValue(lines, key);
         if (key.isEmpty()) {
-            check(!first && !last);
+            FUZZ_CHECK(!first && !last);
             continue;
         }
-        check(first == scan(lines, key, false));
-        check(last == scan(lines, key, true));
+        FUZZ_CHECK(first == scan(lines, key, false));
+        FUZZ_CHECK(last == scan(lines, key, true));
     }
 
     // From files, as the programs read them.
     writeRaw(folder + QStringLiteral("/conf/Estimate.conf"), bytes);
     QString tax = QStringLiteral("default");
     GetEstimateConfValue(QStringLiteral("[Tax_Value]"), tax);
-    check(tax == scan(lines, QStringLiteral("[Tax_Value]"), false).value_or(QStringLiteral("default")));
+    FUZZ_CHECK(tax == scan(lines, QStringLiteral("[Tax_Value]"), false).value_or(QStringLiteral("default")));
 
     writeRaw(folder + QStringLiteral("/conf/Network_conf.conf"), bytes);
-    check(ReadNetworkDir(folder) == scan(lines, QStringLiteral("[Network_Dir]"), true).value_or(QString()));
+    FUZZ_CHECK(ReadNetworkDir(folder) == scan(lines, QStringLiteral("[Network_Dir]"), true).value_or(QString()));
 
     writeRaw(folder + QStringLiteral("/conf/FEstimate.ini"), bytes);
     const FormPosition pos = LoadFormPosition(folder, QStringLiteral("FEstimate"));
     const auto height = scan(lines, QStringLiteral("[Screen_Height]"), true);
-    check(pos.Height == (height ? ConfInt(*height, 0) : 0));
+    FUZZ_CHECK(pos.Height == (height ? ConfInt(*height, 0) : 0));
 
     writeRaw(folder + QStringLiteral("/conf/grid.ini"), bytes);
     QList<int> widths(10, 64);
-    check(LoadGridColWidthFile(folder, QStringLiteral("grid"), widths));
-    check(widths.size() == 10);
+    FUZZ_CHECK(LoadGridColWidthFile(folder, QStringLiteral("grid"), widths));
+    FUZZ_CHECK(widths.size() == 10);
     for (int i = 0; i < 10; ++i) {
         const auto v = scan(lines, GridColWidthKey(i), true);
-        check(widths.at(i) == (v ? ConfInt(*v, 50) : 64));
+        FUZZ_CHECK(widths.at(i) == (v ? ConfInt(*v, 50) : 64));
     }
 
     // Writing what was read gives the same lines back when CP932 holds every character.
@@ -113,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // file write itself syncs to disk and would slow the run a hundredfold; the tests cover it.
         QByteArray written;
         for (const QString& line : lines) written += platform::encodeCp932(line) + QByteArrayLiteral("\r\n");
-        check(platform::splitLines(platform::decodeCp932(written)) == lines);
+        FUZZ_CHECK(platform::splitLines(platform::decodeCp932(written)) == lines);
     }
     return 0;
 }

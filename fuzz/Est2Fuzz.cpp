@@ -6,6 +6,7 @@
 
 #include "estimate/data/Est2Reader.h"
 #include "estimate/data/Est2Writer.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <QByteArray>
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Est2Reader reader;
     const auto first = reader.read(bytes);
     if (!first) {
-        if (reader.errorString().isEmpty() || reader.errorLine() < 1) __builtin_trap();
+        FUZZ_CHECK(!reader.errorString().isEmpty() && reader.errorLine() >= 1);
         return 0;
     }
     Est2WriteOptions options;
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Est2Writer writer(options);
     const QByteArray once = writer.toBytes(*first);
     const auto second = reader.read(once);
-    if (!second) __builtin_trap();
-    if (writer.toBytes(*second) != once) __builtin_trap();
+    FUZZ_CHECK(second);
+    FUZZ_CHECK(writer.toBytes(*second) == once);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 // A broken rule stops the run with the rule's line, so the artifact's fault is plain at once.
-#define check(ok)                                                                       \
+#define FUZZ_CHECK(ok)                                                                       \
     do {                                                                                \
         if (!(ok)) {                                                                    \
             std::fprintf(stderr, "fuzz rule broken at line %d: %s\n", __LINE__, #ok); \

@@ -93,23 +93,23 @@ void walk(viewer::PageRenderer& renderer) {
     renderer.resetToFirstPage();
     RecordingSink sink;
     const viewer::DocumentResult result = viewer::printDocument(renderer, sink);
-    check(result.pages >= 1 && result.pages <= viewer::PageRenderer::kMaxPagesPerDocument);
-    check(result.error.isEmpty() || !renderer.errorString().isEmpty());
+    FUZZ_CHECK(result.pages >= 1 && result.pages <= viewer::PageRenderer::kMaxPagesPerDocument);
+    FUZZ_CHECK(result.error.isEmpty() || !renderer.errorString().isEmpty());
     // Finished, capped or stopped by an error: the next print starts at the first page again.
-    check(renderer.position.pageNumber == 1 && renderer.position.passState == 1);
+    FUZZ_CHECK(renderer.position.pageNumber == 1 && renderer.position.passState == 1);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static QTemporaryDir dir;
-    check(dir.isValid());
+    FUZZ_CHECK(dir.isValid());
     qputenv("ESTIMATE_APPDATA", dir.path().toUtf8());
     static QuietPrompt prompt;
     platform::setPrompt(&prompt);
     platform::setProcessStarter([](const QString&, const QStringList&) { return false; });
     g_style = new viewer::PrintStyle();
-    check(g_style->loadBytes(builtInStyle()));
+    FUZZ_CHECK(g_style->loadBytes(builtInStyle()));
     return 0;
 }
 
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A second read of other bytes into the same document starts from the defaults again.
     viewer::PrintDataDocument reread = doc;
     reread.loadBytes(QByteArray(), QStringLiteral("R"), QStringLiteral(" "));
-    check(reread.lines().join(QString()).isEmpty() && reread.header().atesaki1 == QLatin1String(" ") &&
+    FUZZ_CHECK(reread.lines().join(QString()).isEmpty() && reread.header().atesaki1 == QLatin1String(" ") &&
           reread.breakdownNames().isEmpty() && reread.header().dy == QLatin1String("15"));
 
     viewer::RenderSettings settings;

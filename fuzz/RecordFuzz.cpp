@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// Last: its check() macro would rewrite names inside the Qt headers.
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -25,20 +24,20 @@ template <class Record>
 void oneRecord(QByteArrayView bytes) {
     Record r;
     const bool read = RecordCodec::decode(bytes, r);
-    check(read == (bytes.size() >= Record::RecordSize));
+    FUZZ_CHECK(read == (bytes.size() >= Record::RecordSize));
     if (!read) return;
     const QByteArray once = RecordCodec::encode(r);
-    check(once.size() == Record::RecordSize);
+    FUZZ_CHECK(once.size() == Record::RecordSize);
     Record again;
-    check(RecordCodec::decode(once, again));
+    FUZZ_CHECK(RecordCodec::decode(once, again));
     const QByteArray twice = RecordCodec::encode(again);
-    check(twice == once);
+    FUZZ_CHECK(twice == once);
     Record third;
-    check(RecordCodec::decode(twice, third) && third == again);
+    FUZZ_CHECK(RecordCodec::decode(twice, third) && third == again);
 
     const std::vector<Record> rows = RecordCodec::decodeAll<Record>(bytes);
-    check(rows.size() == size_t(bytes.size() / Record::RecordSize));
-    if (!rows.empty()) check(rows.front() == r);
+    FUZZ_CHECK(rows.size() == size_t(bytes.size() / Record::RecordSize));
+    if (!rows.empty()) FUZZ_CHECK(rows.front() == r);
 }
 
 const QString& dataFolder() {
@@ -60,11 +59,11 @@ void headFile(const QByteArray& bytes) {
     f.close();
     EstimateDataSet ds;
     LoadHeadWork(ds);
-    check(ds.ItemMax >= 1);
-    check(ds.ItemMax == qint32(ds.Breakdown.size()) - 1);
+    FUZZ_CHECK(ds.ItemMax >= 1);
+    FUZZ_CHECK(ds.ItemMax == qint32(ds.Breakdown.size()) - 1);
     const qsizetype rowsInFile =
         bytes.size() < THeadRecord::RecordSize + 4 ? 0 : (bytes.size() - THeadRecord::RecordSize - 4) / TBreakdownRecord::RecordSize;
-    check(ds.ItemMax <= qMax<qsizetype>(rowsInFile, 1));
+    FUZZ_CHECK(ds.ItemMax <= qMax<qsizetype>(rowsInFile, 1));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ QByteArray crlf(const QStringList& lines) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_dir = new QTemporaryDir();
-    check(g_dir->isValid());
+    FUZZ_CHECK(g_dir->isValid());
     qputenv("ESTIMATE_APPDATA", g_dir->path().toUtf8());
     static QuietPrompt prompt;
     platform::setPrompt(&prompt);
@@ -70,17 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Now and then from a file, the way the viewer and the editor open one.
         const QString path = g_dir->filePath(QStringLiteral("fuzz.sle"));
         QFile f(path);
-        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
         f.close();
         const bool ok = style.loadFile(path);
-        check(ok == style.errorString().isEmpty());
+        FUZZ_CHECK(ok == style.errorString().isEmpty());
     } else {
         const bool ok = style.loadBytes(bytes);
-        check(ok == style.errorString().isEmpty());
+        FUZZ_CHECK(ok == style.errorString().isEmpty());
     }
-    check(style.dataColumns.size() >= viewer::PrintStyle::kColumnLineCount);
-    check(style.snapshot.isEmpty());
+    FUZZ_CHECK(style.dataColumns.size() >= viewer::PrintStyle::kColumnLineCount);
+    FUZZ_CHECK(style.snapshot.isEmpty());
 
     // The layout of both parts over the small quotation.
     {
@@ -95,19 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Into the editor and out again; a second open and save gives the same file.
     style.loadIntoEditor();
-    check(style.coverFields.size() == viewer::PrintStyle::kCoverFieldCount);
-    check(style.companyFields.size() == viewer::PrintStyle::kCompanyFieldCount);
+    FUZZ_CHECK(style.coverFields.size() == viewer::PrintStyle::kCoverFieldCount);
+    FUZZ_CHECK(style.companyFields.size() == viewer::PrintStyle::kCompanyFieldCount);
     style.compose();
     style.takeSnapshot();
-    check(!style.hasUnsavedEdits());
+    FUZZ_CHECK(!style.hasUnsavedEdits());
     QString lost;
     const QByteArray once = style.fileBytes(&lost);
     if (!lost.isEmpty()) return 0;  // the file would lose characters: the editor warns before saving
 
     viewer::PrintStyle again;
-    check(again.loadBytes(once));
+    FUZZ_CHECK(again.loadBytes(once));
     again.loadIntoEditor();
     again.compose();
-    check(again.fileBytes() == once);
+    FUZZ_CHECK(again.fileBytes() == once);
     return 0;
 }

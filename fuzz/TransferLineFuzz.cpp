@@ -108,16 +108,16 @@ QTemporaryDir* g_dir = nullptr;
 bool fits(const QString& text, int capacity) { return platform::encodeCp932(text).size() <= capacity; }
 
 void checkItem(const TItemRecord& r) {
-    check(fits(r.Name, 100) && fits(r.Unit, 4) && fits(r.Note, 40) && fits(r.Opt3, 12) && fits(r.PriceCode, 20));
+    FUZZ_CHECK(fits(r.Name, 100) && fits(r.Unit, 4) && fits(r.Note, 40) && fits(r.Opt3, 12) && fits(r.PriceCode, 20));
 }
 
 void checkWhole(const FuzzTarget& t) {
     const EstimateDataSet& ds = t.ds;
-    check(!ds.Items.empty());
-    check(ds.ItemMax >= 1 && ds.Breakdown.size() == size_t(ds.ItemMax) + 1);
+    FUZZ_CHECK(!ds.Items.empty());
+    FUZZ_CHECK(ds.ItemMax >= 1 && ds.Breakdown.size() == size_t(ds.ItemMax) + 1);
     for (size_t i = 1; i < ds.Items.size(); ++i) checkItem(ds.Items[i]);
     for (size_t i = 1; i < ds.Breakdown.size(); ++i) {
-        check(fits(ds.Breakdown[i].Name, 100) && fits(ds.Breakdown[i].Note, 40));
+        FUZZ_CHECK(fits(ds.Breakdown[i].Name, 100) && fits(ds.Breakdown[i].Note, 40));
     }
 }
 
@@ -125,7 +125,7 @@ void checkWhole(const FuzzTarget& t) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_dir = new QTemporaryDir();
-    check(g_dir->isValid());
+    FUZZ_CHECK(g_dir->isValid());
     qputenv("ESTIMATE_APPDATA", g_dir->path().toUtf8());
     const QString data = g_dir->filePath(QStringLiteral("sorvane/estimate_tv7"));
     QDir().mkpath(data + QStringLiteral("/temp"));
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype fileAt = bytes.indexOf(kFileMarker);
     {
         QFile f(g_dir->filePath(QStringLiteral("item.dat")));
-        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         if (fileAt >= 0) f.write(bytes.mid(fileAt + kFileMarker.size()));
     }
     if (fileAt >= 0) bytes.truncate(fileAt);
@@ -180,18 +180,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The same text as the entry dialogs' argument.
         const entry::DialogArguments args = entry::DialogArguments::parse(line);
         const int category = entry::CategoryFromArgument(args.category, 99);
-        check(category == 99 || (category >= 1 && category <= 18));
+        FUZZ_CHECK(category == 99 || (category >= 1 && category <= 18));
         entry::SystemIndexFromArgument(args.systemIndex);
-        check(!args.page.contains(QLatin1Char(';')) && !args.databasePath.contains(QLatin1Char(';')));
+        FUZZ_CHECK(!args.page.contains(QLatin1Char(';')) && !args.databasePath.contains(QLatin1Char(';')));
 
         t.lastPickup.clear();
         const quint32 value = raw.size() % 16 == 15 ? 2 : 1;
         const CommandOutcome outcome = WMCopyData(t, line, value, source);
-        if (value != 1) check(outcome == CommandOutcome::NotForUs);
+        if (value != 1) FUZZ_CHECK(outcome == CommandOutcome::NotForUs);
         if (t.shownPage == kTakeoffPage && outcome == CommandOutcome::Done) {
             // The take-off page receives only marked rows.
             const qint32 rowType = LineInt(GetDelimitedField(t.lastPickup, 13));
-            check(!(rowType > 0 && rowType < 100));
+            FUZZ_CHECK(!(rowType > 0 && rowType < 100));
         }
         checkWhole(t);
         // The window keeps its selection inside what it can show.

@@ -2,25 +2,25 @@
 // numbers all name breakdown rows, or an error text, never a crash, a hang or an oversized allocation.
 #include "estimate/data/RecordCodec.h"
 #include "estimate/data/Version1Import.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Version1Reader reader;
     const auto e = reader.read(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!e) {
-        if (reader.errorString().isEmpty()) std::abort();
+        FUZZ_CHECK(!reader.errorString().isEmpty());
         return 0;
     }
     const qint64 lastSheet = std::max<qint64>(qint64(e->breakdown.size()), 1);
-    auto check = [&](const auto& bySheet) {
+    auto sheetsNameRows = [&](const auto& bySheet) {
         for (const auto& [sheet, rows] : bySheet)
-            if (sheet < 1 || sheet > lastSheet) std::abort();
+            FUZZ_CHECK(sheet >= 1 && sheet <= lastSheet);
     };
-    check(e->sheets);
-    check(e->takeoffs);
-    check(e->sortSettings);
+    sheetsNameRows(e->sheets);
+    sheetsNameRows(e->takeoffs);
+    sheetsNameRows(e->sortSettings);
     // What the work files would receive.
     volatile qsizetype written = RecordCodec::encode(e->head).size() + RecordCodec::encodeAll(e->breakdown).size();
     for (const auto& [sheet, rows] : e->sheets) written = written + RecordCodec::encodeAll(rows).size();
