@@ -140,9 +140,9 @@ void TFESTIMATE::buildWidgets() {
     m_pageControl1->tabBar()->hide();
     outer->addWidget(m_pageControl1, 1);
 
-    auto* estimatePage = namedPage("TabSheetEstimate");
+    auto* estimatePage = namedPage("Tabestimate");
     m_pageControl1->addTab(estimatePage, S("積算"));
-    m_pageControl1->addTab(namedPage("TabSheetPickup"), S("拾出"));
+    m_pageControl1->addTab(namedPage("Tabpickup"), S("拾出"));
     auto* page = new QVBoxLayout(estimatePage);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(2);
@@ -157,7 +157,7 @@ void TFESTIMATE::buildWidgets() {
     m_pageControl7 = new QTabWidget(estimatePage);
     m_pageControl7->setObjectName(QStringLiteral("PageControl7"));
     m_pageControl7->addTab(namedPage("TabSheet31"), S("内訳一覧表"));
-    m_pageControl7->addTab(namedPage("TabSheetfile"), S("見積書作成"));
+    m_pageControl7->addTab(namedPage("TabSheetEstimate"), S("見積書作成"));
     m_pageControl7->setFixedHeight(96);
     connect(m_pageControl7, &QTabWidget::currentChanged, this, [this] { PageControl7Change(); });
     page->addWidget(m_pageControl7);

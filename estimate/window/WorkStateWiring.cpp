@@ -191,8 +191,8 @@ void AddCsvPopupItems(TFESTIMATE& w) {
 void AddPrintButtons(TFESTIMATE& w, QAction* print1, QAction* print2) {
     // 明細印刷 on the sheet ribbon (見積書作成); 内訳付印刷 on both ribbons.
     const struct { const char* page; const char* name; const char* caption; QAction* action; } buttons[] = {
-        {"TabSheetfile", "ButtonPrint1", "明細印刷", print1},
-        {"TabSheetfile", "ButtonPrint2", "内訳付印刷", print2},
+        {"TabSheetEstimate", "ButtonPrint1", "明細印刷", print1},
+        {"TabSheetEstimate", "ButtonPrint2", "内訳付印刷", print2},
         {"TabSheet31", "ButtonPrint2Breakdown", "内訳付印刷", print2},
     };
     for (const auto& b : buttons) {

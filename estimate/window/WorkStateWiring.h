@@ -19,7 +19,7 @@ WorkState& WorkStateOf(TFESTIMATE& window);
 // CSV出力 to `fileMenu`, and 取り消し and やり直し to `editMenu`.
 void AddWorkStateActions(TFESTIMATE& window, QMenu* fileMenu, QMenu* editMenu);
 
-// The ribbon buttons of the print commands: 明細印刷 (print1) on the sheet ribbon TabSheetfile, 内訳付印刷
+// The ribbon buttons of the print commands: 明細印刷 (print1) on the sheet ribbon TabSheetEstimate, 内訳付印刷
 // (print2) on it and on the breakdown ribbon TabSheet31. Pages that do not exist are passed over.
 void AddPrintButtons(TFESTIMATE& window, QAction* print1, QAction* print2);
 

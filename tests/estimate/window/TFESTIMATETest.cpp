@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
+#include <QTabWidget>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +45,25 @@ TEST_F(TFESTIMATETest, OpensTheFileOnItsFirstSheetWithTotals) {
     EXPECT_FALSE(text("GTOTALBOX").isEmpty());
     EXPECT_EQ(window->statusPanelText(3), window->databasePaths().estimate);
     EXPECT_EQ(heading(8), U("金  額[提 出]"));
+}
+
+TEST_F(TFESTIMATETest, WorkAreaAndRibbonPagesCarryTheirNames) {
+    // Other pages and commands find these pages by name, so each page control holds exactly these.
+    struct Case { const char* control; std::vector<const char*> pages; };
+    const Case cases[] = {
+        {"PageControl1", {"Tabestimate", "Tabpickup"}},
+        {"PageControl7", {"TabSheet31", "TabSheetEstimate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto* control = window->findChild<QTabWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        ASSERT_GE(control->count(), int(c.pages.size()));
+        for (int i = 0; i < int(c.pages.size()); ++i)
+            EXPECT_EQ(control->widget(i)->objectName(), QString::fromLatin1(c.pages[size_t(i)]));
+    }
+    EXPECT_EQ(window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentWidget()->objectName(),
+              QStringLiteral("Tabestimate"));
 }
 
 TEST_F(TFESTIMATETest, BreakdownViewAndTheSideSwitches) {

@@ -95,8 +95,8 @@ TEST_F(WorkStateWiringTest, CsvItemsOfThePopupMenusRunTheCsvCommand) {
 TEST_F(WorkStateWiringTest, RibbonPrintButtonsRunThePrintCommands) {
     struct Case { const char* page; const char* button; const char* caption; };
     const Case cases[] = {
-        {"TabSheetfile", "ButtonPrint1", "明細印刷"},
-        {"TabSheetfile", "ButtonPrint2", "内訳付印刷"},
+        {"TabSheetEstimate", "ButtonPrint1", "明細印刷"},
+        {"TabSheetEstimate", "ButtonPrint2", "内訳付印刷"},
         {"TabSheet31", "ButtonPrint2Breakdown", "内訳付印刷"},
     };
     for (const Case& c : cases) {
