@@ -113,6 +113,8 @@ int LineRowType(Money netQuantity, Money submittedQuantity, bool amountColumnTex
 
 // ---- Transfer line -----------------------------------------------------------------------------------------
 
+Money WholeYen(Money m) { return Money::fromInt(m.roundToIntHalfAway()); }
+
 QString FieldText(const QString& text) {
     QString t = text;
     return t.replace(QLatin1Char(';'), QChar(0xFF1B));

@@ -89,6 +89,10 @@ QString ConversionErrorText(const QString& text);
 int LineRowType(Money netQuantity, Money submittedQuantity, bool amountColumnText, bool takeoffPage);
 
 // ---- Transfer line -----------------------------------------------------------------------------------------
+// Consumables and installation prices travel to the take-off record as whole yen: the take-off page reads those
+// fields as whole numbers only and would turn anything else into 0. Half a yen rounds away from zero.
+Money WholeYen(Money m);
+
 // `text` fit to be one ";"-terminated field: a ";" inside it would end the field early and shift every later one,
 // so it becomes the full-width "；".
 QString FieldText(const QString& text);

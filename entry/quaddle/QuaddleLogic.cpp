@@ -9,50 +9,24 @@ namespace {
 
 constexpr int kLineFields = 49;
 
-QString groupNameKey(int category) { return QStringLiteral("GROUPNAME%1").arg(category); }
-
-// Installation and consumables prices travel to the take-off record as whole yen: the take-off page reads
-// those fields as whole numbers only and would turn anything else into 0.
-Money wholeYen(Money m) { return Money::fromInt(m.roundToIntHalfAway()); }
-
 }  // namespace
 
 QuaddleLogic::QuaddleLogic(const DialogArguments& args, const QString& databasePath)
-    : m_args(args), m_databasePath(databasePath.isEmpty() ? ::DuctDatabaseFilePath() : databasePath) {
-    m_category = CategoryFromArgument(args.category, 1);
+    : DuctPriceGroups(CategoryFromArgument(args.category, 1), databasePath), m_args(args) {
     m_systemIndex = SystemIndexFromArgument(args.systemIndex);
     m_panels = QStringList{args.page,   args.dataLevel, args.systemIndex, args.systemCaption,
-                           QString::number(m_category), QString(), m_databasePath};
+                           QString::number(category()), QString(), this->databasePath()};
 }
 
 QString QuaddleLogic::titleText() const {
-    return m_category == 4 ? QStringLiteral("ダクト設備工事・チャンバー") : QStringLiteral("ダクト設備工事・矩形ダクト");
-}
-
-std::vector<QuaddleGroup> QuaddleLogic::loadGroupList(int tab) const {
-    QString sql = QStringLiteral("SELECT namae, grp FROM dact WHERE category = ? AND subkey = 0 AND ");
-    SqlParams params{m_category};
-    if (tab <= 0) {
-        sql += QStringLiteral("(calcopt3 = 0 OR calcopt3 IS NULL OR calcopt3 = '')");
-    } else {
-        sql += QStringLiteral("calcopt3 = ?");
-        params.append(tab);
-    }
-    sql += QStringLiteral(" GROUP BY grp ORDER BY grp");
-    const SqliteResult r = DuctQuery(m_databasePath, sql, params);
-    std::vector<QuaddleGroup> groups;
-    for (int i = 0; i < r.rowCount(); ++i) {
-        const QString namae = r.text(i, 0);
-        if (!namae.isEmpty()) groups.push_back({namae, DuctIntValue(r.text(i, 1))});
-    }
-    return groups;
+    return category() == 4 ? QStringLiteral("ダクト設備工事・チャンバー") : QStringLiteral("ダクト設備工事・矩形ダクト");
 }
 
 std::vector<QuaddleAccessory> QuaddleLogic::loadAccessories() const {
     const SqliteResult r = DuctQuery(
-        m_databasePath,
+        databasePath(),
         QStringLiteral("SELECT id, namae, size FROM dact WHERE category = ? AND subkey = 1 ORDER BY grp, id"),
-        {m_category});
+        {category()});
     std::vector<QuaddleAccessory> list;
     for (int i = 0; i < r.rowCount(); ++i) {
         const QString namae = r.text(i, 1);
@@ -61,20 +35,10 @@ std::vector<QuaddleAccessory> QuaddleLogic::loadAccessories() const {
     return list;
 }
 
-std::optional<QStringList> QuaddleLogic::loadGroupNames() const {
-    const SqliteResult r = DuctQuery(m_databasePath, QStringLiteral("SELECT conf FROM config WHERE key = ?"),
-                                     {groupNameKey(m_category)});
-    if (r.rowCount() == 0) return std::nullopt;
-    const QString conf = r.text(0, 0);
-    QStringList captions;
-    for (int i = 1; i <= 5; ++i) captions.append(GetDelimitedField(conf, i));
-    return captions;
-}
-
 std::optional<QuaddleLogic::GroupOptions> QuaddleLogic::showGroupOptions(int grp) {
     const SqliteResult r = DuctQuery(
-        m_databasePath, QStringLiteral("SELECT calcopt1, calcopt2, estname FROM dact WHERE category = ? AND grp = ?"),
-        {m_category, grp});
+        databasePath(), QStringLiteral("SELECT calcopt1, calcopt2, estname FROM dact WHERE category = ? AND grp = ?"),
+        {category(), grp});
     std::optional<GroupOptions> found;
     for (int i = 0; i < r.rowCount(); ++i) {
         if (r.text(i, 0).isEmpty()) continue;
@@ -94,34 +58,6 @@ QString QuaddleLogic::calcLabelText() const {
 
 QString QuaddleLogic::judgeLabelText() const {
     return QStringLiteral("板厚判定:") + DuctKindName(gaugeRule());
-}
-
-bool QuaddleLogic::setEstimateName(int grp, const QString& estname) {
-    return DuctExec(m_databasePath, QStringLiteral("UPDATE dact SET estname = ? WHERE category = ? AND grp = ?"),
-                    {estname, m_category, grp});
-}
-
-bool QuaddleLogic::renameGroup(int grp, const QString& namae) {
-    return DuctExec(m_databasePath, QStringLiteral("UPDATE dact SET namae = ? WHERE category = ? AND grp = ?"),
-                    {namae, m_category, grp});
-}
-
-bool QuaddleLogic::saveGroupNames(const QStringList& captions) {
-    QString conf;
-    // The captions are kept ";"-terminated in one text, so a ";" typed into one would shift every later tab.
-    for (int i = 0; i < 5; ++i) conf += FieldText(captions.value(i)) + QLatin1Char(';');
-    const QString key = groupNameKey(m_category);
-    const SqliteResult count =
-        DuctQuery(m_databasePath, QStringLiteral("SELECT COUNT(*) FROM config WHERE key = ?"), {key});
-    if (!count.isOk()) return false;
-    if (DuctIntValue(count.text(0, 0)) > 0)
-        return DuctExec(m_databasePath, QStringLiteral("UPDATE config SET conf = ? WHERE key = ?"), {conf, key});
-    return DuctExec(m_databasePath, QStringLiteral("INSERT INTO config (key, conf) VALUES (?, ?)"), {key, conf});
-}
-
-bool QuaddleLogic::moveGroupToTab(int grp, int tab) {
-    return DuctExec(m_databasePath, QStringLiteral("UPDATE dact SET calcopt3 = ? WHERE category = ? AND grp = ?"),
-                    {tab, m_category, grp});
 }
 
 QString QuaddleLogic::SizeMissingText() { return QStringLiteral("長辺・短辺を指定して下さい"); }
@@ -204,16 +140,16 @@ QString QuaddleLogic::buildLine(QuaddleEntries& e, const DactRow& row, bool acce
     line.setInt(13, LineRowType(r.netQuantity, r.submittedQuantity, e.amountColumn, takeoff));
     line.setInt(14, row.id);
     line.set(15, QString());
-    line.setInt(16, m_category);
+    line.setInt(16, category());
     line.set(17, zero);
     line.set(18, zero);
     line.setInt(19, m_systemIndex);
     line.setInt(20, 3);
     line.set(21, e.amountColumn ? e.amountColumnText : QString());
-    line.set(22, wholeYen(netConsumables));
-    line.set(23, wholeYen(submittedConsumables));
-    line.set(24, wholeYen(netInstallation));
-    line.set(25, wholeYen(submittedInstallation));
+    line.set(22, WholeYen(netConsumables));
+    line.set(23, WholeYen(submittedConsumables));
+    line.set(24, WholeYen(netInstallation));
+    line.set(25, WholeYen(submittedInstallation));
     line.set(26, e.w);
     line.set(27, e.h);
     line.set(28, e.l);
@@ -257,11 +193,11 @@ QuaddleLogic::LineStatus QuaddleLogic::sendRectLine(QuaddleEntries& e, std::opti
     const int grp = *e.grp;
     std::optional<DactRow> row;
     if (accessoryId) {
-        row = FindPriceRowById(m_databasePath, *accessoryId);
+        row = FindPriceRowById(databasePath(), *accessoryId);
     } else {
-        row = FindPriceRow(m_databasePath, m_category, grp, GaugeForRule(gaugeRule(), w, h));
+        row = FindPriceRow(databasePath(), category(), grp, GaugeForRule(gaugeRule(), w, h));
         if (!row && chooseSize) {
-            const std::vector<DactRow> rows = ReadPriceGroup(m_databasePath, m_category, grp);
+            const std::vector<DactRow> rows = ReadPriceGroup(databasePath(), category(), grp);
             if (!rows.empty()) {
                 QStringList sizes;
                 for (const DactRow& r : rows) sizes.append(r.size);

@@ -5,6 +5,7 @@
 
 #include "common/DuctDatabase.h"
 #include "common/Money.h"
+#include "entry/DuctPriceGroups.h"
 #include "entry/EntryFrame.h"
 #include "entry/Udactcalc.h"
 
@@ -16,11 +17,6 @@
 #include <vector>
 
 namespace entry {
-
-struct QuaddleGroup {
-    QString namae;
-    int grp = 0;
-};
 
 struct QuaddleAccessory {
     QString label;  // namae + " " + size
@@ -56,7 +52,8 @@ struct QuaddleSendOutcome {
     bool clearEntries = false;
 };
 
-class QuaddleLogic {
+// The group list, tab captions and group maintenance come from DuctPriceGroups.
+class QuaddleLogic : public DuctPriceGroups {
 public:
     // Asks the user for a size among `sizes` (captions in id order); the chosen index, or none.
     using SizeChooser = std::function<std::optional<int>(const QStringList& sizes)>;
@@ -64,21 +61,16 @@ public:
     // `databasePath` empty: the duct database at its fixed place.
     explicit QuaddleLogic(const DialogArguments& args, const QString& databasePath = QString());
 
-    int category() const { return m_category; }
     bool isTakeoffPage() const { return IsTakeoffPage(m_panels.value(0)); }
     int systemIndex() const { return m_systemIndex; }
     QString systemCaption() const { return m_args.systemCaption; }
-    QString databasePath() const { return m_databasePath; }
     // StatusBar1 panels 0..6.
     const QStringList& panels() const { return m_panels; }
     QString titleText() const;          // Label108
-    bool heightAtStart() const { return m_category == 4; }
+    bool heightAtStart() const { return category() == 4; }
 
-    // The main groups of group tab `tab` (0..4) and the accessories of the category.
-    std::vector<QuaddleGroup> loadGroupList(int tab) const;
+    // The accessories of the category, every row of them.
     std::vector<QuaddleAccessory> loadAccessories() const;
-    // The five tab captions kept for the category; none when none are kept.
-    std::optional<QStringList> loadGroupNames() const;
 
     // The options of the clicked group: panels 5 and 6 and the estimate name. False when the group has no
     // row with an area formula value (nothing changes then).
@@ -93,12 +85,6 @@ public:
     QString calcLabelText() const;   // "面積計算:" + formula name
     QString judgeLabelText() const;  // "板厚判定:" + rule name
     bool heightVisible() const { return areaFormula() > 0; }
-
-    // Writes of the group maintenance; values bound, false after the access layer reported the failure.
-    bool setEstimateName(int grp, const QString& estname);
-    bool renameGroup(int grp, const QString& namae);
-    bool saveGroupNames(const QStringList& captions);
-    bool moveGroupToTab(int grp, int tab);
 
     // 転　記: the main line, then each checked accessory line. Nothing is sent when the main line is refused.
     QuaddleSendOutcome sendAllLines(QuaddleEntries& entries, const SizeChooser& chooseSize);
@@ -115,8 +101,6 @@ private:
                             const SizeChooser& chooseSize, QuaddleSendOutcome& outcome);
 
     DialogArguments m_args;
-    QString m_databasePath;
-    int m_category = 1;
     int m_systemIndex = 0;
     QStringList m_panels;
 };

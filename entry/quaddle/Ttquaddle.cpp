@@ -1,5 +1,7 @@
 #include "entry/quaddle/Ttquaddle.h"
 
+#include "entry/ui/EntryWidgets.h"
+
 #include "common/Umodule_system.h"
 #include "controls/TGradBtn.h"
 #include "controls/TGradPan.h"
@@ -22,10 +24,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -49,32 +49,6 @@ QList<int> sizeButtonValues() {
     return values;
 }
 
-TGradBtn* gradButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new TGradBtn(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setMinimumSize(48, 26);
-    return b;
-}
-
-TNumberEdit* numberEdit(const QString& name, QWidget* parent) {
-    auto* e = new TNumberEdit(parent);
-    e->setObjectName(name);
-    e->setFigure(4);
-    return e;
-}
-
-// Check boxes draw their frame from the window colour and fill it with the base colour; under the dark look
-// both are near black and the accessory ticks vanish. A window colour halfway between text and base keeps the
-// frames in sight under either look.
-void keepIndicatorsVisible(QWidget* w) {
-    QPalette p = w->palette();
-    const QColor text = p.color(QPalette::Text), base = p.color(QPalette::Base);
-    p.setColor(QPalette::Window, QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
-                                        (text.blue() + base.blue()) / 2));
-    w->setPalette(p);
-}
-
 }  // namespace
 
 Ttquaddle::Ttquaddle(const entry::DialogArguments& args, const QString& databasePath, QWidget* parent)
@@ -92,7 +66,7 @@ Ttquaddle::Ttquaddle(const entry::DialogArguments& args, const QString& database
     X_opt3->setCurrentIndex(-1);
     setSizeTarget(1);
     for (QWidget* w : std::initializer_list<QWidget*>{CheckListBox1, CheckBox1, CheckBox2, InputOpt1, CheckGroupBox1})
-        keepIndicatorsVisible(w);
+        entry::KeepIndicatorsVisible(w);
 }
 
 // ---- building the form ---------------------------------------------------------------------------------------
@@ -122,15 +96,7 @@ void Ttquaddle::buildForm() {
     root->addLayout(body);
     setCentralWidget(central);
 
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    for (int i = 0; i < kPanelCount; ++i) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
-        bar->addWidget(panel, i == 6 ? 1 : 0);
-        m_panels.append(panel);
-    }
-    setStatusBar(bar);
+    m_panels = entry::EntryStatusBar(this, kPanelCount);
 }
 
 QWidget* Ttquaddle::buildLeftPane() {
@@ -204,9 +170,9 @@ QWidget* Ttquaddle::buildSizePane() {
     // The height is entered in millimetres like the sides.
     Lb_L = new QLabel(QStringLiteral("高さ(L)ﾐﾘ"), pane);
     Lb_L->setObjectName(QStringLiteral("Lb_L"));
-    nval_W = numberEdit(QStringLiteral("nval_W"), pane);
-    NVal_H = numberEdit(QStringLiteral("NVal_H"), pane);
-    NVAL_L = numberEdit(QStringLiteral("NVAL_L"), pane);
+    nval_W = entry::EntryNumberEdit(QStringLiteral("nval_W"), pane);
+    NVal_H = entry::EntryNumberEdit(QStringLiteral("NVal_H"), pane);
+    NVAL_L = entry::EntryNumberEdit(QStringLiteral("NVAL_L"), pane);
     edits->addWidget(lbW, 0, 0);
     edits->addWidget(nval_W, 0, 1);
     edits->addWidget(lbH, 1, 0);
@@ -226,7 +192,7 @@ QWidget* Ttquaddle::buildSizePane() {
     auto* sizes = new QGridLayout;
     const QList<int> values = sizeButtonValues();
     for (int i = 0; i < values.size(); ++i) {
-        TGradBtn* b = gradButton(QStringLiteral("Size_bt_%1").arg(i + 1), QString::number(values[i]), pane);
+        TGradBtn* b = entry::EntryButton(QStringLiteral("Size_bt_%1").arg(i + 1), QString::number(values[i]), pane);
         connect(b, &QAbstractButton::clicked, this, [this, b] { Size_bt_1Click(b); });
         sizes->addWidget(b, i / 5, i % 5);
     }
@@ -317,37 +283,22 @@ QWidget* Ttquaddle::buildOptionPane() {
 QWidget* Ttquaddle::buildKeypadPane() {
     auto* pane = new QWidget;
     auto* v = new QVBoxLayout(pane);
-    MANYIN = new QLabel(pane);
-    MANYIN->setObjectName(QStringLiteral("MANYIN"));
-    MANYIN->setFrameShape(QFrame::Panel);
-    MANYIN->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    MANYIN->setMinimumHeight(28);
+    MANYIN = entry::EntryFigurePanel(pane);
     v->addWidget(MANYIN);
 
-    auto* keys = new QGridLayout;
-    const QStringList captions{QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
-                               QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
-                               QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                               QStringLiteral("0"), QStringLiteral(".")};
-    for (int i = 0; i < captions.size(); ++i) {
-        const QString c = captions[i];
-        const QString name = c == QStringLiteral(".") ? QStringLiteral("KeyBtnDot") : QStringLiteral("KeyBtn") + c;
-        TGradBtn* b = gradButton(name, c, pane);
-        connect(b, &QAbstractButton::clicked, this, [this, c] { GradBtn31Click(c); });
-        keys->addWidget(b, i / 3, i % 3);
-    }
-    TGradBtn* bs = gradButton(QStringLiteral("GradBtn34"), QStringLiteral("BS"), pane);
+    QGridLayout* keys = entry::EntryDigitKeys(pane, [this](const QString& c) { GradBtn31Click(c); });
+    TGradBtn* bs = entry::EntryButton(QStringLiteral("GradBtn34"), QStringLiteral("BS"), pane);
     connect(bs, &QAbstractButton::clicked, this, &Ttquaddle::GradBtn34Click);
     keys->addWidget(bs, 3, 2);
     v->addLayout(keys);
 
     auto* q = new QGridLayout;
-    TGradBtn* net = gradButton(QStringLiteral("GradBtn43"), QStringLiteral("原数量"), pane);
+    TGradBtn* net = entry::EntryButton(QStringLiteral("GradBtn43"), QStringLiteral("原数量"), pane);
     connect(net, &QAbstractButton::clicked, this, &Ttquaddle::GradBtn43Click);
-    nmanyin = numberEdit(QStringLiteral("nmanyin"), pane);
-    TGradBtn* sub = gradButton(QStringLiteral("GradBtn44"), QStringLiteral("提出"), pane);
+    nmanyin = entry::EntryNumberEdit(QStringLiteral("nmanyin"), pane);
+    TGradBtn* sub = entry::EntryButton(QStringLiteral("GradBtn44"), QStringLiteral("提出"), pane);
     connect(sub, &QAbstractButton::clicked, this, &Ttquaddle::GradBtn44Click);
-    gmanyin = numberEdit(QStringLiteral("gmanyin"), pane);
+    gmanyin = entry::EntryNumberEdit(QStringLiteral("gmanyin"), pane);
     q->addWidget(net, 0, 0);
     q->addWidget(nmanyin, 0, 1);
     q->addWidget(sub, 1, 0);
@@ -356,13 +307,13 @@ QWidget* Ttquaddle::buildKeypadPane() {
     connect(nmanyin, &QLineEdit::returnPressed, gmanyin, [this] { gmanyin->setFocus(); });
     connect(gmanyin, &QLineEdit::returnPressed, this, &Ttquaddle::SendAllLines);
 
-    TGradBtn* both = gradButton(QStringLiteral("Button1"), QStringLiteral("原数量=提出"), pane);
+    TGradBtn* both = entry::EntryButton(QStringLiteral("Button1"), QStringLiteral("原数量=提出"), pane);
     connect(both, &QAbstractButton::clicked, this, &Ttquaddle::Button1Click);
-    TGradBtn* send = gradButton(QStringLiteral("Button28"), QStringLiteral("転　記"), pane);
+    TGradBtn* send = entry::EntryButton(QStringLiteral("Button28"), QStringLiteral("転　記"), pane);
     connect(send, &QAbstractButton::clicked, this, &Ttquaddle::SendAllLines);
-    TGradBtn* reg = gradButton(QStringLiteral("Button3"), QStringLiteral("標準単価登録"), pane);
+    TGradBtn* reg = entry::EntryButton(QStringLiteral("Button3"), QStringLiteral("標準単価登録"), pane);
     connect(reg, &QAbstractButton::clicked, this, &Ttquaddle::Button3Click);
-    TGradBtn* close = gradButton(QStringLiteral("Button29"), QStringLiteral("閉じる"), pane);
+    TGradBtn* close = entry::EntryButton(QStringLiteral("Button29"), QStringLiteral("閉じる"), pane);
     connect(close, &QAbstractButton::clicked, this, &QWidget::close);
     v->addWidget(both);
     v->addWidget(send);
@@ -375,8 +326,7 @@ QWidget* Ttquaddle::buildKeypadPane() {
 // ---- helpers -----------------------------------------------------------------------------------------------
 
 void Ttquaddle::refreshPanels() {
-    const QStringList& p = m_logic.panels();
-    for (int i = 0; i < m_panels.size(); ++i) m_panels[i]->setText(p.value(i));
+    entry::ShowPanels(m_panels, m_logic.panels());
 }
 
 int Ttquaddle::sizeTarget() const { return judgepanel->property(kTagProperty).toInt(); }
@@ -387,13 +337,9 @@ void Ttquaddle::setHeightVisible(bool visible) {
     NVAL_L->setVisible(visible);
 }
 
-Money Ttquaddle::editValue(const TNumberEdit* edit) const {
-    QString t = edit->text();
-    t.remove(QLatin1Char(','));
-    return Money::parseOr0(t.trimmed());
-}
+Money Ttquaddle::editValue(const TNumberEdit* edit) const { return entry::EntryEditValue(edit); }
 
-void Ttquaddle::setEditValue(TNumberEdit* edit, Money value) { edit->setText(value.toPlainString()); }
+void Ttquaddle::setEditValue(TNumberEdit* edit, Money value) { entry::SetEntryEditValue(edit, value); }
 
 std::optional<int> Ttquaddle::selectedGrp() const {
     const int row = ListBox1->currentRow();
@@ -481,7 +427,7 @@ void Ttquaddle::LoadGroupList() {
     ListBox3->clear();
     CheckListBox1->clear();
     ListBox2->clear();
-    for (const entry::QuaddleGroup& g : m_logic.loadGroupList(TabControl1->currentIndex())) {
+    for (const entry::DuctGroup& g : m_logic.loadGroupList(TabControl1->currentIndex())) {
         ListBox1->addItem(g.namae);
         ListBox3->addItem(QString::number(g.grp));
     }
@@ -646,18 +592,10 @@ void Ttquaddle::ClearQuantities() {
 
 // ---- group maintenance -------------------------------------------------------------------------------------
 
-namespace {
-bool askYesNo(QObject* owner, const QString& text) {
-    return ShowTaskMessage(owner, platform::applicationTitle(), QStringLiteral("確認"), text,
-                           platform::TaskButton::Yes | platform::TaskButton::No, TD_QUESTION_ICON) ==
-           platform::TaskResult::Yes;
-}
-}  // namespace
-
 void Ttquaddle::Button2Click() {
     const auto grp = requireGroup();
     if (!grp) return;
-    if (!askYesNo(this, QStringLiteral("積算時の名称を変更しますか？"))) return;
+    if (!entry::AskEntryQuestion(this, QStringLiteral("積算時の名称を変更しますか？"))) return;
     m_logic.setEstimateName(*grp, Edit1->text());
 }
 
@@ -671,7 +609,7 @@ void Ttquaddle::N2Click() {
     const QString question = QStringLiteral("積算時の標準単価名を変更しますか？") + QStringLiteral("\r\n") +
                              QStringLiteral("変更前:") + oldName + QStringLiteral("\r\n") +
                              QStringLiteral("変更後:") + *newName;
-    if (!askYesNo(this, question)) return;
+    if (!entry::AskEntryQuestion(this, question)) return;
     m_logic.renameGroup(*grp, *newName);
     LoadGroupList();
 }

@@ -77,6 +77,16 @@ TEST(TransferLine, EndsEveryFieldWithASemicolonAndStartsWithTheCommandWord) {
     EXPECT_EQ(GetDelimitedField(line.text(), 5), U("110"));
 }
 
+TEST(WholeYen, RoundsHalfAYenAwayFromZero) {
+    struct Case { const char* value; const char* expected; };
+    constexpr Case cases[] = {{"3450", "3450"}, {"3450.4999", "3450"}, {"3450.5", "3451"}, {"0.5", "1"},
+                              {"-2.5", "-3"}, {"-2.4", "-2"}, {"0", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(WholeYen(M(c.value)), M(c.expected));
+    }
+}
+
 TEST(QuantityKeypad, FillsTheQuantitiesFromTheFigure) {
     QuantityKeypad k;
     k.press(U("1"));

@@ -9,6 +9,7 @@
 #include "controls/TNumberEdit.h"
 #include "platform/CommandTransport.h"
 #include "platform/LineFile.h"
+#include "support/CommandReceiverThread.h"
 #include "support/TestPrinters.h"
 
 #include <QCheckBox>
@@ -26,38 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The receiver of the main window on its own thread: the dialog's send blocks until the answer comes.
-class ReceiverThread {
-public:
-    ReceiverThread() {
-        m_server = new platform::CommandServer;
-        m_server->setHandler([this](quint32 value, const QString& text) {
-            QMutexLocker lock(&m_mutex);
-            m_frames.append(QStringLiteral("%1:").arg(value) + text);
-        });
-        m_server->moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(m_server, [this] { m_listening = m_server->listen(); }, Qt::BlockingQueuedConnection);
-    }
-    ~ReceiverThread() {
-        QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    bool isListening() const { return m_listening; }
-    QStringList frames() {
-        QMutexLocker lock(&m_mutex);
-        return m_frames;
-    }
-
-private:
-    QThread m_thread;
-    platform::CommandServer* m_server = nullptr;
-    bool m_listening = false;
-    QMutex m_mutex;
-    QStringList m_frames;
-};
 
 class TtquaddleTest : public quaddletest::SeededAppData {
 protected:
@@ -87,7 +56,7 @@ protected:
 };
 
 TEST_F(TtquaddleTest, KeypadAndSendPutThePricedLineIntoTheMainWindow) {
-    ReceiverThread receiver;
+    testsupport::CommandReceiverThread receiver;
     ASSERT_TRUE(receiver.isListening());
     auto form = openForm("0;1;2;空調;1;;");
     enterDuct(*form);
