@@ -1,0 +1,34 @@
+#pragma once
+// Japanese era dates (和暦). Every date of an estimate is stored as the Gregorian year minus 1988 (`DY`), month
+// and day; wherever a date is shown, typed or printed it reads as an era and a year of that era. The eras come
+// from ICU's Japanese calendar, not from a table of our own, so a new era arrives with an ICU update.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What is stored in the head, the est2 files and the database: the Gregorian year minus this.
+constexpr int kEstimateYearBase = 1988;
+
+struct EraDate {
+    QString era;    // "令和", "平成", "昭和" ...; empty when the date could not be converted
+    int year = 0;   // year within the era, from 1
+    bool operator==(const EraDate&) const = default;
+};
+
+// The era and era year of a Gregorian date. A month outside 1..12 is taken as the nearest month and a day past
+// the end of its month as the month's last day, so a half-typed date still names a sensible era.
+EraDate EraDateOf(int gregorianYear, int month, int day);
+EraDate EraDateOf(const QDate& date);
+// The same for a stored date: DY (Gregorian year - 1988), month and day.
+EraDate EraDateOfStored(qint32 dy, qint32 dm, qint32 dd);
+
+// The Gregorian year of `eraYear` in `era`: a typed era year converted back. The era's years count from the
+// Gregorian year it began in, whatever the month (令和1 is 2019, 平成31 is 2019 too). nullopt when ICU does not
+// know the era.
+std::optional<int> GregorianYearOf(const QString& era, int eraYear);
+
+// The eras of modern dates, oldest first: 明治 to the newest era ICU knows.
+QStringList ModernEraNames();

@@ -1,0 +1,75 @@
+#include "common/EraDate.h"
+
+#include "support/TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DateCase {
+    int year, month, day;
+    const char* era;
+    int eraYear;
+};
+
+TEST(EraDateOf, TakesTheEraFromTheWholeDate) {
+    constexpr DateCase kCases[] = {
+        {2019, 4, 30, "平成", 31},  // the last day of 平成
+        {2019, 5, 1, "令和", 1},    // the first day of 令和
+        {1989, 1, 7, "昭和", 64},   // the last day of 昭和
+        {1989, 1, 8, "平成", 1},    // the first day of 平成
+        {2024, 6, 15, "令和", 6},
+        {2026, 1, 1, "令和", 8},    // a new estimate of 2026: 令和8, not "38"
+        {2023, 2, 31, "令和", 5},   // a day past the month's end counts as its last day
+        {2019, 13, 1, "令和", 1},   // a month past 12 counts as December
+        {2019, 0, 1, "平成", 31},   // a month below 1 counts as January
+    };
+    for (const DateCase& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+        EXPECT_EQ(EraDateOf(c.year, c.month, c.day), (EraDate{U(c.era), c.eraYear}));
+    }
+}
+
+TEST(EraDateOfStored, AddsTheBaseYearBack) {
+    EXPECT_EQ(EraDateOfStored(38, 1, 1), (EraDate{U("令和"), 8}));
+    EXPECT_EQ(EraDateOfStored(31, 4, 30), (EraDate{U("平成"), 31}));
+    EXPECT_EQ(EraDateOfStored(31, 5, 1), (EraDate{U("令和"), 1}));
+    EXPECT_EQ(EraDateOfStored(1, 1, 8), (EraDate{U("平成"), 1}));
+    EXPECT_EQ(EraDateOfStored(0, 12, 31), (EraDate{U("昭和"), 63}));
+    EXPECT_EQ(EraDateOf(QDate()), EraDate{});
+}
+
+TEST(GregorianYearOf, ConvertsATypedEraYearBack) {
+    struct Case {
+        const char* era;
+        int eraYear;
+        std::optional<int> year;
+    };
+    const Case kCases[] = {
+        {"令和", 1, 2019}, {"令和", 8, 2026}, {"平成", 31, 2019}, {"平成", 1, 1989},
+        {"昭和", 64, 1989}, {"昭和", 1, 1926}, {"新元", 1, std::nullopt},   // an era ICU does not know
+        {"", 8, std::nullopt},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.era) + std::to_string(c.eraYear));
+        EXPECT_EQ(GregorianYearOf(U(c.era), c.eraYear), c.year);
+    }
+}
+
+TEST(GregorianYearOf, RoundTripsEveryDayAroundTheEraChanges) {
+    for (const QDate start : {QDate(1988, 12, 1), QDate(2019, 3, 1)}) {
+        for (QDate d = start; d < start.addMonths(4); d = d.addDays(1)) {
+            const EraDate e = EraDateOf(d);
+            SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(GregorianYearOf(e.era, e.year), d.year());
+        }
+    }
+}
+
+TEST(ModernEraNames, RunFromMeijiToTheNewestEra) {
+    const QStringList names = ModernEraNames();
+    ASSERT_GE(names.size(), 5);
+    EXPECT_EQ(names.mid(0, 5), (QStringList{U("明治"), U("大正"), U("昭和"), U("平成"), U("令和")}));
+}
+
+}  // namespace
