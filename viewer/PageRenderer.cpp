@@ -1,5 +1,7 @@
 #include "viewer/PageRenderer.h"
 
+#include "common/EraDate.h"
+
 #include "platform/Folders.h"
 #include "viewer/PageDataPass.h"
 #include "viewer/StyleLookups.h"
@@ -342,7 +344,17 @@ QString PageRenderer::coverValue(int index, const QString& line) const {
     case 1: return CoverMoneyText(h.allGTotal, plain);
     case 2: return h.taxGTotal.isZero() ? QString() : CoverMoneyText(h.taxGTotal, plain);
     case 3: return CoverMoneyText(h.allGTotal - h.taxGTotal, plain);
-    case 4: return h4 ? QString() : h.eraName + QLatin1Char(' ') + padLeft(QString::number(strictWhole(h.dy)), 2);
+    case 4: {
+        if (h4) return {};
+        // "[DY]" is the Gregorian year minus 1988; the quotation prints the era and the year of that era, both
+        // taken from the whole date.
+        const qint64 dy = strictWhole(h.dy);
+        const qint64 dm = parseWhole(h.dm).value_or(1), dd = parseWhole(h.dd).value_or(1);
+        const bool inRange = dy > -1000 && dy < 9000 && dm > -100 && dm < 100 && dd > -100 && dd < 100;
+        const EraDate era = inRange ? EraDateOfStored(qint32(dy), qint32(dm), qint32(dd)) : EraDate{};
+        if (era.era.isEmpty()) return h.eraName + QLatin1Char(' ') + padLeft(QString::number(dy), 2);
+        return era.era + QLatin1Char(' ') + padLeft(QString::number(era.year), 2);
+    }
     case 5: return h4 ? QString() : padLeft(QString::number(strictWhole(h.dm)), 2);
     case 6: return h4 ? QString() : padLeft(QString::number(strictWhole(h.dd)), 2);
     case 7: return h.atesaki2.isEmpty() ? h.atesaki1 : QString();

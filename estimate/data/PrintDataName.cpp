@@ -63,3 +63,12 @@ QString PrintDataFilePath(const QString& printDataFolder, const QString& estimat
         return folder + QLatin1Char('/') + kFallback + QStringLiteral(".dat");
     return path;
 }
+
+bool IsUsableEstimateNumber(const QString& number) {
+    if (number == QLatin1String(".") || number == QLatin1String("..")) return false;
+    for (const QChar c : number) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}

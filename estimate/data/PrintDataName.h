@@ -16,3 +16,7 @@ QString PrintDataFileName(const QString& estimateNumber);
 
 // The full path of the print data file inside `printDataFolder`. The result always lies directly in that folder.
 QString PrintDataFilePath(const QString& printDataFolder, const QString& estimateNumber);
+
+// Whether a typed estimate number can be taken: no path separator, no control character, not "." or "..".
+// (The print data name is made safe in any case; this keeps such a number out of the head in the first place.)
+bool IsUsableEstimateNumber(const QString& number);

@@ -1,16 +1,17 @@
 #include "estimate/dialogs/Tfsave_DlgLogic.h"
 
 #include "common/ConfFile.h"
+#include "common/EraDate.h"
 #include "common/SqliteAccess.h"
 #include "common/Umodule_system.h"
 #include "common/master_estimate.h"
 #include "estimate/data/EstimateDataSet.h"
+#include "estimate/data/PrintDataName.h"
 #include "estimate/data/RecordCodec.h"
 #include "estimate/data/WorkFiles.h"
 #include "platform/Cp932.h"
 #include "platform/LineFile.h"
 #include "platform/Prompt.h"
-
 
 namespace {
 
@@ -21,15 +22,6 @@ int tell(const QString& text, int buttons, int icon) {
 }
 
 QString joined(const QString& a, const QString& b) { return a + QLatin1Char(' ') + b; }
-
-bool isUsableNumber(const QString& number) {
-    if (number == QLatin1String(".") || number == QLatin1String("..")) return false;
-    for (const QChar c : number) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -53,8 +45,10 @@ void Tfsave_DlgLogic::show() {
 void Tfsave_DlgLogic::fillLabels() {
     const THeadRecord& h = m_ds.Head;
     m_labels.DATA7 = h.NUMBER;
-    m_labels.DATA5 = QString::number(h.DY) + QLatin1Char('/') + QString::number(h.DM) + QLatin1Char('/') +
-                     QString::number(h.DD);
+    // The stored year is the Gregorian year minus 1988; the date reads as an era date, as on the cover.
+    const EraDate era = EraDateOfStored(h.DY, h.DM, h.DD);
+    m_labels.DATA5 = era.era + QString::number(era.era.isEmpty() ? h.DY : era.year) + QLatin1Char('/') +
+                     QString::number(h.DM) + QLatin1Char('/') + QString::number(h.DD);
     m_labels.DATA1 = joined(h.ATESAKI_1, h.ATESAKI_2);
     m_labels.DATA2 = joined(h.CONSTRACT_1, h.CONSTRACT_2);
     m_labels.DATA3 = h.WHERE;
@@ -94,7 +88,7 @@ bool Tfsave_DlgLogic::issueNumber() {
 }
 
 bool Tfsave_DlgLogic::takeTypedNumber(const QString& typed) {
-    if (!isUsableNumber(typed)) {
+    if (!IsUsableEstimateNumber(typed)) {
         tell(S("見積番号に使用できない文字が含まれています。"), platform::TaskButton::Yes, TD_INFORMATION_ICON);
         return false;
     }

@@ -24,7 +24,7 @@ struct SaveDialogSettings {
 // The value labels of the form, by control name.
 struct SaveDialogLabels {
     QString DATA7;    // estimate number
-    QString DATA5;    // date: year "/" month "/" day
+    QString DATA5;    // date: era and era year "/" month "/" day
     QString DATA1;    // addressee lines 1 and 2
     QString DATA2;    // CONSTRACT_1, CONSTRACT_2
     QString DATA3;    // WHERE

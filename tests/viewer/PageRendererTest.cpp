@@ -164,7 +164,7 @@ TEST(PageRenderer, CoverAndCompanyValuesFollowTheHeader) {
     style.loadBytes(crlf(lines));
     style.loadIntoEditor();
     const auto data = makeData({U("[ALLGTOTAL]=1100000"), U("[TAXGTOTAL]=0"), U("[GHOTEITOTAL]=12345"),
-                                U("[ATESAKI_1]=A社"), U("[KEISYO]=御中"), U("[GENGOU]=令和"), U("[DY]=7"),
+                                U("[ATESAKI_1]=A社"), U("[KEISYO]=御中"), U("[GENGOU]=令和"), U("[DY]=37"),
                                 U("[ZIPCODE]=100-0001"), U("[AREA]=東京都"), U("[CITY]=千代田区"), U("[LOCATION]=1-1")},
                                {}, {});
     RenderSettings s;
