@@ -24,8 +24,16 @@ target_compile_definitions(estimatesettings PRIVATE
   "ESTIMATE_VERSION_COMMENTS=\"${ESTIMATE_COMMENTS}\""
   "ESTIMATE_PRODUCT_PAGE_URL=\"${ESTIMATE_PRODUCT_PAGE_URL}\"")
 
+# Widget-free logic of the cover-data picker, the name and note selection and the duplication options.
+add_library(estimatedialoglogic STATIC
+  ${ESTIMATE_DIALOGS_DIR}/CoverDataPicker.cpp
+  ${ESTIMATE_DIALOGS_DIR}/NameNoteSelection.cpp
+  ${ESTIMATE_DIALOGS_DIR}/EstimateCopyOptions.cpp
+)
+target_link_libraries(estimatedialoglogic PUBLIC estimatedata common platform Qt6::Core)
+
 file(GLOB ESTIMATEDIALOGS_SOURCES CONFIGURE_DEPENDS ${ESTIMATE_DIALOGS_DIR}/T*.cpp)
 if(ESTIMATEDIALOGS_SOURCES)
   add_library(estimatedialogs STATIC ${ESTIMATEDIALOGS_SOURCES})
-  target_link_libraries(estimatedialogs PUBLIC estimatesettings controls platformui Qt6::Widgets)
+  target_link_libraries(estimatedialogs PUBLIC estimatesettings estimatedialoglogic controls platformui Qt6::Widgets)
 endif()

@@ -195,7 +195,7 @@ bool ItemNoteWrite(LineEntryTarget& target, const QString& line) {
     if (row <= ds.ItemMax) {
         const TBreakdownRecord& r = ds.Breakdown[static_cast<size_t>(row)];
         if (r.Kind != 91 && !(r.NetTotal.isZero() && r.PresentTotal.isZero())) {
-            target.confirm(S("すでに積算データが存在しますの;でコメントにはできません"));
+            target.confirm(S("すでに積算データが存在しますのでコメントにはできません"));
             return false;
         }
     }

@@ -1,6 +1,8 @@
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/WorkStateWiring.h"
 #include "estimate/window/CommandReceiver.h"
+#include "estimate/window/CoverSheet.h"
+#include "estimate/window/WorkState.h"
 #include "estimate/window/ProgramLinkButtons.h"
 #include "platform/CommandTransport.h"
 
@@ -100,6 +102,18 @@ TFESTIMATE::~TFESTIMATE() {
     if (FESTIMATE == this) FESTIMATE = nullptr;
 }
 
+CoverSheetHost TFESTIMATE::coverHost() {
+    CoverSheetHost h;
+    h.HeadWrite = [this] { WorkStateOf(*this).HeadWrite(); };
+    h.statusPanelText = [this](int panel) { return statusPanelText(panel); };
+    h.setStatusPanelText = [this](int panel, const QString& text) { setStatusPanelText(panel, text); };
+    h.commandLineArgument = [this] { return m_commandLineArgument; };
+    h.configValues = [this] { return configValues(); };
+    h.settings = [this] { return m_settings; };
+    h.databases = [this] { return m_dbPaths; };
+    return h;
+}
+
 ConfigDialogValues TFESTIMATE::configValues() const {
     if (windowHooks().ConfigValues) return windowHooks().ConfigValues();
     return m_localConfig;
@@ -147,10 +161,13 @@ void TFESTIMATE::buildWidgets() {
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(2);
 
-    // Cover panel (its fields belong to the cover sheet).
+    // Cover panel: the cover sheet.
     m_gradPan4 = new QWidget(estimatePage);
     m_gradPan4->setObjectName(QStringLiteral("GradPan4"));
-    m_gradPan4->setFixedHeight(8);
+    auto* coverLayout = new QVBoxLayout(m_gradPan4);
+    coverLayout->setContentsMargins(0, 0, 0, 0);
+    m_cover = new CoverSheet(m_ds, coverHost(), m_gradPan4);
+    coverLayout->addWidget(m_cover);
     page->addWidget(m_gradPan4);
 
     // Toolbar pages.
@@ -339,6 +356,7 @@ void TFESTIMATE::buildMenus() {
 
     // Work state: new, open, save, backup, print and CSV in the file menu; undo and redo in the edit menu.
     AddWorkStateActions(*this, m_File1, m_Meisai);
+    m_cover->addTemplateActions(m_Meisai);
 
     m_Item = bar->addMenu(S("内訳一覧表(&I)"));
     m_Item->setObjectName(QStringLiteral("Item_menu"));
@@ -618,8 +636,8 @@ void TFESTIMATE::ReadEstimateConf() {
         if (windowHooks().SetPrintDir) windowHooks().SetPrintDir(style);
         m_localConfig.Print_dir = style;
     }
-    // The numbering caption, the piping accessory captions and the cover captions are applied by their
-    // panes from settings().
+    m_cover->applySettings();
+    // The piping accessory captions are applied by their pane from settings().
 }
 
 void TFESTIMATE::ApplyRegisteredSettings(Money taxCut, bool autoNumbering, bool numberPerCustomer,
@@ -842,7 +860,8 @@ void TFESTIMATE::DisplayStyleSet() {
     m_codeActions[1]->setText(prefix + v.TankabtnName[0] + suffix);
     m_codeActions[2]->setText(prefix + v.TankabtnName[1] + suffix);
     m_codeActions[3]->setText(prefix + v.TankabtnName[1] + suffix);
-    // The unit-price buttons and the cover buttons take their captions from configValues() when they are built.
+    m_cover->applySettings();
+    // The unit-price buttons take their captions from configValues() when they are built.
     m_model->refresh();
 }
 

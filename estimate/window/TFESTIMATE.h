@@ -12,6 +12,8 @@
 #include <QStringList>
 
 class CommandReceiver;
+class CoverSheet;
+struct CoverSheetHost;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -36,6 +38,8 @@ public:
     SheetGridView* grid() const { return m_grid; }
     // The receiver of lines sent by the other programs (null before the first showing).
     CommandReceiver* commandReceiver() const { return m_commandReceiver; }
+    // The cover sheet on GradPan4.
+    CoverSheet* coverSheet() const { return m_cover; }
     // The first showing ended the program (start-up password not accepted).
     bool startupRefused() const { return m_refused; }
 
@@ -123,6 +127,7 @@ private:
     QAction* addAction(QMenu* menu, const char* objectName, const QString& caption, void (TFESTIMATE::*slot)(),
                        const QKeySequence& key = QKeySequence());
     ConfigDialogValues configValues() const;
+    CoverSheetHost coverHost();
     void applyTotals(int a);
     void setSheetButtonsEnabled(bool on);
     void showPriceView(bool netSide, bool ancillary);
@@ -163,6 +168,7 @@ private:
     QWidget* m_panel12 = nullptr;
     QWidget* m_gradPan2 = nullptr;
     QWidget* m_gradPan4 = nullptr;
+    CoverSheet* m_cover = nullptr;
     TGradBtn* m_netbt = nullptr;
     TGradBtn* m_gradBtn23 = nullptr;
     QLabel *m_SUBNBOX = nullptr, *m_SUBGBOX = nullptr, *m_AV1PL = nullptr, *m_NTOTALBOX = nullptr,

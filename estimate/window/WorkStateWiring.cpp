@@ -2,6 +2,8 @@
 
 #include "common/Umodule_system.h"
 #include "estimate/dialogs/Tfsave_Dlg.h"
+#include "estimate/window/CoverSheet.h"
+#include "estimate/window/CoverWiring.h"
 #include "estimate/window/PrintHandOff.h"
 #include "estimate/window/SheetCsv.h"
 #include "estimate/window/TFESTIMATE.h"
@@ -32,7 +34,7 @@ EstimateNumbering numberingOf(const TFESTIMATE& w) {
 }
 
 // The window side of the work state, over the main window's public operations. Parts the window does not have
-// yet (cover sheet, take-off page, estimate list) are left to the defaults, which do nothing.
+// yet (take-off page, estimate list) are left to the defaults, which do nothing.
 class WindowSide : public WorkStateWindow {
 public:
     explicit WindowSide(TFESTIMATE& w) : m_w(w) {}
@@ -41,6 +43,25 @@ public:
         if (auto* pages = m_w.findChild<QTabWidget*>(QStringLiteral("PageControl1")); pages && pages->currentIndex() == 1)
             return Page::Takeoff;
         return m_w.isBreakdownView() ? Page::Breakdown : Page::Sheet;
+    }
+    void saveCoverLists() override {
+        if (CoverSheet* c = m_w.coverSheet()) c->SaveCoverLists();
+    }
+    void coverIntoHead() override {
+        if (CoverSheet* c = m_w.coverSheet()) c->coverIntoHead();
+    }
+    void coverChange() override {
+        if (CoverSheet* c = m_w.coverSheet()) c->coverChange();
+    }
+    void coverRead() override {
+        if (CoverSheet* c = m_w.coverSheet()) c->cover_read();
+    }
+    void showEmptyEstimateControls() override {
+        if (auto* model = m_w.grid()->sheetModel()) model->setGridRowCount(100);
+        if (CoverSheet* c = m_w.coverSheet()) c->showEmptyEstimateControls();
+    }
+    void showEstimateNumber(const QString& number) override {
+        if (CoverSheet* c = m_w.coverSheet()) c->showEstimateNumber(number);
     }
     void ShowTotals(int a) override { m_w.ShowTotals(a); }
     void DATADISP() override { m_w.DATADISP(); }
@@ -168,6 +189,7 @@ void InstallWorkStateHooks() {
             if (previous) previous(w);
             if (!w.findChild<Tfsave_Dlg*>(QStringLiteral("fsave_Dlg"), Qt::FindDirectChildrenOnly))
                 new Tfsave_Dlg(w.dataSet(), [&w] { WorkStateOf(w).HeadWrite(); }, &w);
+            CreateCoverDialogs(w);
             AddCsvPopupItems(w);
         };
     }

@@ -235,7 +235,7 @@ TEST_F(DataInTest, NoteLineOnlyOnTheBreakdownListWithTheInteractiveRefusals) {
     t.ds.Breakdown[2].NetTotal = M("100");
     t.top = t.bottom = 2;
     EXPECT_FALSE(ItemNoteWrite(t, note));
-    EXPECT_EQ(t.confirmations.value(1), U("すでに積算データが存在しますの;でコメントにはできません"));
+    EXPECT_EQ(t.confirmations.value(1), U("すでに積算データが存在しますのでコメントにはできません"));
     EXPECT_EQ(t.ds.Breakdown[2].Kind, 10);
 
     // Two places beyond the list: the missing rows are made, the last one is the note line.

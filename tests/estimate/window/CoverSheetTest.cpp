@@ -1,0 +1,182 @@
+// The cover sheet on the main window, over the offscreen platform: the copies into the head, the histories,
+// the template commands, the number button and the pickers.
+#include "estimate/window/CoverSheet.h"
+
+#include "common/EraDate.h"
+#include "common/SqliteAccess.h"
+#include "common/Umodule_system.h"
+#include "controls/TNumberEdit.h"
+#include "estimate/data/EstimateDatabase.h"
+#include "estimate/data/RecordCodec.h"
+#include "estimate/data/WorkFiles.h"
+#include "estimate/dialogs/TFTITLEDATA.h"
+#include "estimate/window/CoverWiring.h"
+#include "estimate/window/TFESTIMATE.h"
+#include "platform/LineFile.h"
+#include "support/OpenEstimateWindow.h"
+#include "support/TestPrinters.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::PromptAnswer;
+
+class CoverSheetTest : public testsupport::OpenEstimateWindowTest {
+protected:
+    QStringList arguments() const override { return {}; }   // a new, empty estimate
+    void SetUp() override {
+        OpenEstimateWindowTest::SetUp();
+        cover = window->coverSheet();
+        ASSERT_NE(cover, nullptr);
+    }
+    template <class T> T* child(const char* name) const { return cover->findChild<T*>(QLatin1String(name)); }
+    QComboBox* box(const char* name) const { return child<QComboBox>(name); }
+    THeadRecord headOnDisk() const {
+        THeadRecord h;
+        RecordCodec::decode(platform::readAllBytes(HeadWorkPath()).first(THeadRecord::RecordSize), h);
+        return h;
+    }
+    QString list(const char* name) const { return CoverHistoryPath(DataFolderPath(), U(name)); }
+    CoverSheet* cover = nullptr;
+};
+
+TEST_F(CoverSheetTest, ANewCoverShowsTodayAsAnEraDate) {
+    const EraDate today = EraDateOf(QDate::currentDate());
+    EXPECT_EQ(box("gengou")->currentText(), today.era);
+    EXPECT_EQ(child<TNumberEdit>("yedit")->intValue(), today.year);
+    EXPECT_EQ(child<TNumberEdit>("MEDIT")->intValue(), QDate::currentDate().month());
+    EXPECT_EQ(window->dataSet().Head.DY, QDate::currentDate().year() - 1988);   // stored as before
+    EXPECT_EQ(window->dataSet().Head.GENGOU, today.era);
+    EXPECT_EQ(box("RadioGroup1")->count(), 7);
+    EXPECT_EQ(box("RadioGroup1")->currentIndex(), 0);   // none chosen counted as the first, and shown
+    EXPECT_EQ(box("area")->count(), 48);
+}
+
+TEST_F(CoverSheetTest, TypingTheAddresseeWritesTheHeadAndSavingTwiceKeepsOneHistoryEntry) {
+    QTest::keyClicks(box("atesaki_1")->lineEdit(), U("Yamada"));
+    EXPECT_EQ(window->dataSet().Head.ATESAKI_1, U("Yamada"));
+    EXPECT_EQ(headOnDisk().ATESAKI_1, U("Yamada"));
+    window->SAVERECORD(U("WRK"));
+    window->SAVERECORD(U("WRK"));
+    EXPECT_EQ(platform::readLines(list("atesaki_1")), QStringList{U("Yamada")});
+    EXPECT_EQ(box("atesaki_1")->count(), 1);
+}
+
+TEST_F(CoverSheetTest, TheWorkStateCopyLeavesTheAddressAndCoverChangeTakesIt) {
+    child<QLineEdit>("zipcode")->setText(U("100-0001"));
+    box("where")->setEditText(U("本社"));
+    window->SAVERECORD(U("WRK"));
+    EXPECT_EQ(window->dataSet().Head.WHERE, U("本社"));
+    EXPECT_TRUE(window->dataSet().Head.ZIPCODE.isEmpty());
+    cover->coverChange();
+    EXPECT_EQ(window->dataSet().Head.ZIPCODE, U("100-0001"));
+    EXPECT_EQ(headOnDisk().ZIPCODE, U("100-0001"));
+}
+
+TEST_F(CoverSheetTest, AnEmptiedOrRetypedDateBoxNeverBreaksAWrite) {
+    auto* day = child<TNumberEdit>("DEDIT");
+    auto* year = child<TNumberEdit>("yedit");
+    day->setAsInteger(12);
+    window->SAVERECORD(U("WRK"));
+    day->clear();   // the box emptied: its last number stands
+    window->SAVERECORD(U("WRK"));
+    EXPECT_EQ(window->dataSet().Head.DD, 12);
+    EXPECT_EQ(headOnDisk().DD, 12);
+    // A typed era year is converted back; the year box keeps the era year.
+    year->setAsInteger(7);
+    child<TNumberEdit>("MEDIT")->setAsInteger(4);
+    day->setAsInteger(1);
+    cover->coverChange();
+    const EraDate today = EraDateOf(QDate::currentDate());
+    EXPECT_EQ(window->dataSet().Head.DY, *GregorianYearOf(today.era, 7) - 1988);
+    EXPECT_EQ(year->intValue(), 7);
+}
+
+TEST_F(CoverSheetTest, EachTemplateCommandDoesWhatItsCaptionSays) {
+    auto* save = window->findChild<QAction*>(U("ActionCoverTempSave"));
+    auto* read = window->findChild<QAction*>(U("ActionCoverTempREad"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(save->text(), U("表紙テンプレートとして保存"));
+    box("TRADEEDIT")->setEditText(U("現金"));
+    box("atesaki_1")->setEditText(U("A社"));
+    save->trigger();   // saves, never reads
+    EXPECT_EQ(box("TRADEEDIT")->currentText(), U("現金"));
+    EXPECT_TRUE(prompt.sawText(U("設定状態を登録しました。")));
+    const QStringList lines = platform::readLines(CoverTemplatePath(DataFolderPath(), 0));
+    EXPECT_TRUE(lines.contains(U("[TRADE]=現金")));
+    EXPECT_TRUE(lines.contains(U("[TANKALEVEL]=0")));
+
+    box("TRADEEDIT")->setEditText(U("手形"));
+    prompt.clear();
+    read->trigger();   // reads, never saves
+    EXPECT_EQ(box("TRADEEDIT")->currentText(), U("現金"));
+    EXPECT_TRUE(prompt.shown().empty());
+    EXPECT_TRUE(window->dataSet().Head.TRADE.isEmpty());   // nothing copied into the head here
+}
+
+TEST_F(CoverSheetTest, TheNumberButtonTakesATypedNumberUnlessItCannotNameAFile) {
+    prompt.answerInput(U("a/b"));
+    prompt.answerInput(U("R06-0012"));
+    child<QAbstractButton>("Button10")->click();
+    EXPECT_TRUE(window->dataSet().Head.NUMBER.isEmpty());
+    child<QAbstractButton>("Button10")->click();
+    EXPECT_EQ(window->dataSet().Head.NUMBER, U("R06-0012"));
+    EXPECT_EQ(child<QLabel>("number")->text(), U("R06-0012"));
+}
+
+TEST_F(CoverSheetTest, APickerFillsItsBoxAndACancelLeavesIt) {
+    CreateCoverDialogs(*window);
+    auto* picker = window->findChild<TFTITLEDATA*>(U("FTITLEDATA"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(SqlExec(window->databasePaths().estimate,
+                        U("INSERT INTO masteritems (FLAG, data1, TAG) VALUES (4, '月末締め翌月末払い', '')")));
+    box("TRADEEDIT")->setEditText(U("前の条件"));
+    QTimer::singleShot(0, picker, [picker] { picker->findChild<QAbstractButton*>(U("Button2"))->click(); });
+    child<QAbstractButton>("GradBtn10")->click();
+    EXPECT_EQ(box("TRADEEDIT")->currentText(), U("前の条件"));
+    QTimer::singleShot(0, picker, [picker] {
+        EXPECT_EQ(picker->findChild<QLabel*>(U("DATAPL"))->text(), U("取引条件"));
+        picker->findChild<QTableWidget*>(U("StrColGrid1"))->setCurrentCell(0, 1);
+        picker->findChild<QAbstractButton*>(U("Button3"))->click();
+    });
+    child<QAbstractButton>("GradBtn10")->click();
+    EXPECT_EQ(box("TRADEEDIT")->currentText(), U("月末締め翌月末払い"));
+    EXPECT_TRUE(window->dataSet().Head.TRADE.isEmpty());   // the next copy takes it
+}
+
+TEST_F(CoverSheetTest, AnAddresseePickedWithNumbersPerCustomerGetsThatCustomersNextNumber) {
+    CreateCoverDialogs(*window);
+    auto* picker = window->findChild<TFTITLEDATA*>(U("FTITLEDATA"));
+    ASSERT_TRUE(SqlExec(window->databasePaths().address,
+                        U("INSERT INTO address (KIND, NAMAE1, keisho, club, class, sex, zipcode) "
+                          "VALUES (2, '株式会社C', '様', 'CC', 6, 41, '530-0001')")));
+    window->ApplyRegisteredSettings(Money(), true, true, false);
+    QTimer::singleShot(0, picker, [picker] { picker->close(); });   // closing the window cancels
+    child<QAbstractButton>("title13")->click();
+    EXPECT_TRUE(box("atesaki_1")->currentText().isEmpty());
+    QTimer::singleShot(0, picker, [picker] {
+        emit picker->findChild<QTableWidget*>(U("StrColGrid1"))->cellDoubleClicked(0, 1);
+    });
+    child<QAbstractButton>("title13")->click();
+    const THeadRecord& h = window->dataSet().Head;
+    EXPECT_EQ(h.ATESAKI_1, U("株式会社C"));
+    EXPECT_EQ(h.KEISYO, U("様"));
+    EXPECT_EQ(h.ZIPCODE, U("530-0001"));
+    EXPECT_EQ(h.NUMBER, U("CC0042"));
+    EXPECT_FALSE(h.NUMBER_ID.isEmpty());
+    EXPECT_EQ(headOnDisk().NUMBER, U("CC0042"));
+    EXPECT_EQ(SqlSelectFirstRow(window->databasePaths().address, U("SELECT sex FROM address"), {}, 0), U("42"));
+}
+
+}  // namespace
