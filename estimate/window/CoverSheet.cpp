@@ -58,6 +58,7 @@ TGradBtn* coverButton(QWidget* parent, const char* name, const QString& caption)
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
     b->setFixedSize(104, 24);
+    b->setFontColor(Qt::white);
     return b;
 }
 
