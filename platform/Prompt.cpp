@@ -6,6 +6,10 @@ namespace platform {
 
 Prompt::~Prompt() = default;
 
+std::optional<FontChoice> Prompt::chooseFont(const FontChoice&) { return std::nullopt; }
+
+std::optional<quint32> Prompt::chooseColor(quint32) { return std::nullopt; }
+
 int Prompt::taskMessage(QObject*, const QString& title, const QString& instruction, const QString& content,
                         int buttons, PromptIcon icon) {
     const bool yes = buttons & TaskButton::Yes, no = buttons & TaskButton::No;

@@ -25,6 +25,17 @@ namespace TaskResult {
 constexpr int NotShown = 0, Ok = 1, Cancel = 2, Close = 3, Retry = 4, Yes = 6, No = 7;
 }
 
+// A font as the font dialog shows and returns it: family, size in points, bold, italic and the font colour as
+// a Windows colour value (0x00BBGGRR), the form the style files keep.
+struct FontChoice {
+    QString family;
+    int pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+    quint32 colorRef = 0;
+    bool operator==(const FontChoice&) const = default;
+};
+
 class Prompt {
 public:
     virtual ~Prompt();
@@ -50,6 +61,11 @@ public:
     // prompt that only implements message() still answers task dialogs.
     virtual int taskMessage(QObject* owner, const QString& title, const QString& instruction,
                             const QString& content, int buttons, PromptIcon icon);
+
+    // The font dialog (with the font colour) and the colour dialog; nullopt when cancelled. The defaults
+    // answer "cancelled", for prompts that never show them.
+    virtual std::optional<FontChoice> chooseFont(const FontChoice& initial);
+    virtual std::optional<quint32> chooseColor(quint32 initialColorRef);
 
     // The platform's default error box: an error message with an OK button and the application title.
     virtual void errorBox(const QString& text) = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/Folders.h"
 #include "viewer/PageDataPass.h"
+#include "viewer/StyleImage.h"
 #include "viewer/StyleLookups.h"
 
 #include <QDateTime>
@@ -243,37 +244,12 @@ void PageRenderer::drawImageElement(const QString& line) {
 }
 
 QImage PageRenderer::loadImage(const QString& storedPath) {
-    // Only plain picture files are opened: a style may come from a shared folder, and a path naming a device
-    // or a pipe would hang the reader.
-    const auto usable = [](const QString& path) {
-        const QFileInfo info(path);
-        static const QStringList kSuffixes = {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg"),
-                                              QStringLiteral("jpeg")};
-        return info.isFile() && info.size() <= kMaxImageBytes && kSuffixes.contains(info.suffix().toLower());
-    };
-    QString path = platform::normalizeSeparators(storedPath);
-    if (!QFileInfo(path).isFile()) {
-        // The style names a file on the machine it was made on; look for the same name in our style folders.
-        const QString base = path.section(QLatin1Char('/'), -1);
-        path.clear();
-        if (!base.isEmpty() && base != QLatin1String(".") && base != QLatin1String("..")) {
-            for (const QString& folder : m_settings.styleFolders) {
-                const QString candidate = platform::findCaseInsensitive(folder, base);
-                if (QFileInfo(candidate).isFile()) {
-                    path = candidate;
-                    break;
-                }
-            }
-        }
-    }
-    if (path.isEmpty() || !usable(path)) return {};
+    const QString path = styleImagePath(storedPath, m_settings.styleFolders);
+    if (path.isEmpty()) return {};
     const QString key = path + QLatin1Char('|') + QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
     const auto cached = m_images.constFind(key);
     if (cached != m_images.constEnd()) return *cached;
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > 10000 || size.height() > 10000) return {};
-    QImage image = reader.read();
+    QImage image = readStyleImage(path, {});
     m_images.insert(key, image);
     return image;
 }

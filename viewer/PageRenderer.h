@@ -7,6 +7,7 @@
 #include "viewer/PageCanvas.h"
 #include "viewer/PrintData.h"
 #include "viewer/PrintStyle.h"
+#include "viewer/StyleImage.h"
 
 #include <QHash>
 #include <QImage>
@@ -41,7 +42,7 @@ public:
     // A page can never take more than this many pages of one document: a style or print data file that would
     // never reach its end still ends the print job.
     static constexpr int kMaxPagesPerDocument = 2000;
-    static constexpr qint64 kMaxImageBytes = 20 * 1024 * 1024;
+    static constexpr qint64 kMaxImageBytes = kMaxStyleImageBytes;
 
     PageRenderer(const PrintStyle& style, const PrintDataDocument& data, const RenderSettings& settings)
         : m_style(&style), m_data(&data), m_settings(settings) {}
@@ -49,6 +50,7 @@ public:
     void setStyle(const PrintStyle& style) { m_style = &style; }
     void setData(const PrintDataDocument& data) { m_data = &data; }
     RenderSettings& settings() { return m_settings; }
+    const RenderSettings& settings() const { return m_settings; }
 
     PagePosition position;
     PagePosition savedPosition;

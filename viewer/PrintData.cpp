@@ -1,5 +1,6 @@
 #include "viewer/PrintData.h"
 
+#include "common/UserDataConf.h"
 #include "platform/Cp932.h"
 #include "platform/LineFile.h"
 #include "viewer/StyleLookups.h"
@@ -78,24 +79,8 @@ bool PrintDataDocument::loadBytes(const QByteArray& bytes, const QString& defaul
 }
 
 CompanyData readCompanyData(const QString& path) {
-    CompanyData c;
-    for (const QString& line : platform::readLines(path)) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0) continue;
-        const QString key = line.left(eq);
-        const QString value = line.mid(eq + 1);
-        if (key == QLatin1String("[OFFICE_NAME1]")) c.officeName1 = value;  // kept as typed: may be spaced out on purpose
-        else if (key == QLatin1String("[OFFICE_NAME2]")) c.officeName2 = value.trimmed();
-        else if (key == QLatin1String("[SERVICE]")) c.service = value.trimmed();
-        else if (key == QLatin1String("[ZIPCODE]")) c.zipcode = value.trimmed();
-        else if (key == QLatin1String("[ADDRESS1]")) c.address1 = value.trimmed();
-        else if (key == QLatin1String("[ADDRESS2]")) c.address2 = value.trimmed();
-        else if (key == QLatin1String("[TEL]")) c.tel = value.trimmed();
-        else if (key == QLatin1String("[FAX]")) c.fax = value.trimmed();
-        else if (key == QLatin1String("[URL]")) c.url = value.trimmed();
-        else if (key == QLatin1String("[EMAIL]")) c.email = value.trimmed();
-    }
-    return c;
+    const UserDataValues v = ReadUserDataFile(path);
+    return CompanyData{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
 }
 
 QString readNameSeparator(const QString& path) {

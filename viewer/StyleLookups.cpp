@@ -105,6 +105,14 @@ QString PrintFontFamily(const QString& name) {
     return QStringLiteral("IPAGothic");
 }
 
+QString StyleFontName(const QString& family) {
+    if (family == QLatin1String("IPAMincho")) return QString::fromUtf8("ＭＳ 明朝");
+    if (family == QLatin1String("IPAPMincho")) return QString::fromUtf8("ＭＳ Ｐ明朝");
+    if (family == QLatin1String("IPAGothic")) return QString::fromUtf8("ＭＳ ゴシック");
+    if (family == QLatin1String("IPAPGothic")) return QString::fromUtf8("ＭＳ Ｐゴシック");
+    return family;
+}
+
 QPageSize PaperSizeFromCode(int code) {
     const QPageSize::PageSizeId id = QPageSize::id(code);
     if (id == QPageSize::Custom) return QPageSize(QPageSize::A4);

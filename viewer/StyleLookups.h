@@ -45,6 +45,9 @@ Qt::BrushStyle BrushStyleByName(const QString& text);
 
 // Styles name Windows fonts; we draw with the IPA fonts that stand in for them.
 QString PrintFontFamily(const QString& windowsFontName);
+// The other way, for a font chosen in the font dialog: the Windows name a stand-in font is stored under, so the
+// style prints the same on Windows; any other family is stored as it is named.
+QString StyleFontName(const QString& family);
 
 // The page size for a Windows paper-size code (9 = A4); A4 for codes we do not know.
 QPageSize PaperSizeFromCode(int code);

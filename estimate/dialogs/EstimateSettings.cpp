@@ -1,6 +1,7 @@
 #include "estimate/dialogs/EstimateSettings.h"
 
 #include "common/ConfFile.h"
+#include "common/UserDataConf.h"
 #include "estimate/data/Rounding.h"
 #include "platform/Folders.h"
 
@@ -63,9 +64,6 @@ QList<std::pair<QString, bool*>> switchKeys(EstimateSettings& s) {
     return keys;
 }
 
-const char* const kUserDataKeys[10] = {"[OFFICE_NAME1]", "[OFFICE_NAME2]", "[SERVICE]", "[ZIPCODE]",
-                                       "[ADDRESS1]",     "[ADDRESS2]",     "[TEL]",     "[FAX]",
-                                       "[URL]",          "[EMAIL]"};
 // Samples of a new USER_DATA.conf; the second line (a second company name) has none.
 const char* const kUserDataSamples[10] = {"株式会社ソルヴァーネ", "", "各種見積・請求書作成事業", "000-0000",
                                           "東京都千代田区丸の内0-0-0", "ソルヴァーネビル 0F", "03-0000-0000",
@@ -247,27 +245,18 @@ void ApplyEstimateConfLines(EstimateSettings& s, const QStringList& lines) {
 
 QStringList UserDataLines(const EstimateSettings& s) {
     QStringList lines;
-    for (int i = 0; i < 10; ++i) lines << ConfLineText(QString::fromLatin1(kUserDataKeys[i]), s.EDATA[i]);
+    for (int i = 0; i < 10; ++i) lines << ConfLineText(UserDataKey(i), s.EDATA[i]);
     return lines;
 }
 
 QStringList SampleUserDataLines(const EstimateSettings& s) {
     QStringList lines;
     for (int i = 0; i < 10; ++i)
-        lines << ConfLineText(QString::fromLatin1(kUserDataKeys[i]), S(kUserDataSamples[i]) + s.EDATA[i]);
+        lines << ConfLineText(UserDataKey(i), S(kUserDataSamples[i]) + s.EDATA[i]);
     return lines;
 }
 
-void ApplyUserDataLines(EstimateSettings& s, const QStringList& lines) {
-    for (const QString& line : lines) {
-        const ConfLine cl = SplitConfLine(line);
-        for (int i = 0; i < 10; ++i) {
-            if (cl.key != QLatin1String(kUserDataKeys[i])) continue;
-            // The first company line is printed as typed, blanks used for alignment included.
-            s.EDATA[i] = i == 0 ? cl.value : cl.value.trimmed();
-        }
-    }
-}
+void ApplyUserDataLines(EstimateSettings& s, const QStringList& lines) { ApplyUserDataValues(s.EDATA, lines); }
 
 // ---- the estconf row --------------------------------------------------------------------------------------------------
 

@@ -6,6 +6,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,6 +28,15 @@
 namespace platform {
 
 namespace {
+
+QColor fromColorRef(quint32 v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
+quint32 toColorRef(const QColor& c) { return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16); }
+
+void showColour(QPushButton* b, const QColor& c) {
+    b->setText(QString::number(toColorRef(c)));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
+                         .arg(c.name(), c.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black")));
+}
 
 QMessageBox::Icon qtIcon(PromptIcon icon) {
     switch (icon) {
@@ -176,6 +192,51 @@ void installQtPlatform() {
     setClipboardHandler({[] { return QGuiApplication::clipboard()->text(); },
                          [](const QString& text) { QGuiApplication::clipboard()->setText(text); }});
     setShellOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+}
+
+std::optional<FontChoice> QtPrompt::chooseFont(const FontChoice& initial) {
+    // The Windows font dialog chose the font colour too; Qt's has no colour, so it sits in a dialog of ours
+    // with a colour button beside it.
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QString::fromUtf8("フォント"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* fonts = new QFontDialog(&dialog);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    QFont font(initial.family);
+    if (initial.pointSize > 0) font.setPointSize(initial.pointSize);
+    font.setBold(initial.bold);
+    font.setItalic(initial.italic);
+    fonts->setCurrentFont(font);
+    fonts->setWindowFlags(Qt::Widget);
+    layout->addWidget(fonts);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QString::fromUtf8("色:"), &dialog));
+    auto* colour = new QPushButton(&dialog);
+    QColor chosen = fromColorRef(initial.colorRef);
+    showColour(colour, chosen);
+    QObject::connect(colour, &QPushButton::clicked, &dialog, [&] {
+        const QColor c = QColorDialog::getColor(chosen, &dialog);
+        if (c.isValid()) {
+            chosen = c;
+            showColour(colour, chosen);
+        }
+    });
+    row->addWidget(colour);
+    row->addStretch(1);
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QFont f = fonts->currentFont();
+    return FontChoice{f.family(), f.pointSize(), f.bold(), f.italic(), toColorRef(chosen)};
+}
+
+std::optional<quint32> QtPrompt::chooseColor(quint32 initialColorRef) {
+    const QColor c = QColorDialog::getColor(fromColorRef(initialColorRef), QApplication::activeWindow());
+    if (!c.isValid()) return std::nullopt;
+    return toColorRef(c);
 }
 
 }  // namespace platform

@@ -20,6 +20,8 @@ public:
     std::optional<QString> saveFile(const QString& title, const QString& folder, const QString& suggestedName,
                                     const QString& filter) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
+    std::optional<quint32> chooseColor(quint32 initialColorRef) override;
     void errorBox(const QString& text) override;
 
 private:

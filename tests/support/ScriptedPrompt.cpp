@@ -63,6 +63,25 @@ std::optional<QString> ScriptedPrompt::chooseFolder(const QString& title, const 
     return nextFile();
 }
 
+std::optional<platform::FontChoice> ScriptedPrompt::chooseFont(const platform::FontChoice& initial) {
+    m_shown.push_back({QStringLiteral("font"), QString(), initial.family, PromptButtons::OkCancel, false, {}});
+    m_lastFont = initial;
+    if (m_fonts.empty()) return std::nullopt;
+    auto a = std::move(m_fonts.front());
+    m_fonts.pop_front();
+    return a;
+}
+
+std::optional<quint32> ScriptedPrompt::chooseColor(quint32 initialColorRef) {
+    m_shown.push_back({QStringLiteral("color"), QString(), QString::number(initialColorRef), PromptButtons::OkCancel,
+                       false, {}});
+    m_lastColour = initialColorRef;
+    if (m_colours.empty()) return std::nullopt;
+    const auto a = m_colours.front();
+    m_colours.pop_front();
+    return a;
+}
+
 void ScriptedPrompt::errorBox(const QString& text) {
     m_shown.push_back({QStringLiteral("error"), QString(), text, PromptButtons::Ok, false, {}});
 }

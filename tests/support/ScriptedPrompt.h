@@ -13,7 +13,7 @@ namespace testsupport {
 class ScriptedPrompt : public platform::Prompt {
 public:
     struct Shown {
-        QString kind;   // "message", "input", "openFile", "saveFile", "chooseFolder", "error"
+        QString kind;   // "message", "input", "openFile", "saveFile", "chooseFolder", "font", "color", "error"
         QString title;
         QString text;
         platform::PromptButtons buttons = platform::PromptButtons::Ok;
@@ -29,6 +29,11 @@ public:
     void answerMessage(platform::PromptAnswer a) { m_messages.push_back(a); }
     void answerInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
     void answerFile(std::optional<QString> path) { m_files.push_back(std::move(path)); }
+    void answerFont(std::optional<platform::FontChoice> font) { m_fonts.push_back(std::move(font)); }
+    void answerColor(std::optional<quint32> colour) { m_colours.push_back(colour); }
+    // What the font and colour dialogs were last opened with.
+    const platform::FontChoice& lastFontPreset() const { return m_lastFont; }
+    quint32 lastColorPreset() const { return m_lastColour; }
 
     const std::vector<Shown>& shown() const { return m_shown; }
     QStringList texts() const;  // the text of everything shown, in order
@@ -43,6 +48,8 @@ public:
     std::optional<QString> saveFile(const QString& title, const QString& folder, const QString& suggestedName,
                                     const QString& filter) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override;
+    std::optional<platform::FontChoice> chooseFont(const platform::FontChoice& initial) override;
+    std::optional<quint32> chooseColor(quint32 initialColorRef) override;
     void errorBox(const QString& text) override;
     // Records title, heading and content; answers from the message queue (Yes/No/Ok/Cancel mapped to the
     // task dialog's result codes).
@@ -56,6 +63,10 @@ private:
     std::deque<platform::PromptAnswer> m_messages;
     std::deque<std::optional<QString>> m_inputs;
     std::deque<std::optional<QString>> m_files;
+    std::deque<std::optional<platform::FontChoice>> m_fonts;
+    std::deque<std::optional<quint32>> m_colours;
+    platform::FontChoice m_lastFont;
+    quint32 m_lastColour = 0;
 };
 
 }  // namespace testsupport

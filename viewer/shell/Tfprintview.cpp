@@ -11,6 +11,11 @@
 #include "viewer/PainterCanvas.h"
 #include "viewer/PrintJob.h"
 #include "viewer/StyleLookups.h"
+#include "viewer/shell/FieldPositionTab.h"
+#include "viewer/shell/ImageSlotsTab.h"
+#include "viewer/shell/LineElementTab.h"
+#include "viewer/shell/SheetOptionsTab.h"
+#include "viewer/shell/TextElementTab.h"
 #include "viewer/shell/Tfstyle_preview.h"
 
 #include <QAction>
@@ -28,6 +33,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
@@ -128,7 +134,8 @@ void Tfprintview::buildWindow() {
     sheetRow->addWidget(label7);
     sheetRow->addWidget(m_label16);
     ribbon->addTab(sheet30, u("見積書作成"));
-    ribbon->setMaximumHeight(90);
+    ribbon->setMaximumHeight(150);
+    m_pageControl7 = ribbon;
     root->addWidget(ribbon);
 
     auto* bar = new TGradPan(central);
@@ -174,11 +181,12 @@ void Tfprintview::buildWindow() {
     m_listBox->setObjectName(QStringLiteral("ListBox1"));
     sheet8Layout->addWidget(m_listBox);
     m_pageControl1->addTab(sheet8, u("印刷リスト"));
+    buildEditorTabs(ribbon);
     // The preview takes the room; the print list and the editor tabs keep a side column.
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
     split->setCollapsible(0, false);
-    split->setSizes({960, 320});
+    split->setSizes({900, 380});
     root->addWidget(split, 1);
     setCentralWidget(central);
 
@@ -233,6 +241,14 @@ void Tfprintview::buildMenus() {
     connect(action(view, "N18", "スライダーバーの位置を入力値で設定"), &QAction::triggered, this, &Tfprintview::ZoomByNumber);
 
     QMenu* paper = menuBar()->addMenu(u("用紙作成(&M)"));
+    connect(action(paper, "New1", "新規スタイル作成"), &QAction::triggered, this, &Tfprintview::ActionNewStyle);
+    auto* save = action(paper, "N5", "現在の書式を保存");
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, [this] { SaveStyleAs(m_stylePath); });
+    auto* saveAs = action(paper, "N6", "現在の書式に名前をつけて保存");
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(saveAs, &QAction::triggered, this, [this] { SaveStyleAs(QString()); });
+    paper->addSeparator();
     m_n11 = action(paper, "N11", "プレビューのみの要素もプレビューする");
     m_n12 = action(paper, "N12", "実際に印刷されるものだけをプレビューする");
     m_n14 = action(paper, "N14", "選択中の線を赤で表示する");
@@ -240,6 +256,7 @@ void Tfprintview::buildMenus() {
     m_n11->setChecked(true);
     connect(m_n11, &QAction::triggered, this, [this] { setPreviewMode(0); });
     connect(m_n12, &QAction::triggered, this, [this] { setPreviewMode(1); });
+    // Checking it draws nothing by itself: the selected shapes turn red with the next redraw.
     connect(m_n14, &QAction::toggled, this, [this](bool on) { m_renderer->settings().highlightSelected = on; });
 
     QMenu* help = menuBar()->addMenu(u("ヘルプ(&H)"));
@@ -303,6 +320,7 @@ void Tfprintview::onFirstShow() {
 
     m_company = viewer::readCompanyData(m_args.sharedFolder + QStringLiteral("/conf/USER_DATA.conf"));
     m_nameSeparator = viewer::readNameSeparator(m_args.dataFolder + QStringLiteral("/conf/Estimate.conf"));
+    m_fieldTab->setTitles(viewer::readFieldTitles(m_args.dataFolder + QStringLiteral("/conf/Estimate.conf")));
     keepListedPrintData();
     readPrintDataHeader();
     if (m_chooser) m_chooser->setStyleFolder(styleFolder());
@@ -326,7 +344,7 @@ bool Tfprintview::hasStyleFile() const { return !m_stylePath.isEmpty() && QFileI
 void Tfprintview::loadStyleAndShowFirstPage() {
     if (!hasStyleFile()) return;
     if (!m_style.loadFile(m_stylePath)) platform::prompt().errorBox(m_style.errorString());
-    m_style.loadIntoEditor();
+    loadEditorFromStyle();
     m_renderer->resetToFirstPage();
     applyPaperToPrinter();
     readPrinterMetrics();
@@ -543,25 +561,12 @@ bool Tfprintview::SaveStyleAs(QString path) {
         path = *chosen;
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".sle");
     }
-    m_style.compose();
-    QString lost;
-    const QByteArray bytes = m_style.fileBytes(&lost);
-    if (!lost.isEmpty()) {
-        // Written as is, these characters would turn into "?" in the file.
-        ShowConfirm(this, u("確認"),
-                    u("スタイルファイルに保存できない文字が含まれています。") + QStringLiteral("\r\n") + lost);
-        return false;
-    }
-    QString error;
-    if (!platform::writeFileAtomically(path, bytes, &error)) {
-        platform::prompt().errorBox(path + QStringLiteral("\r\n") + error);
-        return false;
-    }
+    if (!writeStyleFile(path)) return false;
     m_style.loadFile(path);
     m_stylePath = path;
     m_panels[1]->setText(path);
     m_panels[0]->setText(QFileInfo(path).fileName());
-    m_style.loadIntoEditor();
+    loadEditorFromStyle();
     m_style.compose();
     m_style.takeSnapshot();
     RedrawPreview(1);
@@ -600,4 +605,117 @@ void Tfprintview::finishClose() {
     viewer::deletePrintData(m_args.dataFolder, m_printDataList);
     viewer::writeViewerConf(m_args.dataFolder + QStringLiteral("/conf/fprintview.conf"), m_statusBarAction->isChecked(),
                             m_stylePath);
+}
+
+bool Tfprintview::writeStyleFile(const QString& path) {
+    m_style.compose();
+    QString lost;
+    const QByteArray bytes = m_style.fileBytes(&lost);
+    if (!lost.isEmpty()) {
+        // Written as is, these characters would turn into "?" in the file.
+        ShowConfirm(this, u("確認"),
+                    u("スタイルファイルに保存できない文字が含まれています。") + QStringLiteral("\r\n") + lost);
+        return false;
+    }
+    QString error;
+    if (!platform::writeFileAtomically(path, bytes, &error)) {
+        platform::prompt().errorBox(path + QStringLiteral("\r\n") + error);
+        return false;
+    }
+    return true;
+}
+
+void Tfprintview::ActionNewStyle() {
+    if (m_style.hasUnsavedEdits()) {
+        // Cancel (and a cancelled file dialog) keeps the style being edited: nothing is thrown away unasked.
+        const int answer = ShowTaskMessage(this, platform::applicationTitle(), u("確認"),
+                                           u("編集中のスタイルデ－タを保存しますか"), 2 | 4 | 8, TD_QUESTION_ICON);
+        if (answer != 6 && answer != 7) return;
+        if (answer == 6) {
+            const QFileInfo current(m_stylePath);
+            const auto chosen = platform::prompt().saveFile(QString(), current.absolutePath(), current.fileName(),
+                                                            u("トヴァネルスタイルデ－タ (*.sle)"));
+            if (!chosen) return;
+            QString path = *chosen;
+            if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".sle");
+            if (!writeStyleFile(path)) return;
+        }
+    }
+    const QString sample = m_args.dataFolder + QStringLiteral("/printdata/newstyle.est2");
+    QDir().mkpath(m_args.dataFolder + QStringLiteral("/printdata"));
+    QFile::remove(sample);
+    QFile::copy(ProgramFolderPath() + QStringLiteral("/style/newstyle.est2"), sample);
+    // Shown, but never listed: it is not a quotation of the main program and is not deleted at close.
+    setCurrentPrintData(QStringLiteral("newstyle.est2"));
+    m_stylePath = m_args.dataFolder + QStringLiteral("/style/newstyle.nsl");
+    m_panels[1]->setText(m_stylePath);
+    m_panels[0]->setText(m_stylePath);
+    readPrintDataHeader();
+    m_style.loadFile(m_stylePath);
+    loadEditorFromStyle();
+    m_renderer->resetToFirstPage();
+    applyPaperToPrinter();
+    readPrinterMetrics();
+    m_style.compose();
+    RedrawPreview(0);
+}
+
+void Tfprintview::loadEditorFromStyle() {
+    m_editor.loadIntoEditor();
+    m_editor.disableCoverStore();
+    m_lineTab->refreshGrid();
+    m_textTab->refreshGrid();
+    for (ImageSlotsTab* t : m_imageTabs) t->loadFromStyle();
+    for (SheetOptionsTab* t : m_sheetOptions) t->loadFromStyle();
+    if (m_renderer) m_renderer->settings().selectedLines.clear();
+}
+
+void Tfprintview::editCycle() {
+    m_style.compose();
+    RedrawPreview(1);
+}
+
+void Tfprintview::buildEditorTabs(QWidget* ribbonParent) {
+    StyleEditHost host;
+    host.styleIsSet = [this] { return !m_stylePath.isEmpty(); };
+    host.editCycle = [this] { editCycle(); };
+    host.clearElementBoxes = [this] {
+        m_fieldTab->clearBoxes();
+        m_lineTab->clearBoxes();
+        m_textTab->clearBoxes();
+    };
+    host.styleFolders = [this] {
+        return QStringList{m_args.dataFolder + QStringLiteral("/style"), ProgramFolderPath() + QStringLiteral("/style")};
+    };
+    host.linesSelected = [this](const QStringList& lines) {
+        m_renderer->settings().selectedLines = QSet<QString>(lines.begin(), lines.end());
+        if (m_renderer->settings().highlightSelected) RedrawPreview(1);
+    };
+    m_fieldTab = new FieldPositionTab(m_editor, host, m_pageControl1);
+    m_lineTab = new LineElementTab(m_editor, host, m_pageControl1);
+    m_textTab = new TextElementTab(m_editor, host, m_pageControl1);
+    m_imageTabs[0] = new ImageSlotsTab(m_editor, host, 0, m_pageControl1);
+    m_imageTabs[1] = new ImageSlotsTab(m_editor, host, 2, m_pageControl1);
+    // Each tab scrolls inside the side column, so the preview keeps the width of the window.
+    const auto scrolled = [this](QWidget* tab) {
+        auto* area = new QScrollArea(m_pageControl1);
+        area->setObjectName(tab->objectName() + QStringLiteral("Scroll"));
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidget(tab);
+        return area;
+    };
+    m_pageControl1->addTab(scrolled(m_fieldTab), u("積算データ印刷位置"));
+    m_pageControl1->addTab(scrolled(m_lineTab), u("線関係"));
+    m_pageControl1->addTab(scrolled(m_textTab), u("文字"));
+    m_pageControl1->addTab(scrolled(m_imageTabs[0]), u("画像(ロゴ・会社印)"));
+    m_pageControl1->addTab(scrolled(m_imageTabs[1]), u("画像(印鑑)"));
+
+    m_sheetOptions[0] = new SheetOptionsTab(m_editor, host, 0, [this] {
+        m_fieldTab->askTaxComment(m_sheetOptions[0]->taxCommentCaption(),
+                                  [this](const QString& c) { m_sheetOptions[0]->setTaxCommentCaption(c); });
+    }, ribbonParent);
+    m_sheetOptions[1] = new SheetOptionsTab(m_editor, host, 1, {}, ribbonParent);
+    m_pageControl7->addTab(m_sheetOptions[0], u("全体オプション＆一枚目位置設定"));
+    m_pageControl7->addTab(m_sheetOptions[1], u("二枚目位置設定"));
 }

@@ -5,6 +5,7 @@
 #include "viewer/PageRenderer.h"
 #include "viewer/PrintData.h"
 #include "viewer/PrintStyle.h"
+#include "viewer/StyleEditor.h"
 #include "viewer/ViewerSettings.h"
 
 #include <QHash>
@@ -21,6 +22,11 @@ class QScrollArea;
 class QSlider;
 class QTabWidget;
 class Tfstyle_preview;
+class FieldPositionTab;
+class ImageSlotsTab;
+class LineElementTab;
+class SheetOptionsTab;
+class TextElementTab;
 
 // The paint box: shows the page image the window rendered; painting never draws a page itself.
 class PreviewBox : public QWidget {
@@ -54,6 +60,8 @@ public:
     void setZoom(int position);
     void ZoomByNumber();
     void ActionStyleRead();
+    // A new style from the template of the data folder's style folder, shown with the sample print data.
+    void ActionNewStyle();
     void ActionPrinterSetUP();
     void ActionPrintExecute();
     // The print job on an already set-up printer (the print dialog's part is done by ActionPrintExecute).
@@ -68,6 +76,12 @@ public:
     // --- state the tests read ---
     const viewer::PageRenderer& renderer() const { return *m_renderer; }
     viewer::PrintStyle& style() { return m_style; }
+    viewer::StyleEditor& editor() { return m_editor; }
+    FieldPositionTab* fieldTab() const { return m_fieldTab; }
+    LineElementTab* lineTab() const { return m_lineTab; }
+    TextElementTab* textTab() const { return m_textTab; }
+    ImageSlotsTab* imageTab(int slot) const { return slot < 2 ? m_imageTabs[0] : m_imageTabs[1]; }
+    SheetOptionsTab* sheetOptions(int page) const { return m_sheetOptions[page == 0 ? 0 : 1]; }
     const QStringList& printDataList() const { return m_printDataList; }
     QString dataFolder() const { return m_args.dataFolder; }
     QString stylePath() const { return m_stylePath; }
@@ -97,6 +111,12 @@ private:
     void RedrawPreview(int mode);
     bool hasStyleFile() const;
     bool askToSaveEdits();  // false: the user cancelled, or the save did not happen
+    // Composes the style and writes it to `path` atomically; false (reported) when nothing was written.
+    bool writeStyleFile(const QString& path);
+    // The editor tabs from the style just read, saved or created.
+    void loadEditorFromStyle();
+    void buildEditorTabs(QWidget* ribbonParent);
+    void editCycle();
     void finishClose();
     viewer::RenderSettings renderSettings() const;
 
@@ -106,6 +126,7 @@ private:
     QString m_nameSeparator = QStringLiteral(" ");
     QStringList m_printDataList;
     viewer::PrintStyle m_style;
+    viewer::StyleEditor m_editor{m_style};
     viewer::PrintDataDocument m_data;
     QHash<QString, viewer::PrintDataDocument> m_keptData;  // each listed file as it was read last
     viewer::CompanyData m_company;
@@ -136,4 +157,10 @@ private:
     QAction* m_n11 = nullptr;
     QAction* m_n12 = nullptr;
     QAction* m_n14 = nullptr;
+    QTabWidget* m_pageControl7 = nullptr;
+    FieldPositionTab* m_fieldTab = nullptr;
+    LineElementTab* m_lineTab = nullptr;
+    TextElementTab* m_textTab = nullptr;
+    ImageSlotsTab* m_imageTabs[2] = {};
+    SheetOptionsTab* m_sheetOptions[2] = {};
 };
