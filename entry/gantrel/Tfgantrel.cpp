@@ -1,0 +1,446 @@
+#include "entry/gantrel/Tfgantrel.h"
+
+#include "common/Umodule_system.h"
+#include "controls/TGradBtn.h"
+#include "controls/TGradPan.h"
+#include "controls/TNumberEdit.h"
+#include "platform/Beep.h"
+#include "platform/Prompt.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPanelCount = 7;
+const char* const kTagProperty = "Tag";
+
+// The size keypad captions: 100 to 1200 by 50, then 1300 to 2900 by 100.
+QList<int> sizeButtonValues() {
+    QList<int> values;
+    for (int v = 100; v <= 1200; v += 50) values.append(v);
+    for (int v = 1300; v <= 2900; v += 100) values.append(v);
+    return values;
+}
+
+TGradBtn* gradButton(const QString& name, const QString& caption, QWidget* parent) {
+    auto* b = new TGradBtn(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setMinimumSize(48, 26);
+    return b;
+}
+
+TNumberEdit* numberEdit(const QString& name, QWidget* parent) {
+    auto* e = new TNumberEdit(parent);
+    e->setObjectName(name);
+    e->setFigure(4);
+    return e;
+}
+
+QLabel* staticText(const QString& name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(60);
+    return l;
+}
+
+}  // namespace
+
+Tfgantrel::Tfgantrel(const entry::DialogArguments& args, const QString& databasePath, QWidget* parent)
+    : QMainWindow(parent), m_logic(args, databasePath) {
+    setObjectName(QStringLiteral("fgantrel"));
+    setWindowTitle(QStringLiteral("ダクト設備工事-吹出口・吸込口"));
+    buildForm();
+
+    // FormCreate: the panels (category forced to 6) and the amount-column list.
+    refreshPanels();
+    x_opt3->addItems(entry::LoadAmountColumnList());
+    x_opt3->setCurrentIndex(-1);
+    setSizeTarget(1);
+}
+
+// ---- building the form ---------------------------------------------------------------------------------------
+
+void Tfgantrel::buildForm() {
+    auto* central = new QWidget(this);
+    auto* root = new QVBoxLayout(central);
+
+    auto* title = new TGradPan(central);
+    title->setObjectName(QStringLiteral("GradPan1"));
+    title->setMinimumHeight(34);
+    auto* titleLayout = new QHBoxLayout(title);
+    auto* caption = new QLabel(QStringLiteral("吹出口・吸込口・ダンパー"), title);
+    caption->setObjectName(QStringLiteral("Label1"));
+    keito = new QLabel(title);
+    keito->setObjectName(QStringLiteral("keito"));
+    titleLayout->addWidget(caption);
+    titleLayout->addStretch();
+    titleLayout->addWidget(keito);
+    root->addWidget(title);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(buildItemPane(), 3);
+    body->addWidget(buildSizePane(), 4);
+    body->addWidget(buildKeypadPane(), 2);
+    root->addLayout(body);
+    setCentralWidget(central);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < kPanelCount; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
+        bar->addWidget(panel, i == 5 ? 1 : 0);
+        m_panels.append(panel);
+    }
+    setStatusBar(bar);
+}
+
+QWidget* Tfgantrel::buildItemPane() {
+    auto* pane = new QWidget;
+    auto* v = new QVBoxLayout(pane);
+    TabControl1 = new QTabBar(pane);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setExpanding(false);
+    for (const QString& c : entry::GantrelLogic::TabCaptions()) TabControl1->addTab(c);
+    v->addWidget(TabControl1);
+
+    ListBox1 = new QListWidget(pane);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    v->addWidget(ListBox1, 1);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) ListBox1Click(row);
+    });
+    // A click on the item already selected changes no row, yet it still starts the sizes again at W.
+    connect(ListBox1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ListBox1Click(ListBox1->row(item)); });
+    connect(TabControl1, &QTabBar::currentChanged, this, &Tfgantrel::TabControl1Change);
+
+    auto* info = new QGridLayout;
+    Edit1 = new QLineEdit(pane);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    stx_ci = staticText(QStringLiteral("stx_ci"), pane);
+    stx_notes = staticText(QStringLiteral("stx_notes"), pane);
+    toritsuke_id = staticText(QStringLiteral("toritsuke_id"), pane);
+    toritsuke_no = staticText(QStringLiteral("toritsuke_no"), pane);
+    info->addWidget(new QLabel(QStringLiteral("品名"), pane), 0, 0);
+    info->addWidget(Edit1, 0, 1, 1, 3);
+    info->addWidget(new QLabel(QStringLiteral("単位"), pane), 1, 0);
+    info->addWidget(stx_ci, 1, 1);
+    info->addWidget(new QLabel(QStringLiteral("備考"), pane), 1, 2);
+    info->addWidget(stx_notes, 1, 3);
+    info->addWidget(new QLabel(QStringLiteral("取付区分"), pane), 2, 0);
+    info->addWidget(toritsuke_id, 2, 1);
+    info->addWidget(new QLabel(QStringLiteral("取付GROUP"), pane), 2, 2);
+    info->addWidget(toritsuke_no, 2, 3);
+    v->addLayout(info);
+    return pane;
+}
+
+QWidget* Tfgantrel::buildSizePane() {
+    auto* pane = new QWidget;
+    auto* v = new QVBoxLayout(pane);
+
+    auto* edits = new QGridLayout;
+    auto* lbW = new QLabel(QStringLiteral("長  辺(w)ﾐﾘ"), pane);
+    lbW->setObjectName(QStringLiteral("Lb_W"));
+    auto* lbH = new QLabel(QStringLiteral("短  辺(h)ﾐﾘ"), pane);
+    lbH->setObjectName(QStringLiteral("Lb_H"));
+    nval_W = numberEdit(QStringLiteral("nval_W"), pane);
+    NVal_H = numberEdit(QStringLiteral("NVal_H"), pane);
+    edits->addWidget(lbW, 0, 0);
+    edits->addWidget(nval_W, 0, 1);
+    edits->addWidget(lbH, 1, 0);
+    edits->addWidget(NVal_H, 1, 1);
+    v->addLayout(edits);
+
+    judgepanel = new QLabel(QStringLiteral("サイズ"), pane);
+    judgepanel->setObjectName(QStringLiteral("judgepanel"));
+    v->addWidget(judgepanel);
+
+    auto* sizes = new QGridLayout;
+    const QList<int> values = sizeButtonValues();
+    for (int i = 0; i < values.size(); ++i) {
+        TGradBtn* b = gradButton(QStringLiteral("Size_bt_%1").arg(i + 1), QString::number(values[i]), pane);
+        connect(b, &QAbstractButton::clicked, this, [this, b] { Size_bt_1Click(b); });
+        sizes->addWidget(b, i / 5, i % 5);
+    }
+    v->addLayout(sizes);
+
+    auto* options = new QHBoxLayout;
+    auto* kind = new QGroupBox(QStringLiteral("単価種別"), pane);
+    kind->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* kindLayout = new QVBoxLayout(kind);
+    RadioGroup1 = new QButtonGroup(kind);
+    const QStringList kinds{QStringLiteral("材工"), QStringLiteral("取付"), QStringLiteral("制作")};
+    for (int i = 0; i < kinds.size(); ++i) {
+        auto* r = new QRadioButton(kinds[i], kind);
+        r->setObjectName(QStringLiteral("RadioGroup1_%1").arg(i));
+        RadioGroup1->addButton(r, i);
+        kindLayout->addWidget(r);
+    }
+    RadioGroup1->button(0)->setChecked(true);
+    options->addWidget(kind);
+
+    auto* right = new QVBoxLayout;
+    CheckBox2 = new QCheckBox(QStringLiteral("材工単価で転記"), pane);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->hide();
+    right->addWidget(CheckBox2);
+    CheckGroupBox1 = new QGroupBox(QStringLiteral("金額欄文字列"), pane);
+    CheckGroupBox1->setObjectName(QStringLiteral("CheckGroupBox1"));
+    CheckGroupBox1->setCheckable(true);
+    CheckGroupBox1->setChecked(false);
+    auto* amountLayout = new QVBoxLayout(CheckGroupBox1);
+    x_opt3 = new QComboBox(CheckGroupBox1);
+    x_opt3->setObjectName(QStringLiteral("x_opt3"));
+    x_opt3->setEditable(true);
+    amountLayout->addWidget(x_opt3);
+    right->addWidget(CheckGroupBox1);
+    right->addStretch();
+    options->addLayout(right, 1);
+    v->addLayout(options);
+    v->addStretch();
+    return pane;
+}
+
+QWidget* Tfgantrel::buildKeypadPane() {
+    auto* pane = new QWidget;
+    auto* v = new QVBoxLayout(pane);
+    MANYIN = new QLabel(pane);
+    MANYIN->setObjectName(QStringLiteral("MANYIN"));
+    MANYIN->setFrameShape(QFrame::Panel);
+    MANYIN->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MANYIN->setMinimumHeight(28);
+    v->addWidget(MANYIN);
+
+    auto* keys = new QGridLayout;
+    const QStringList captions{QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
+                               QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                               QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                               QStringLiteral("0"), QStringLiteral(".")};
+    for (int i = 0; i < captions.size(); ++i) {
+        const QString c = captions[i];
+        const QString name = c == QStringLiteral(".") ? QStringLiteral("KeyBtnDot") : QStringLiteral("KeyBtn") + c;
+        TGradBtn* b = gradButton(name, c, pane);
+        connect(b, &QAbstractButton::clicked, this, [this, c] { GradBtn31Click(c); });
+        keys->addWidget(b, i / 3, i % 3);
+    }
+    TGradBtn* bs = gradButton(QStringLiteral("GradBtn34"), QStringLiteral("BS"), pane);
+    connect(bs, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn34Click);
+    keys->addWidget(bs, 3, 2);
+    v->addLayout(keys);
+
+    auto* q = new QGridLayout;
+    TGradBtn* net = gradButton(QStringLiteral("GradBtn43"), QStringLiteral("仕切"), pane);
+    connect(net, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn43Click);
+    nmanyin = numberEdit(QStringLiteral("nmanyin"), pane);
+    TGradBtn* sub = gradButton(QStringLiteral("GradBtn44"), QStringLiteral("提出"), pane);
+    connect(sub, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn44Click);
+    gmanyin = numberEdit(QStringLiteral("gmanyin"), pane);
+    q->addWidget(net, 0, 0);
+    q->addWidget(nmanyin, 0, 1);
+    q->addWidget(sub, 1, 0);
+    q->addWidget(gmanyin, 1, 1);
+    v->addLayout(q);
+
+    TGradBtn* both = gradButton(QStringLiteral("GradBtn45"), QStringLiteral("仕切=提出"), pane);
+    connect(both, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn45Click);
+    TGradBtn* send = gradButton(QStringLiteral("Button1"), QStringLiteral("実　行"), pane);
+    connect(send, &QAbstractButton::clicked, this, &Tfgantrel::Button1Click);
+    TGradBtn* standard = gradButton(QStringLiteral("Button3"), QStringLiteral("標準単価登録"), pane);
+    connect(standard, &QAbstractButton::clicked, this, &Tfgantrel::Button3Click);
+    TGradBtn* outlet = gradButton(QStringLiteral("Button2"), QStringLiteral("単価登録"), pane);
+    connect(outlet, &QAbstractButton::clicked, this, &Tfgantrel::Button2Click);
+    TGradBtn* close = gradButton(QStringLiteral("Button5"), QStringLiteral("閉じる"), pane);
+    connect(close, &QAbstractButton::clicked, this, &QWidget::close);
+    for (TGradBtn* b : {both, send, standard, outlet, close}) v->addWidget(b);
+    v->addStretch();
+    return pane;
+}
+
+// ---- helpers -----------------------------------------------------------------------------------------------
+
+void Tfgantrel::refreshPanels() {
+    const QStringList& p = m_logic.panels();
+    for (int i = 0; i < m_panels.size(); ++i) m_panels[i]->setText(p.value(i));
+}
+
+int Tfgantrel::sizeTarget() const { return judgepanel->property(kTagProperty).toInt(); }
+void Tfgantrel::setSizeTarget(int target) { judgepanel->setProperty(kTagProperty, target); }
+
+Money Tfgantrel::editValue(const TNumberEdit* edit) const {
+    QString t = edit->text();
+    t.remove(QLatin1Char(','));
+    return Money::parseOr0(t.trimmed());
+}
+
+void Tfgantrel::setEditValue(TNumberEdit* edit, Money value) { edit->setText(value.toPlainString()); }
+
+// ---- show --------------------------------------------------------------------------------------------------
+
+void Tfgantrel::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void Tfgantrel::FormShow() {
+    keito->setProperty(kTagProperty, m_logic.systemIndex());
+    keito->setText(m_logic.systemCaption());
+    LoadItemList();
+    CheckBox2->setVisible(m_logic.panels().value(0) == QStringLiteral("0"));
+}
+
+// ---- items -------------------------------------------------------------------------------------------------
+
+void Tfgantrel::LoadItemList() {
+    const QSignalBlocker block(ListBox1);
+    ListBox1->clear();
+    m_items = m_logic.loadItemList(TabControl1->currentIndex());
+    for (const entry::GantrelItem& item : m_items) ListBox1->addItem(item.GOODS);
+}
+
+void Tfgantrel::TabControl1Change(int) { LoadItemList(); }
+
+void Tfgantrel::ListBox1Click(int row) {
+    if (row < 0 || row >= int(m_items.size())) return;
+    if (ListBox1->currentRow() != row) {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(row);
+    }
+    showItem(m_items[size_t(row)]);
+    Edit1->setProperty(kTagProperty, row);
+    nval_W->setFocus();
+    setSizeTarget(1);
+}
+
+void Tfgantrel::showItem(const entry::GantrelItem& item) {
+    m_clicked = item;
+    toritsuke_id->setText(QString::number(item.toritsukeCategory));
+    toritsuke_no->setText(QString::number(item.toritsukeGroup));
+    stx_ci->setText(item.ci);
+    // The item table carries no note text.
+    stx_notes->clear();
+    Edit1->setText(item.GOODS);
+}
+
+// ---- size keypad -------------------------------------------------------------------------------------------
+
+void Tfgantrel::Size_bt_1Click(TGradBtn* button) {
+    if (Edit1->text().isEmpty()) {
+        entry::ShowEntryMessage(this, entry::PickMaterialText());
+        return;
+    }
+    const Money value = Money::parseOr0(button->text());
+    if (sizeTarget() == 2) {
+        setEditValue(NVal_H, value);
+        setSizeTarget(1);
+        return;
+    }
+    setEditValue(nval_W, value);
+    setSizeTarget(2);
+    if (NVal_H->isEnabled()) NVal_H->setFocus();
+}
+
+// ---- quantity keypad ---------------------------------------------------------------------------------------
+
+void Tfgantrel::GradBtn31Click(const QString& caption) {
+    m_keypad.press(caption);
+    MANYIN->setText(m_keypad.figure());
+}
+
+void Tfgantrel::GradBtn34Click() {
+    m_keypad.clearFigure();
+    MANYIN->clear();
+}
+
+bool Tfgantrel::figureInto(TNumberEdit* net, TNumberEdit* submitted) {
+    const QString figure = m_keypad.figure();
+    entry::QuantityKeypad::Result r;
+    if (net && submitted) r = m_keypad.toBoth();
+    else if (net) r = m_keypad.toNet();
+    else r = m_keypad.toSubmitted();
+    if (r == entry::QuantityKeypad::Result::EmptyFigure) {
+        platform::beep();
+        return false;
+    }
+    if (r == entry::QuantityKeypad::Result::NotANumber) {
+        platform::prompt().errorBox(entry::ConversionErrorText(figure));
+        return false;
+    }
+    if (net) setEditValue(net, m_keypad.netQuantity());
+    if (submitted) setEditValue(submitted, m_keypad.submittedQuantity());
+    MANYIN->setText(m_keypad.figure());
+    return true;
+}
+
+void Tfgantrel::GradBtn43Click() { figureInto(nmanyin, nullptr); }
+void Tfgantrel::GradBtn44Click() { figureInto(nullptr, gmanyin); }
+
+void Tfgantrel::GradBtn45Click() {
+    if (!figureInto(nmanyin, gmanyin)) return;
+    SendOutletLine();
+    m_keypad.clearFigure();
+    MANYIN->clear();
+}
+
+// ---- sending -----------------------------------------------------------------------------------------------
+
+void Tfgantrel::Button1Click() { SendOutletLine(); }
+
+void Tfgantrel::SendOutletLine() {
+    entry::GantrelEntries e;
+    e.item = m_clicked;
+    e.itemPosition = Edit1->property(kTagProperty).toInt();
+    e.w = editValue(nval_W);
+    e.h = editValue(NVal_H);
+    e.netQuantity = editValue(nmanyin);
+    e.submittedQuantity = editValue(gmanyin);
+    e.materialAndLabourPrices = CheckBox2->isVisibleTo(this) && CheckBox2->isChecked();
+    e.amountColumn = CheckGroupBox1->isChecked();
+    e.amountColumnText = x_opt3->currentText();
+
+    const entry::GantrelSendOutcome outcome = m_logic.sendOutletLine(e);
+    refreshPanels();
+    if (!outcome.message.isEmpty()) {
+        entry::ShowEntryMessage(this, outcome.message);
+        if (outcome.itemChanged) {
+            // The list shows the items as they are now; the user picks the item again.
+            m_clicked.reset();
+            Edit1->clear();
+            LoadItemList();
+        }
+        return;
+    }
+    if (!outcome.sendResult || !entry::ReportSendResult(this, *outcome.sendResult)) return;
+    clearQuantities();
+    setSizeTarget(1);
+}
+
+void Tfgantrel::clearQuantities() {
+    m_keypad.clearAll();
+    MANYIN->clear();
+    setEditValue(nmanyin, Money());
+    setEditValue(gmanyin, Money());
+}
+
+// ---- registration tools ------------------------------------------------------------------------------------
+
+void Tfgantrel::Button3Click() { entry::StartRegistrationTool(QStringLiteral("mirelon"), m_logic.panels()); }
+void Tfgantrel::Button2Click() { entry::StartRegistrationTool(QStringLiteral("brisolt"), m_logic.panels()); }
