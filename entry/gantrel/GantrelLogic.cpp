@@ -140,10 +140,10 @@ QString GantrelLogic::buildLine(const GantrelEntries& e, const VhsDataRow& price
     line.setInt(19, m_systemIndex);
     line.setInt(20, 3);
     line.set(21, e.amountColumn ? e.amountColumnText : QString());
-    line.set(22, r.Nsyoumou);
-    line.set(23, r.Gsyoumou);
-    line.set(24, r.Ntoritsuke);
-    line.set(25, r.Gtoritsuke);
+    line.set(22, WholeYen(r.Nsyoumou));
+    line.set(23, WholeYen(r.Gsyoumou));
+    line.set(24, WholeYen(r.Ntoritsuke));
+    line.set(25, WholeYen(r.Gtoritsuke));
     line.set(26, e.w);
     line.set(27, e.h);
     for (int f = 28; f <= 32; ++f) line.set(f, zero);

@@ -4,6 +4,7 @@
 #include "controls/TGradBtn.h"
 #include "controls/TGradPan.h"
 #include "controls/TNumberEdit.h"
+#include "entry/ui/EntryWidgets.h"
 #include "platform/Beep.h"
 #include "platform/Prompt.h"
 
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -25,29 +25,6 @@ namespace {
 
 constexpr int kPanelCount = 7;
 const char* const kTagProperty = "Tag";
-
-// The size keypad captions: 100 to 1200 by 50, then 1300 to 2900 by 100.
-QList<int> sizeButtonValues() {
-    QList<int> values;
-    for (int v = 100; v <= 1200; v += 50) values.append(v);
-    for (int v = 1300; v <= 2900; v += 100) values.append(v);
-    return values;
-}
-
-TGradBtn* gradButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new TGradBtn(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setMinimumSize(48, 26);
-    return b;
-}
-
-TNumberEdit* numberEdit(const QString& name, QWidget* parent) {
-    auto* e = new TNumberEdit(parent);
-    e->setObjectName(name);
-    e->setFigure(4);
-    return e;
-}
 
 QLabel* staticText(const QString& name, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -70,6 +47,9 @@ Tfgantrel::Tfgantrel(const entry::DialogArguments& args, const QString& database
     x_opt3->addItems(entry::LoadAmountColumnList());
     x_opt3->setCurrentIndex(-1);
     setSizeTarget(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox2, CheckGroupBox1,
+                                                     findChild<QGroupBox*>(QStringLiteral("RadioGroup1"))})
+        entry::KeepIndicatorsVisible(w);
 }
 
 // ---- building the form ---------------------------------------------------------------------------------------
@@ -98,15 +78,7 @@ void Tfgantrel::buildForm() {
     root->addLayout(body);
     setCentralWidget(central);
 
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    for (int i = 0; i < kPanelCount; ++i) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
-        bar->addWidget(panel, i == 5 ? 1 : 0);
-        m_panels.append(panel);
-    }
-    setStatusBar(bar);
+    m_panels = entry::EntryStatusBar(this, kPanelCount);
 }
 
 QWidget* Tfgantrel::buildItemPane() {
@@ -159,8 +131,8 @@ QWidget* Tfgantrel::buildSizePane() {
     lbW->setObjectName(QStringLiteral("Lb_W"));
     auto* lbH = new QLabel(QStringLiteral("短  辺(h)ﾐﾘ"), pane);
     lbH->setObjectName(QStringLiteral("Lb_H"));
-    nval_W = numberEdit(QStringLiteral("nval_W"), pane);
-    NVal_H = numberEdit(QStringLiteral("NVal_H"), pane);
+    nval_W = entry::EntryNumberEdit(QStringLiteral("nval_W"), pane);
+    NVal_H = entry::EntryNumberEdit(QStringLiteral("NVal_H"), pane);
     edits->addWidget(lbW, 0, 0);
     edits->addWidget(nval_W, 0, 1);
     edits->addWidget(lbH, 1, 0);
@@ -172,9 +144,9 @@ QWidget* Tfgantrel::buildSizePane() {
     v->addWidget(judgepanel);
 
     auto* sizes = new QGridLayout;
-    const QList<int> values = sizeButtonValues();
+    const QList<int> values = entry::SizeKeypadValues();
     for (int i = 0; i < values.size(); ++i) {
-        TGradBtn* b = gradButton(QStringLiteral("Size_bt_%1").arg(i + 1), QString::number(values[i]), pane);
+        TGradBtn* b = entry::EntryButton(QStringLiteral("Size_bt_%1").arg(i + 1), QString::number(values[i]), pane);
         connect(b, &QAbstractButton::clicked, this, [this, b] { Size_bt_1Click(b); });
         sizes->addWidget(b, i / 5, i % 5);
     }
@@ -220,52 +192,37 @@ QWidget* Tfgantrel::buildSizePane() {
 QWidget* Tfgantrel::buildKeypadPane() {
     auto* pane = new QWidget;
     auto* v = new QVBoxLayout(pane);
-    MANYIN = new QLabel(pane);
-    MANYIN->setObjectName(QStringLiteral("MANYIN"));
-    MANYIN->setFrameShape(QFrame::Panel);
-    MANYIN->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    MANYIN->setMinimumHeight(28);
+    MANYIN = entry::EntryFigurePanel(pane);
     v->addWidget(MANYIN);
 
-    auto* keys = new QGridLayout;
-    const QStringList captions{QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
-                               QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
-                               QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                               QStringLiteral("0"), QStringLiteral(".")};
-    for (int i = 0; i < captions.size(); ++i) {
-        const QString c = captions[i];
-        const QString name = c == QStringLiteral(".") ? QStringLiteral("KeyBtnDot") : QStringLiteral("KeyBtn") + c;
-        TGradBtn* b = gradButton(name, c, pane);
-        connect(b, &QAbstractButton::clicked, this, [this, c] { GradBtn31Click(c); });
-        keys->addWidget(b, i / 3, i % 3);
-    }
-    TGradBtn* bs = gradButton(QStringLiteral("GradBtn34"), QStringLiteral("BS"), pane);
+    QGridLayout* keys = entry::EntryDigitKeys(pane, [this](const QString& c) { GradBtn31Click(c); });
+    TGradBtn* bs = entry::EntryButton(QStringLiteral("GradBtn34"), QStringLiteral("BS"), pane);
     connect(bs, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn34Click);
     keys->addWidget(bs, 3, 2);
     v->addLayout(keys);
 
     auto* q = new QGridLayout;
-    TGradBtn* net = gradButton(QStringLiteral("GradBtn43"), QStringLiteral("仕切"), pane);
+    TGradBtn* net = entry::EntryButton(QStringLiteral("GradBtn43"), QStringLiteral("仕切"), pane);
     connect(net, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn43Click);
-    nmanyin = numberEdit(QStringLiteral("nmanyin"), pane);
-    TGradBtn* sub = gradButton(QStringLiteral("GradBtn44"), QStringLiteral("提出"), pane);
+    nmanyin = entry::EntryNumberEdit(QStringLiteral("nmanyin"), pane);
+    TGradBtn* sub = entry::EntryButton(QStringLiteral("GradBtn44"), QStringLiteral("提出"), pane);
     connect(sub, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn44Click);
-    gmanyin = numberEdit(QStringLiteral("gmanyin"), pane);
+    gmanyin = entry::EntryNumberEdit(QStringLiteral("gmanyin"), pane);
     q->addWidget(net, 0, 0);
     q->addWidget(nmanyin, 0, 1);
     q->addWidget(sub, 1, 0);
     q->addWidget(gmanyin, 1, 1);
     v->addLayout(q);
 
-    TGradBtn* both = gradButton(QStringLiteral("GradBtn45"), QStringLiteral("仕切=提出"), pane);
+    TGradBtn* both = entry::EntryButton(QStringLiteral("GradBtn45"), QStringLiteral("仕切=提出"), pane);
     connect(both, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn45Click);
-    TGradBtn* send = gradButton(QStringLiteral("Button1"), QStringLiteral("実　行"), pane);
+    TGradBtn* send = entry::EntryButton(QStringLiteral("Button1"), QStringLiteral("実　行"), pane);
     connect(send, &QAbstractButton::clicked, this, &Tfgantrel::Button1Click);
-    TGradBtn* standard = gradButton(QStringLiteral("Button3"), QStringLiteral("標準単価登録"), pane);
+    TGradBtn* standard = entry::EntryButton(QStringLiteral("Button3"), QStringLiteral("標準単価登録"), pane);
     connect(standard, &QAbstractButton::clicked, this, &Tfgantrel::Button3Click);
-    TGradBtn* outlet = gradButton(QStringLiteral("Button2"), QStringLiteral("単価登録"), pane);
+    TGradBtn* outlet = entry::EntryButton(QStringLiteral("Button2"), QStringLiteral("単価登録"), pane);
     connect(outlet, &QAbstractButton::clicked, this, &Tfgantrel::Button2Click);
-    TGradBtn* close = gradButton(QStringLiteral("Button5"), QStringLiteral("閉じる"), pane);
+    TGradBtn* close = entry::EntryButton(QStringLiteral("Button5"), QStringLiteral("閉じる"), pane);
     connect(close, &QAbstractButton::clicked, this, &QWidget::close);
     for (TGradBtn* b : {both, send, standard, outlet, close}) v->addWidget(b);
     v->addStretch();
@@ -274,21 +231,10 @@ QWidget* Tfgantrel::buildKeypadPane() {
 
 // ---- helpers -----------------------------------------------------------------------------------------------
 
-void Tfgantrel::refreshPanels() {
-    const QStringList& p = m_logic.panels();
-    for (int i = 0; i < m_panels.size(); ++i) m_panels[i]->setText(p.value(i));
-}
+void Tfgantrel::refreshPanels() { entry::ShowPanels(m_panels, m_logic.panels()); }
 
 int Tfgantrel::sizeTarget() const { return judgepanel->property(kTagProperty).toInt(); }
 void Tfgantrel::setSizeTarget(int target) { judgepanel->setProperty(kTagProperty, target); }
-
-Money Tfgantrel::editValue(const TNumberEdit* edit) const {
-    QString t = edit->text();
-    t.remove(QLatin1Char(','));
-    return Money::parseOr0(t.trimmed());
-}
-
-void Tfgantrel::setEditValue(TNumberEdit* edit, Money value) { edit->setText(value.toPlainString()); }
 
 // ---- show --------------------------------------------------------------------------------------------------
 
@@ -349,11 +295,11 @@ void Tfgantrel::Size_bt_1Click(TGradBtn* button) {
     }
     const Money value = Money::parseOr0(button->text());
     if (sizeTarget() == 2) {
-        setEditValue(NVal_H, value);
+        entry::SetEntryEditValue(NVal_H, value);
         setSizeTarget(1);
         return;
     }
-    setEditValue(nval_W, value);
+    entry::SetEntryEditValue(nval_W, value);
     setSizeTarget(2);
     if (NVal_H->isEnabled()) NVal_H->setFocus();
 }
@@ -384,8 +330,8 @@ bool Tfgantrel::figureInto(TNumberEdit* net, TNumberEdit* submitted) {
         platform::prompt().errorBox(entry::ConversionErrorText(figure));
         return false;
     }
-    if (net) setEditValue(net, m_keypad.netQuantity());
-    if (submitted) setEditValue(submitted, m_keypad.submittedQuantity());
+    if (net) entry::SetEntryEditValue(net, m_keypad.netQuantity());
+    if (submitted) entry::SetEntryEditValue(submitted, m_keypad.submittedQuantity());
     MANYIN->setText(m_keypad.figure());
     return true;
 }
@@ -408,10 +354,10 @@ void Tfgantrel::SendOutletLine() {
     entry::GantrelEntries e;
     e.item = m_clicked;
     e.itemPosition = Edit1->property(kTagProperty).toInt();
-    e.w = editValue(nval_W);
-    e.h = editValue(NVal_H);
-    e.netQuantity = editValue(nmanyin);
-    e.submittedQuantity = editValue(gmanyin);
+    e.w = entry::EntryEditValue(nval_W);
+    e.h = entry::EntryEditValue(NVal_H);
+    e.netQuantity = entry::EntryEditValue(nmanyin);
+    e.submittedQuantity = entry::EntryEditValue(gmanyin);
     e.materialAndLabourPrices = CheckBox2->isVisibleTo(this) && CheckBox2->isChecked();
     e.amountColumn = CheckGroupBox1->isChecked();
     e.amountColumnText = x_opt3->currentText();
@@ -436,8 +382,8 @@ void Tfgantrel::SendOutletLine() {
 void Tfgantrel::clearQuantities() {
     m_keypad.clearAll();
     MANYIN->clear();
-    setEditValue(nmanyin, Money());
-    setEditValue(gmanyin, Money());
+    entry::SetEntryEditValue(nmanyin, Money());
+    entry::SetEntryEditValue(gmanyin, Money());
 }
 
 // ---- registration tools ------------------------------------------------------------------------------------

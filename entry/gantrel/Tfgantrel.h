@@ -65,8 +65,6 @@ private:
     // Moves the figure into the given quantity edits; false (after a beep or the conversion error) when
     // there was none to move.
     bool figureInto(TNumberEdit* net, TNumberEdit* submitted);
-    Money editValue(const TNumberEdit* edit) const;
-    void setEditValue(TNumberEdit* edit, Money value);
 
     entry::GantrelLogic m_logic;
     entry::QuantityKeypad m_keypad;

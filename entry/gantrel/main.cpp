@@ -5,6 +5,7 @@
 #include "entry/gantrel/Tfgantrel.h"
 #include "platform/Prompt.h"
 #include "platform/ui/QtPrompt.h"
+#include "platform/ui/VisualStyle.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(title);
     platform::setApplicationTitle(title);
     platform::installQtPlatform();
+    platform::ApplyVisualStyle(app, platform::VisualStyle::TabletDark);
 
     Tfgantrel form(entry::DialogArguments::parse(QApplication::arguments().value(1)));
     form.show();

@@ -41,14 +41,6 @@ QString optionFilePath() {
     return platform::joinPath(entry::EntryDataFolder(), QStringLiteral("conf/tquaddle.ini"));
 }
 
-// The size keypad captions: 100 to 1200 by 50, then 1300 to 2900 by 100.
-QList<int> sizeButtonValues() {
-    QList<int> values;
-    for (int v = 100; v <= 1200; v += 50) values.append(v);
-    for (int v = 1300; v <= 2900; v += 100) values.append(v);
-    return values;
-}
-
 }  // namespace
 
 Ttquaddle::Ttquaddle(const entry::DialogArguments& args, const QString& databasePath, QWidget* parent)
@@ -190,7 +182,7 @@ QWidget* Ttquaddle::buildSizePane() {
     v->addWidget(judgepanel);
 
     auto* sizes = new QGridLayout;
-    const QList<int> values = sizeButtonValues();
+    const QList<int> values = entry::SizeKeypadValues();
     for (int i = 0; i < values.size(); ++i) {
         TGradBtn* b = entry::EntryButton(QStringLiteral("Size_bt_%1").arg(i + 1), QString::number(values[i]), pane);
         connect(b, &QAbstractButton::clicked, this, [this, b] { Size_bt_1Click(b); });

@@ -44,6 +44,13 @@ void KeepIndicatorsVisible(QWidget* w) {
     w->setPalette(p);
 }
 
+QList<int> SizeKeypadValues() {
+    QList<int> values;
+    for (int v = 100; v <= 1200; v += 50) values.append(v);
+    for (int v = 1300; v <= 2900; v += 100) values.append(v);
+    return values;
+}
+
 QLabel* EntryFigurePanel(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(QStringLiteral("MANYIN"));

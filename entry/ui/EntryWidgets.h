@@ -31,6 +31,9 @@ void SetEntryEditValue(TNumberEdit* edit, Money value);
 // are near black and the ticks vanish. A window colour halfway between text and base keeps the frames in sight.
 void KeepIndicatorsVisible(QWidget* w);
 
+// The captions of the millimetre size keypad of quaddle and gantrel: 100 to 1200 by 50, then 1300 to 2900 by 100.
+QList<int> SizeKeypadValues();
+
 // The figure panel MANYIN.
 QLabel* EntryFigurePanel(QWidget* parent);
 // The digit keys 7 8 9 / 4 5 6 / 1 2 3 / 0 . (KeyBtn0..KeyBtn9, KeyBtnDot), each handing its caption to

@@ -1,7 +1,7 @@
 #include "entry/gantrel/GantrelLogic.h"
 
 #include "common/Umodule_system.h"
-#include "entry/quaddle/QuaddleTestSupport.h"
+#include "support/SeededDuctDatabase.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@ namespace {
 
 Money M(const char* text) { return Money::parse(QString::fromUtf8(text)).value(); }
 
-class GantrelLogicTest : public quaddletest::SeededAppData {
+class GantrelLogicTest : public testsupport::SeededDuctDatabase {
 protected:
     void SetUp() override {
-        SeededAppData::SetUp();
+        SeededDuctDatabase::SetUp();
         m_oldSender = SetLineSender([this](const QString& line) {
             m_lines.append(line);
             return m_answer;
@@ -174,10 +174,11 @@ constexpr AreaCase kAreas[] = {
 };
 
 TEST_F(GantrelLogicTest, TheInstallationRowIsFoundByFaceAreaAmongNumericSizesOnly) {
-    // An installation group of three numeric sizes and one written as text, which takes no part.
+    // An installation group of three numeric sizes and one written as text, which takes no part; its parts
+    // carry decimals.
     for (const char* size : {"0.3", "一式", "0.1", "0.2"}) {
         exec("INSERT INTO dact (category, grp, subkey, namae, estname, size, ci, Nsyoumou, Ntoritsuke) "
-             "VALUES (9, 50, 0, '試験取付', '試験取付', ?, 'ケ', 10, 100)", {U(size)});
+             "VALUES (9, 50, 0, '試験取付', '試験取付', ?, 'ケ', '10.5', '100.4')", {U(size)});
     }
     exec("UPDATE vhsName SET toritsuke_category = 9, toritsuke_group = 50 WHERE category = 1 AND grp = 1");
     GantrelLogic logic(DialogArguments::parse(U("0;0;0;;9;;")));
@@ -191,6 +192,9 @@ TEST_F(GantrelLogicTest, TheInstallationRowIsFoundByFaceAreaAmongNumericSizesOnl
         EXPECT_EQ(GetDelimitedField(m_lines[0], 14).toLongLong(), installationId(9, 50, c.installSize));
         EXPECT_EQ(GetDelimitedField(m_lines[0], 33), U(c.area));
         EXPECT_EQ(logic.panels().value(6), U(c.panel6));
+        // The take-off record keeps the consumables and installation prices in whole yen only.
+        EXPECT_EQ(GetDelimitedField(m_lines[0], 22), U("11"));
+        EXPECT_EQ(GetDelimitedField(m_lines[0], 24), U("100"));
     }
 
     // A group whose sizes are all texts has no installation row, whatever the area.

@@ -6,7 +6,7 @@
 #include "common/Umodule_system.h"
 #include "controls/TGradBtn.h"
 #include "controls/TNumberEdit.h"
-#include "entry/quaddle/QuaddleTestSupport.h"
+#include "support/SeededDuctDatabase.h"
 #include "platform/Beep.h"
 #include "platform/Process.h"
 #include "support/TestPrinters.h"
@@ -23,10 +23,10 @@
 
 namespace {
 
-class TfgantrelTest : public quaddletest::SeededAppData {
+class TfgantrelTest : public testsupport::SeededDuctDatabase {
 protected:
     void SetUp() override {
-        SeededAppData::SetUp();
+        SeededDuctDatabase::SetUp();
         m_oldSender = entry::SetLineSender([this](const QString& line) {
             m_lines.append(line);
             return m_answer;
