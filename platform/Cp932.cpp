@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace platform {
@@ -34,35 +35,39 @@ bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0
 QString decodeCp932(const char* data, qsizetype size) {
     QString out;
     if (size <= 0) return out;
+    // Every CP932 character (one or two bytes) gives one UTF-16 unit, and a replaced byte gives one too, so
+    // `size` units always hold the text: one iconv call converts it, resumed only after an invalid byte.
+    out.resize(size);
+    char* const begin = reinterpret_cast<char*>(out.data());
+    char* outp = begin;
+    size_t outLeft = static_cast<size_t>(size) * 2;
+    auto put = [&](char16_t unit) {
+        std::memcpy(outp, &unit, 2);
+        outp += 2;
+        outLeft -= 2;
+    };
     Converter& c = decoder();
     std::lock_guard<std::mutex> guard(c.lock);
     iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
-    out.reserve(size);
     char* in = const_cast<char*>(data);
     size_t inLeft = static_cast<size_t>(size);
-    char16_t buf[1024];
     while (inLeft > 0) {
-        char* outp = reinterpret_cast<char*>(buf);
-        size_t outLeft = sizeof(buf);
-        size_t r = iconv(c.cd, &in, &inLeft, &outp, &outLeft);
-        out.append(reinterpret_cast<const QChar*>(buf), (sizeof(buf) - outLeft) / 2);
-        if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) continue;
-            if (errno == EINVAL) {  // cut inside a double-byte character at the end: drop it
-                break;
-            }
-            // EILSEQ: an invalid byte (or pair). Replace one byte and go on.
-            const auto b = static_cast<unsigned char>(*in);
-            out.append(QChar(0xFFFD));
-            size_t skip = 1;
-            if (isLeadByte(b) && inLeft >= 2) {
-                const auto t = static_cast<unsigned char>(in[1]);
-                if (t >= 0x40 && t <= 0xFC && t != 0x7F) skip = 2;  // a well-formed but unmapped pair
-            }
-            in += skip;
-            inLeft -= skip;
+        const size_t r = iconv(c.cd, &in, &inLeft, &outp, &outLeft);
+        if (r != static_cast<size_t>(-1)) break;
+        if (errno == EINVAL) break;  // cut inside a double-byte character at the end: drop it
+        if (errno != EILSEQ) break;  // E2BIG cannot happen (see above); anything else ends the text
+        // An invalid byte (or pair): one replacement character, then go on after it.
+        const auto b = static_cast<unsigned char>(*in);
+        put(u'\uFFFD');
+        size_t skip = 1;
+        if (isLeadByte(b) && inLeft >= 2) {
+            const auto t = static_cast<unsigned char>(in[1]);
+            if (t >= 0x40 && t <= 0xFC && t != 0x7F) skip = 2;  // a well-formed but unmapped pair
         }
+        in += skip;
+        inLeft -= skip;
     }
+    out.resize((outp - begin) / 2);
     return out;
 }
 
@@ -70,45 +75,111 @@ QString decodeCp932(const QByteArray& bytes) { return decodeCp932(bytes.constDat
 
 namespace {
 
-// Encodes one UTF-16 unit sequence (a character, possibly a surrogate pair); returns false when CP932 lacks it.
-bool encodeOne(Converter& c, const QChar* ch, int units, QByteArray& out) {
-    char* in = reinterpret_cast<char*>(const_cast<QChar*>(ch));
-    size_t inLeft = static_cast<size_t>(units) * 2;
-    char buf[8];
-    char* outp = buf;
-    size_t outLeft = sizeof(buf);
-    size_t r = iconv(c.cd, &in, &inLeft, &outp, &outLeft);
-    if (r == static_cast<size_t>(-1) || r > 0) {  // r > 0: irreversible (substituted) conversion
-        iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
-        return false;
-    }
-    out.append(buf, static_cast<qsizetype>(sizeof(buf) - outLeft));
-    return true;
+// Units of the character starting at p[i]: a surrogate pair is one character.
+int unitsAt(const QChar* p, qsizetype i, qsizetype n) {
+    return (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate()) ? 2 : 1;
 }
 
-QByteArray encode(const QString& text, int capacity, bool* ok) {
-    QByteArray out;
-    bool all = true;
-    Converter& c = encoder();
-    std::lock_guard<std::mutex> guard(c.lock);
-    iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
-    out.reserve(text.size() * 2);
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        int units = (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate()) ? 2 : 1;
-        QByteArray one;
-        const ushort u = p[i].unicode();
-        if (units == 1 && u < 0x80) {
-            one.append(static_cast<char>(u));
-        } else if (!encodeOne(c, p + i, units, one)) {
+// Encodes text[from, to) character by character: the slow path, used only for a stretch in which iconv reported
+// an irreversible conversion, to find which characters it substituted.
+void encodeEach(Converter& c, const QChar* p, qsizetype from, qsizetype to, QByteArray& out, bool& all) {
+    for (qsizetype i = from; i < to;) {
+        const int units = unitsAt(p, i, to);
+        char* in = reinterpret_cast<char*>(const_cast<QChar*>(p + i));
+        size_t inLeft = static_cast<size_t>(units) * 2;
+        char buf[8];
+        char* outp = buf;
+        size_t outLeft = sizeof(buf);
+        const size_t r = iconv(c.cd, &in, &inLeft, &outp, &outLeft);
+        if (r == static_cast<size_t>(-1) || r > 0) {  // r > 0: irreversible (substituted) conversion
+            iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
             all = false;
-            one = QByteArrayLiteral("?");
+            out.append('?');
+        } else {
+            out.append(buf, static_cast<qsizetype>(sizeof(buf) - outLeft));
         }
-        if (capacity >= 0 && out.size() + one.size() > capacity) break;
-        out.append(one);
         i += units;
     }
+}
+
+// Cuts CP932 bytes to at most `capacity` bytes on a character boundary.
+void cutToCapacity(QByteArray& bytes, int capacity) {
+    if (bytes.size() <= capacity) return;
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype len = isLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
+        if (i + len > capacity) break;
+        i += len;
+    }
+    bytes.truncate(i);
+}
+
+// The whole text through one iconv call; a character CP932 lacks becomes "?" and the call resumes after it.
+QByteArray encode(const QString& text, int capacity, bool* ok) {
+    bool all = true;
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    QByteArray out;
+    qsizetype ascii = 0;
+    while (ascii < n && p[ascii].unicode() < 0x80) ++ascii;
+    if (ascii == n) {
+        out = text.toLatin1();
+    } else {
+        // Two bytes per unit at most (a surrogate pair gives one "?").
+        out.resize(n * 2);
+        char* const begin = out.data();
+        char* outp = begin;
+        size_t outLeft = static_cast<size_t>(n) * 2;
+        Converter& c = encoder();
+        std::lock_guard<std::mutex> guard(c.lock);
+        iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+        qsizetype i = 0;
+        while (i < n) {
+            char* in = reinterpret_cast<char*>(const_cast<QChar*>(p + i));
+            size_t inLeft = static_cast<size_t>(n - i) * 2;
+            char* const stretchOut = outp;
+            const size_t r = iconv(c.cd, &in, &inLeft, &outp, &outLeft);
+            const qsizetype done = n - static_cast<qsizetype>(inLeft / 2);
+            if (r != static_cast<size_t>(-1) && r > 0) {
+                // Some character of this stretch was substituted: redo the stretch one character at a time.
+                iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+                QByteArray slow;
+                encodeEach(c, p, i, done, slow, all);
+                const qsizetype at = stretchOut - begin;
+                out.truncate(at);
+                out.append(slow);
+                out.resize(at + slow.size() + (n - done) * 2);
+                outp = out.data() + at + slow.size();
+                outLeft = static_cast<size_t>(n - done) * 2;
+                i = done;
+                continue;
+            }
+            i = done;
+            if (r != static_cast<size_t>(-1)) break;
+            if (errno == E2BIG) {
+                // Not expected (two bytes per unit always suffice); grow rather than trust that.
+                const qsizetype at = outp - out.data();
+                out.resize(out.size() + (n - i) * 2 + 16);
+                outp = out.data() + at;
+                outLeft += static_cast<size_t>(n - i) * 2 + 16;
+                continue;
+            }
+            // EILSEQ (a character CP932 lacks, or a lone surrogate) or EINVAL (a high surrogate at the end).
+            iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+            all = false;
+            if (outLeft == 0) {
+                const qsizetype at = outp - out.data();
+                out.resize(out.size() + 16);
+                outp = out.data() + at;
+                outLeft += 16;
+            }
+            *outp++ = '?';
+            --outLeft;
+            i += unitsAt(p, i, n);
+        }
+        out.truncate(outp - out.data());
+    }
+    if (capacity >= 0) cutToCapacity(out, capacity);
     if (ok) *ok = all;
     return out;
 }

@@ -2,7 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -40,15 +50,94 @@ QString joinPath(const QString& folder, const QString& name) {
     return f + QLatin1Char('/') + n;
 }
 
+namespace {
+
+// The entries of a folder by their case-folded names, kept as long as the folder is unchanged. A folder's
+// change time moves with every entry added, removed or renamed, but only by the file system's clock tick, so a
+// listing is kept only when it was taken well after the folder's last change: a later change then always gives
+// a newer time, and a folder that changes all the time is simply listed again.
+struct FolderListing {
+    qint64 changedNs = 0;
+    ino_t inode = 0;
+    dev_t device = 0;
+    QHash<QString, QString> byFoldedName;
+};
+
+constexpr qint64 kSettledNs = 200'000'000;   // far above any file-system timestamp tick
+
+qint64 nsOf(const struct timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+qint64 nowNs() {
+    struct timespec t {};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return nsOf(t);
+}
+
+std::mutex& listingLock() {
+    static std::mutex m;
+    return m;
+}
+QHash<QString, FolderListing>& listings() {
+    static QHash<QString, FolderListing> cache;
+    return cache;
+}
+
+std::optional<QString> lookUpListing(const QString& folder, const QString& name) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return QString();
+    const qint64 changed = std::max(nsOf(st.st_mtim), nsOf(st.st_ctim));
+    const QString folded = name.toCaseFolded();
+    std::lock_guard<std::mutex> guard(listingLock());
+    auto& cache = listings();
+    auto it = cache.find(folder);
+    if (it != cache.end() && it->changedNs == changed && it->inode == st.st_ino && it->device == st.st_dev)
+        return it->byFoldedName.value(folded);
+    const qint64 listedAt = nowNs();
+    FolderListing listing;
+    listing.changedNs = changed;
+    listing.inode = st.st_ino;
+    listing.device = st.st_dev;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QString found;
+    for (const QString& e : entries) {
+        const QString key = e.toCaseFolded();
+        if (found.isEmpty() && key == folded) found = e;
+        if (!listing.byFoldedName.contains(key)) listing.byFoldedName.insert(key, e);   // the first one listed
+    }
+    if (listedAt - changed > kSettledNs) {
+        if (cache.size() > 64) cache.clear();
+        cache.insert(folder, std::move(listing));
+    } else if (it != cache.end()) {
+        cache.erase(it);
+    }
+    return found;
+}
+
+}  // namespace
+
 QString findCaseInsensitive(const QString& folder, const QString& name) {
     const QString direct = joinPath(folder, name);
     if (QFileInfo::exists(direct)) return direct;
-    QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString& e : entries) {
-        if (e.compare(name, Qt::CaseInsensitive) == 0) return joinPath(folder, e);
+    const std::optional<QString> found = lookUpListing(folder, name);
+    if (!found || found->isEmpty()) return direct;
+    return joinPath(folder, *found);
+}
+
+QString CaseInsensitiveFolder::find(const QString& name) {
+    const QString direct = joinPath(m_folder, name);
+    if (QFileInfo::exists(direct)) return direct;
+    if (!m_listed) {
+        m_listed = true;
+        const QStringList entries =
+            QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QString& e : entries) {
+            const QString key = e.toCaseFolded();
+            if (!m_byFoldedName.contains(key)) m_byFoldedName.insert(key, e);
+        }
     }
-    return direct;
+    const auto it = m_byFoldedName.constFind(name.toCaseFolded());
+    return it == m_byFoldedName.cend() ? direct : joinPath(m_folder, it.value());
 }
 
 }  // namespace platform

@@ -49,8 +49,9 @@ EstimateRowValues rowFor(int i, const QString& data) {
     r.ATESAKI_1 = addressees()[i % addressees().size()];
     r.CONSTRACT_1 = QStringLiteral("空調設備改修工事 第%1期").arg(i % 50);
     r.NWHERE = QStringLiteral("サンプル市 %1丁目").arg(i % 30);
-    r.ALLGTOTAL = Money::fromInt(100000 + (i * 7919) % 9000000);
-    r.ALLNTOTAL = Money::fromInt(80000 + (i * 104729) % 7000000);
+    r.ALLGTOTAL = Money::fromInt(100000 + (qint64(i) * 7919) % 9000000);
+    // 64-bit: i * 104729 leaves the int range from i = 20,506 on.
+    r.ALLNTOTAL = Money::fromInt(80000 + (qint64(i) * 104729) % 7000000);
     r.OUTTANTO = QStringLiteral("担当%1").arg(i % 20);
     r.created = EstimateCreatedText(30 + i % 7, 1 + i % 12, 1 + i % 28);
     r.modified = r.created;

@@ -35,3 +35,68 @@ TEST(Cp932, ReportsCharactersItCannotHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole text in one call must give exactly what encoding it one character at a time gives: the same bytes,
+// the same "?" for each character CP932 lacks (lone surrogates included), the same cut.
+TEST(Cp932, WholeTextEncodingEqualsCharacterByCharacter) {
+    const QChar loneHigh(0xD842), loneLow(0xDFB7);
+    const QList<QString> texts = {
+        U(""), U("plain ascii only"), U("見積書①～－㎡㈱ｱｲｳ"), U("a𠮷b𠮷"), U("€‰ 頁"),
+        QString(loneHigh), QString(loneLow) + U("x"), U("ab") + loneHigh, U("表") + loneHigh + U("示") + loneLow,
+        U("ｶﾀｶﾅと漢字とASCII"), QString(5000, QChar(0x8868)) + U("𠮷") + QString(3000, QLatin1Char('a')),
+    };
+    for (const QString& text : texts) {
+        QByteArray each;
+        bool eachOk = true;
+        for (qsizetype i = 0; i < text.size();) {
+            const int units = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+            bool ok = true;
+            each += platform::encodeCp932(text.mid(i, units), &ok);
+            eachOk = eachOk && ok;
+            i += units;
+        }
+        bool ok = true;
+        const QByteArray whole = platform::encodeCp932(text, &ok);
+        EXPECT_EQ(whole, each) << text.left(20).toStdString();
+        EXPECT_EQ(ok, eachOk) << text.left(20).toStdString();
+        EXPECT_EQ(platform::decodeCp932(whole).size(), whole.isEmpty() ? 0 : platform::decodeCp932(each).size());
+        // Every cut ends on a character boundary and keeps as much as fits.
+        for (int cap : {0, 1, 2, 3, 5, 8}) {
+            const QByteArray cut = platform::encodeCp932Cut(text, cap);
+            EXPECT_LE(cut.size(), cap);
+            EXPECT_TRUE(whole.startsWith(cut));
+            EXPECT_EQ(platform::encodeCp932(platform::decodeCp932(cut)), cut);
+            if (cut.size() < whole.size()) {
+                // The next character would not have fitted.
+                const int next = (static_cast<unsigned char>(whole[cut.size()]) >= 0x81 &&
+                                  static_cast<unsigned char>(whole[cut.size()]) <= 0x9F) ||
+                                         static_cast<unsigned char>(whole[cut.size()]) >= 0xE0
+                                     ? 2 : 1;
+                EXPECT_GT(cut.size() + next, cap);
+            }
+        }
+    }
+}
+
+TEST(Cp932, DecodesLongTextsWithInvalidBytesAnywhere) {
+    QByteArray bytes;
+    QString expected;
+    for (int i = 0; i < 3000; ++i) {
+        bytes += platform::encodeCp932(U("見積a"));
+        expected += U("見積a");
+        if (i % 500 == 7) {
+            bytes += '\xA0';                 // not a character
+            expected += QChar(0xFFFD);
+            bytes += QByteArray("\x85\x40"); // a well-formed pair CP932 leaves unmapped: one replacement
+            expected += QChar(0xFFFD);
+        }
+    }
+    EXPECT_EQ(platform::decodeCp932(bytes), expected);
+    QByteArray cut = bytes;
+    cut += '\x88';                            // a lead byte cut at the very end is dropped
+    EXPECT_EQ(platform::decodeCp932(cut), expected);
+}
+
+}  // namespace
