@@ -14,9 +14,23 @@ __int128 divRoundHalfEven(__int128 n, __int128 d) {
     return q;
 }
 
+qint64 divRoundHalfEven64(qint64 n, qint64 d) {
+    qint64 q = n / d;
+    const qint64 r = n % d;  // same sign as n
+    const qint64 twice = (r < 0 ? -r : r) * 2;
+    if (twice > d || (twice == d && (q % 2 != 0))) q += (n < 0) ? -1 : 1;
+    return q;
+}
+
 qint64 saturate(__int128 v) {
-    if (v > std::numeric_limits<qint64>::max()) return std::numeric_limits<qint64>::max();
-    if (v < std::numeric_limits<qint64>::min()) return std::numeric_limits<qint64>::min();
+    if (v > std::numeric_limits<qint64>::max()) {
+        Money::noteOverflow();
+        return std::numeric_limits<qint64>::max();
+    }
+    if (v < std::numeric_limits<qint64>::min()) {
+        Money::noteOverflow();
+        return std::numeric_limits<qint64>::min();
+    }
     return static_cast<qint64>(v);
 }
 
@@ -34,11 +48,17 @@ qint64 unitOfDecimals(int decimals) {
 }  // namespace
 
 Money Money::operator*(Money o) const {
+    if (money_detail::smallOperands(m_raw, o.m_raw))
+        return Money(money_detail::divRoundHalfEven64(m_raw * o.m_raw, kScale));
     const __int128 p = static_cast<__int128>(m_raw) * o.m_raw;
     return Money(saturate(divRoundHalfEven(p, kScale)));
 }
 
-Money Money::operator*(qint64 n) const { return Money(saturate(static_cast<__int128>(m_raw) * n)); }
+Money Money::operator*(qint64 n) const {
+    qint64 r = 0;
+    if (!__builtin_mul_overflow(m_raw, n, &r)) return Money(r);
+    return Money(saturate(static_cast<__int128>(m_raw) * n));
+}
 
 Money Money::dividedBy(Money o, bool* divByZero) const {
     if (o.m_raw == 0) {
@@ -56,6 +76,7 @@ Money Money::dividedBy(qint64 n, bool* divByZero) const {
         return Money();
     }
     if (divByZero) *divByZero = false;
+    if (n > 0 && n < (qint64(1) << 61)) return Money(money_detail::divRoundHalfEven64(m_raw, n));
     return Money(saturate(divRoundHalfEven(m_raw, n)));
 }
 
@@ -105,7 +126,12 @@ QString Money::toFixed(int decimals) const {
     return s;
 }
 
-std::optional<Money> Money::parse(QStringView text) {
+std::optional<Money> Money::parse(QStringView text, bool* outOfRange) {
+    if (outOfRange) *outOfRange = false;
+    auto tooLarge = [outOfRange]() -> std::optional<Money> {
+        if (outOfRange) *outOfRange = true;
+        return std::nullopt;
+    };
     qsizetype i = 0, n = text.size();
     auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     while (i < n && isBlank(text[i])) ++i;
@@ -163,13 +189,13 @@ std::optional<Money> Money::parse(QStringView text) {
     int shift = dropped + exp - scale + 4;
     if (firstDropped >= 0 || sticky) {
         // More than ~30 significant digits: far outside the range anyway.
-        if (shift >= 0) return std::nullopt;
+        if (shift >= 0) return tooLarge();
     }
     __int128 v = mant;
     if (shift > 0) {
         for (int k = 0; k < shift; ++k) {
             v *= 10;
-            if (v > static_cast<__int128>(std::numeric_limits<qint64>::max()) + 1) return std::nullopt;
+            if (v > static_cast<__int128>(std::numeric_limits<qint64>::max()) + 1) return tooLarge();
         }
     } else if (shift < 0) {
         if (shift < -38) {
@@ -181,6 +207,6 @@ std::optional<Money> Money::parse(QStringView text) {
         }
     }
     if (neg) v = -v;
-    if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min()) return std::nullopt;
+    if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min()) return tooLarge();
     return Money::fromRaw(static_cast<qint64>(v));
 }

@@ -10,6 +10,8 @@
 
 #include <compare>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <optional>
 
 class Money {
@@ -29,15 +31,30 @@ public:
     constexpr bool isNegative() const { return m_raw < 0; }
     constexpr bool isWhole() const { return m_raw % kScale == 0; }
 
-    constexpr Money operator-() const { return Money(-m_raw); }
-    constexpr Money operator+(Money o) const { return Money(m_raw + o.m_raw); }
-    constexpr Money operator-(Money o) const { return Money(m_raw - o.m_raw); }
-    constexpr Money& operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    constexpr Money& operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    // Sums, differences and products that leave the range give the nearest end of the range and note the
+    // overflow (overflowed()): a caller that shows or stores amounts checks it and refuses the result.
+    constexpr Money operator-() const { return m_raw == kMin ? Money(overflowAt(kMax)) : Money(-m_raw); }
+    constexpr Money operator+(Money o) const {
+        qint64 r = 0;
+        if (__builtin_add_overflow(m_raw, o.m_raw, &r)) return Money(overflowAt(o.m_raw > 0 ? kMax : kMin));
+        return Money(r);
+    }
+    constexpr Money operator-(Money o) const {
+        qint64 r = 0;
+        if (__builtin_sub_overflow(m_raw, o.m_raw, &r)) return Money(overflowAt(o.m_raw < 0 ? kMax : kMin));
+        return Money(r);
+    }
+    constexpr Money& operator+=(Money o) { return *this = *this + o; }
+    constexpr Money& operator-=(Money o) { return *this = *this - o; }
+
+    // The overflow note of this thread: set by any arithmetic above that left the range, cleared here.
+    static bool overflowed() { return t_overflow; }
+    static void clearOverflow() { t_overflow = false; }
+    static void noteOverflow() { t_overflow = true; }
     constexpr auto operator<=>(const Money&) const = default;
     constexpr bool operator==(const Money&) const = default;
 
-    // Exact product, stored back to four decimals (nearest, ties to even). Saturates on overflow.
+    // Exact product, stored back to four decimals (nearest, ties to even). Saturates and notes an overflow.
     Money operator*(Money o) const;
     Money operator*(qint64 n) const;
     // Exact quotient, stored back to four decimals (nearest, ties to even). Division by zero gives 0 and
@@ -60,13 +77,22 @@ public:
 
     // Parses "[blanks][sign]digits[.digits][e[sign]digits][blanks]". More than four decimals round to nearest,
     // ties to even. Strict: nullopt on anything else (the empty text included).
-    static std::optional<Money> parse(QStringView text);
+    static std::optional<Money> parse(QStringView text) { return parse(text, nullptr); }
+    // The same; `outOfRange` tells a number too large for Money (nullopt too) from text that is no number.
+    static std::optional<Money> parse(QStringView text, bool* outOfRange);
     // Lenient: 0 when the text does not parse.
     static Money parseOr0(QStringView text) { return parse(text).value_or(Money()); }
 
 private:
+    static constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    static constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    static constexpr qint64 overflowAt(qint64 end) {
+        if (!std::is_constant_evaluated()) noteOverflow();
+        return end;
+    }
     explicit constexpr Money(qint64 raw) : m_raw(raw) {}
     qint64 m_raw = 0;
+    static inline thread_local bool t_overflow = false;
 };
 
 Q_DECLARE_METATYPE(Money)
@@ -74,5 +100,13 @@ Q_DECLARE_METATYPE(Money)
 namespace money_detail {
 // Rounds n / d to the nearest integer, ties to even (d > 0). Used by the exact products and quotients.
 __int128 divRoundHalfEven(__int128 n, __int128 d);
+// The same for 64-bit operands (0 < d < 2^61), the fast path of products and quotients of small operands.
+qint64 divRoundHalfEven64(qint64 n, qint64 d);
+// The value, or the nearest end of the range with the overflow noted.
 qint64 saturate(__int128 v);
+// Whether a product of these raw values certainly fits 63 bits (each below 2^31 in magnitude).
+constexpr bool smallOperands(qint64 a, qint64 b) {
+    return static_cast<quint64>(a) + 0x7FFFFFFFull <= 0xFFFFFFFEull &&
+           static_cast<quint64>(b) + 0x7FFFFFFFull <= 0xFFFFFFFEull;
+}
 }  // namespace money_detail

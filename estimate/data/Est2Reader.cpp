@@ -38,7 +38,8 @@ QString trimmed(QStringView text) {
     return text.mid(b, e - b).toString();
 }
 
-std::optional<qint32> parseInt32(QStringView text) {
+std::optional<qint32> parseInt32(QStringView text, bool* outOfRange = nullptr) {
+    if (outOfRange) *outOfRange = false;
     qsizetype i = 0, n = text.size();
     while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
     while (n > i && (text[n - 1] == QLatin1Char(' ') || text[n - 1] == QLatin1Char('\t'))) --n;
@@ -54,10 +55,18 @@ std::optional<qint32> parseInt32(QStringView text) {
         const char16_t c = text[i].unicode();
         if (c < u'0' || c > u'9') return std::nullopt;
         v = v * 10 + (c - u'0');
-        if (v > qint64(std::numeric_limits<qint32>::max()) + 1) return std::nullopt;
+        if (v > qint64(std::numeric_limits<qint32>::max()) + 1) {
+            // Still a number if only digits follow: too large rather than no number.
+            while (++i < n && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') {}
+            if (outOfRange && i == n) *outOfRange = true;
+            return std::nullopt;
+        }
     }
     if (neg) v = -v;
-    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return std::nullopt;
+    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) {
+        if (outOfRange) *outOfRange = true;
+        return std::nullopt;
+    }
     return qint32(v);
 }
 
@@ -69,14 +78,15 @@ QString joinedName(QStringView name, QStringView spec) {
     return cut(joined, kCapName);
 }
 
-qint32 int32Or(QStringView text, qint32 fallback) { return parseInt32(text).value_or(fallback); }
-Money moneyOr0(QStringView text) { return Money::parseOr0(text); }
 
 QString invalidIntegerText(QStringView text) {
     return QStringLiteral("'%1' は有効な整数値ではありません。").arg(text.toString());
 }
 QString invalidNumberText(QStringView text) {
     return QStringLiteral("'%1' は有効な数値ではありません。").arg(text.toString());
+}
+QString outOfRangeText(QStringView text) {
+    return QStringLiteral("'%1' は扱える範囲を超える値です。").arg(text.toString());
 }
 
 // Takes the fields of one line in order, each ended by ";"; a field past the end of the line is empty.
@@ -153,16 +163,37 @@ private:
         return false;
     }
     bool strictInt(QStringView text, qint32& out) {
-        const auto v = parseInt32(text);
-        if (!v) return fail(invalidIntegerText(text));
+        bool outOfRange = false;
+        const auto v = parseInt32(text, &outOfRange);
+        if (!v) return fail(outOfRange ? outOfRangeText(text) : invalidIntegerText(text));
         out = *v;
         return true;
     }
     bool strictMoney(QStringView text, Money& out) {
-        const auto v = Money::parse(text);
-        if (!v) return fail(invalidNumberText(text));
+        bool outOfRange = false;
+        const auto v = Money::parse(text, &outOfRange);
+        if (!v) return fail(outOfRange ? outOfRangeText(text) : invalidNumberText(text));
         out = *v;
         return true;
+    }
+    // Lenient fields: text that is no number reads as the fallback, as it always has; a number beyond what the
+    // record holds is refused (the first one of a line), since any value kept for it would be wrong.
+    qint32 int32Or(QStringView text, qint32 fallback) {
+        bool outOfRange = false;
+        const auto v = parseInt32(text, &outOfRange);
+        if (outOfRange && m_outOfRange.isNull()) m_outOfRange = text.toString();
+        return v.value_or(fallback);
+    }
+    Money moneyOr0(QStringView text) {
+        bool outOfRange = false;
+        const auto v = Money::parse(text, &outOfRange);
+        if (outOfRange && m_outOfRange.isNull()) m_outOfRange = text.toString();
+        return v.value_or(Money());
+    }
+    // Fails the line just read when one of its lenient fields was out of range.
+    bool lineInRange() {
+        if (m_outOfRange.isNull()) return true;
+        return fail(outOfRangeText(m_outOfRange));
     }
 
     bool readTitle();
@@ -181,6 +212,7 @@ private:
     Est2Estimate m_e;
     QString m_error;
     int m_errorLine = 0;
+    QString m_outOfRange;
 };
 
 bool Parser::readTitle() {
@@ -258,6 +290,7 @@ bool Parser::readTitleValue(QStringView key, QStringView value) {
     }
     if (key == QLatin1StringView("[STATUS]")) {
         h.STATUS = int32Or(value, 0);
+        if (!lineInRange()) return false;
     } else if (key == QLatin1StringView("[ItemMax]")) {
         qint32 n = 0;
         if (!strictInt(value, n)) return false;
@@ -306,6 +339,7 @@ bool Parser::readItems() {
         r.Note = cut(f.next(), kCapNote);
         r.PresentTax = moneyOr0(f.next());
         r.NetTax = moneyOr0(f.next());
+        if (!lineInRange()) return false;
         m_e.breakdown.append(std::move(r));
     }
     return true;
@@ -331,6 +365,7 @@ bool Parser::readData() {
         TItemRecord r;
         r.SheetNo = current;
         readDetailRow(f, r);
+        if (!lineInRange()) return false;
         rows->append(std::move(r));
     }
     return true;
@@ -376,7 +411,7 @@ bool Parser::readPickup() {
         }
         TPickupRecord r;
         r.SheetNo = s;
-        if (!readPickupRow(f, r)) return false;
+        if (!readPickupRow(f, r) || !lineInRange()) return false;
         rows->append(std::move(r));
     }
     return true;
@@ -497,12 +532,21 @@ namespace {
 // again, so the temp folder never holds part of this estimate beside nothing of the rest.
 class WorkFileWriter {
 public:
+    // Work files are written as caches (atomically, not synced one by one), each straight from the rows read.
     template <class Record>
     bool records(const QString& path, const QList<Record>& rows) {
-        return done(path, WriteRecordFile(path, std::vector<Record>(rows.begin(), rows.end()), 0, &m_error));
+        QByteArray bytes;
+        bytes.reserve(rows.size() * Record::RecordSize);
+        for (const Record& r : rows) bytes += RecordCodec::encode(r);
+        return done(path, workfiles_detail::writeBytes(path, bytes, &m_error));
     }
     bool lines(const QString& path, const QStringList& lines) {
-        return done(path, platform::writeLines(path, lines, &m_error));
+        QString text;
+        for (const QString& l : lines) {
+            text += l;
+            text += QLatin1String("\r\n");
+        }
+        return done(path, workfiles_detail::writeBytes(path, platform::encodeCp932(text), &m_error));
     }
     bool head(const THeadRecord& head, const QList<TBreakdownRecord>& rows) {
         std::vector<TBreakdownRecord> list;

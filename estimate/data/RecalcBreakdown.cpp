@@ -4,7 +4,11 @@
 #include "estimate/data/RecalcCommon.h"
 #include "estimate/data/Rounding.h"
 
+#include "platform/Prompt.h"
+
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -91,9 +95,16 @@ private:
             } else {
                 addToTotals(row.NetTotal, row.PresentTotal, row.NetTax);
             }
+            if (Money::overflowed() && m_overflowRow == 0) m_overflowRow = r;
         }
         return m_n + 1;
     }
+
+public:
+    // The first breakdown row whose sums left the range (0: none, or found after the main pass).
+    int overflowRow() const { return m_overflowRow; }
+
+private:
 
     void addToTotals(Money net, Money present, Money labour) {
         m_ds.EstimateNetTotal += net;
@@ -221,13 +232,42 @@ private:
     int m_n = 0;
     Pair m_midSum, m_expenses82;
     int m_taxLine = 0, m_totalLine = 0, m_firstWelfare = 0, m_passEndedAtTax = 0;
+    int m_overflowRow = 0;
 };
 
 }  // namespace
 
-void RecalcBreakdown(EstimateDataSet& ds) {
-    if (ds.Breakdown.empty()) return;
-    BreakdownRun(ds).run();
+QString BreakdownOverflowMessage(int row) {
+    return QStringLiteral("金額が計算できる範囲を超えました。計算結果は反映されません。\r\n内訳 no:") +
+           QString::number(row);
+}
+
+bool RecalcBreakdown(EstimateDataSet& ds) {
+    if (ds.Breakdown.empty()) return true;
+    // What the run changes, kept so that a run whose sums leave the range changes nothing.
+    const std::vector<TBreakdownRecord> rows = ds.Breakdown;
+    const THeadRecord head = ds.Head;
+    const std::array<Money, 7> totals = {ds.EstimateNetTotal, ds.EstimatePresentTotal, ds.EstimateLabourTotal,
+                                         ds.EstimateNetTax, ds.EstimatePresentTax, ds.EstimateNetWelfare,
+                                         ds.EstimatePresentWelfare};
+    Money::clearOverflow();
+    BreakdownRun run(ds);
+    run.run();
+    if (!Money::overflowed()) return true;
+    Money::clearOverflow();
+    ds.Breakdown = rows;
+    ds.Head = head;
+    ds.EstimateNetTotal = totals[0];
+    ds.EstimatePresentTotal = totals[1];
+    ds.EstimateLabourTotal = totals[2];
+    ds.EstimateNetTax = totals[3];
+    ds.EstimatePresentTax = totals[4];
+    ds.EstimateNetWelfare = totals[5];
+    ds.EstimatePresentWelfare = totals[6];
+    const int row = run.overflowRow() > 0 ? run.overflowRow() : int(ds.Breakdown.size()) - 1;
+    platform::prompt().message(platform::applicationTitle(), BreakdownOverflowMessage(row),
+                               platform::PromptIcon::Warning, platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
+    return false;
 }
 
 void ApplyEstimateTaxToHead(EstimateDataSet& ds) {

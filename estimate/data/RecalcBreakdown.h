@@ -11,8 +11,14 @@
 // Ranges of hierarchy roots and subtotals are limited to the rows of the list (a range past the end sums the
 // rows that exist; an empty range sums nothing). Subtotals are formed after the welfare and tax lines, so they
 // see this run's amounts, and they leave out welfare total lines (their rows are counted already). Running it
-// twice gives the same records. Shows nothing, reads and writes no file.
-void RecalcBreakdown(EstimateDataSet& ds);
+// twice gives the same records. Reads and writes no file.
+//
+// A run whose sums leave the range of the records is refused: the list, the totals and the head stay as the last
+// good run left them, BreakdownOverflowMessage naming the first row concerned is shown, and false is returned.
+bool RecalcBreakdown(EstimateDataSet& ds);
+
+// The refusal of a breakdown run whose sums leave the range, naming the breakdown row.
+QString BreakdownOverflowMessage(int row);
 
 // The estimate's consumption tax as the head records it (TAXGTOTAL, TAXNTOTAL), one rule for every writer of the
 // head: the breakdown's tax line when the estimate has one that the pass reaches (above any total line); else, when the

@@ -7,6 +7,10 @@
 #include "estimate/data/SheetRanges.h"
 #include "platform/Prompt.h"
 
+#include <array>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using rounding::TruncProduct;
@@ -65,13 +69,25 @@ public:
 
     bool run() {
         if (!validate()) return false;
+        keepLastGoodTotals();
+        Money::clearOverflow();
         start();
-        scan();
+        scan();   // keeps each row's last good values as it clears them
         mainPass();
         const char order = welfareOrder();
         if (order == 'A') welfarePass(order);
-        taxStep();
+        if (m_overflowRow == 0) taxStep();
         if (order != 'A') welfarePass(order);
+        if (m_overflowRow == 0 && Money::overflowed()) m_overflowRow = m_n > 0 ? m_n : 1;
+        if (m_overflowRow != 0) {
+            // An amount left the range of the records: nothing of this run may be shown or stored.
+            putBackLastGood();
+            Money::clearOverflow();
+            platform::prompt().message(platform::applicationTitle(), AmountOverflowMessage(m_overflowRow),
+                                       platform::PromptIcon::Warning, platform::PromptButtons::Ok,
+                                       platform::PromptAnswer::Ok);
+            return false;
+        }
         results();
         titleRow();
         return true;
@@ -83,13 +99,6 @@ private:
         int last = 0;
     };
 
-    // The rows the main pass will reach: up to the first tax row or total line.
-    int lastReachedRow() const {
-        for (int r = 1; r <= m_n; ++r)
-            if (m_items[r].RowType == 90 || m_items[r].RowType == 99) return r - 1;
-        return m_n;
-    }
-
     static bool computesRange(qint32 t) {
         return t == 40 || (t >= 50 && t <= 56) || (t >= 60 && t <= 66) || (t >= 70 && t <= 76) || t == 93 ||
                t == 94 || t == 193 || t == 194;
@@ -99,9 +108,10 @@ private:
     // leaves the rows and the last good totals as they were (the breakdown would otherwise drop this sheet
     // from the estimate total, and the next save would keep that).
     bool validate() {
-        const int reached = lastReachedRow();
-        for (int r = 1; r <= reached; ++r) {
+        // The rows the main pass will reach: up to the first tax row or total line.
+        for (int r = 1; r <= m_n; ++r) {
             const TItemRecord& row = m_items[r];
+            if (row.RowType == 90 || row.RowType == 99) break;
             if (!computesRange(row.RowType)) continue;
             for (const Money bound : {row.NetQuantity, row.PresentQuantity}) {
                 if (!RangeBound(bound)) {
@@ -123,6 +133,58 @@ private:
         return true;
     }
 
+    // What the run changes, kept so that a run refused half-way (an amount beyond the range) can leave the
+    // rows and the totals as the last good run left them. Plain rows change only their amounts, quantities,
+    // labour factor and range mark; the few rows that change more are kept whole.
+    struct KeptRow {
+        Money netAmount, presentAmount, netQuantity, presentQuantity, construction;
+        qint32 rangeMark;
+    };
+    // Rows whose texts or prices the run changes too (tax, welfare and title rows: a few per sheet).
+    static bool changesMoreThanAmounts(qint32 t) { return t == 90 || t == 97 || t == 100; }
+    void keepLastGoodRow(int r, const TItemRecord& row) {
+        m_keptRows[r] = {row.NetAmount, row.PresentAmount, row.NetQuantity, row.PresentQuantity, row.Construction,
+                         row.RangeMark};
+        if (changesMoreThanAmounts(row.RowType)) m_keptWhole.emplace_back(r, row);
+        else if (row.RowType >= 60 && row.RowType <= 66) m_keptLabour.push_back({r, row.NetAdditional, row.PresentAdditional});
+    }
+    void keepLastGoodTotals() {
+        // One buffer for every run of the thread: a run neither allocates nor clears it.
+        static thread_local std::vector<KeptRow> buffer;
+        if (buffer.size() < size_t(m_n) + 1) buffer.resize(size_t(m_n) + 1);
+        m_keptRows = buffer.data();
+        m_keptRecord = *m_record;
+        m_keptTotals = {m_ds.SheetNetTotal, m_ds.SheetPresentTotal, m_ds.SheetNetTax, m_ds.SheetPresentTax,
+                        m_ds.SheetLabourTotal};
+    }
+    void putBackLastGood() {
+        for (int r = 1; r <= m_n; ++r) {
+            TItemRecord& row = m_items[r];
+            const KeptRow& k = m_keptRows[r];
+            row.NetAmount = k.netAmount;
+            row.PresentAmount = k.presentAmount;
+            row.NetQuantity = k.netQuantity;
+            row.PresentQuantity = k.presentQuantity;
+            row.Construction = k.construction;
+            row.RangeMark = k.rangeMark;
+        }
+        for (const KeptLabour& k : m_keptLabour) {
+            m_items[k.row].NetAdditional = k.net;
+            m_items[k.row].PresentAdditional = k.present;
+        }
+        for (auto& [r, row] : m_keptWhole) m_items[r] = std::move(row);
+        *m_record = m_keptRecord;
+        m_ds.SheetNetTotal = m_keptTotals[0];
+        m_ds.SheetPresentTotal = m_keptTotals[1];
+        m_ds.SheetNetTax = m_keptTotals[2];
+        m_ds.SheetPresentTax = m_keptTotals[3];
+        m_ds.SheetLabourTotal = m_keptTotals[4];
+    }
+    // The first row whose arithmetic left the range.
+    void noteOverflowAt(int r) {
+        if (m_overflowRow == 0 && Money::overflowed()) m_overflowRow = r;
+    }
+
     void start() {
         m_record->NetTotal = Money();
         m_record->PresentTotal = Money();
@@ -142,6 +204,7 @@ private:
         bool welfareSeen = false;
         for (int r = 1; r <= m_n; ++r) {
             TItemRecord& row = m_items[r];
+            keepLastGoodRow(r, row);
             row.NetAmount = Money();
             row.PresentAmount = Money();
             if (isExpense(row.RowType)) {
@@ -162,7 +225,7 @@ private:
     void mainPass() {
         for (int r = 1; r <= m_n; ++r) {
             TItemRecord& row = m_items[r];
-            row.Construction = row.Construction.truncatedTo(3);
+            row.Construction = Money::fromRaw(row.Construction.raw() / 10 * 10);   // three decimals, toward zero
             if (!IsUnlistedRow(row)) row.RangeMark = 0;
             const qint32 t = row.RowType;
             if (t >= 10 && t <= 19) {
@@ -183,6 +246,10 @@ private:
             compute(r);
             if (row.Opt2 == Money::fromInt(1)) m_ds.SheetLabourTotal += row.PresentAmount;
             count(row);
+            if (Money::overflowed()) {
+                noteOverflowAt(r);
+                return;
+            }
         }
     }
 
@@ -402,6 +469,7 @@ private:
                 row.NetAmount = sums.net;
                 row.PresentAmount = sums.present;
             }
+            noteOverflowAt(r);
         }
         if (order != 'C') {
             m_ds.SheetNetTotal += sums.net;
@@ -428,6 +496,7 @@ private:
         m_ds.SheetNetTotal += row.NetAmount;
         m_ds.SheetPresentTotal += row.PresentAmount;
         m_record->PresentTax = row.PresentAmount;
+        noteOverflowAt(m_passEndedAtTax);
     }
 
     void results() {
@@ -455,9 +524,23 @@ private:
     Pair m_pair95, m_pair96, m_expenses, m_expenses82;
     int m_taxRow = 0, m_totalLine = 0, m_firstWelfare = 0, m_passEndedAtTax = 0;
     bool m_titleSeen = false;
+    int m_overflowRow = 0;
+    KeptRow* m_keptRows = nullptr;
+    struct KeptLabour {
+        int row;
+        Money net, present;
+    };
+    std::vector<KeptLabour> m_keptLabour;
+    std::vector<std::pair<int, TItemRecord>> m_keptWhole;
+    TBreakdownRecord m_keptRecord;
+    std::array<Money, 5> m_keptTotals;
 };
 
 }  // namespace
+
+QString AmountOverflowMessage(int row) {
+    return QStringLiteral("金額が計算できる範囲を超えました。計算結果は反映されません。\r\nno:") + QString::number(row);
+}
 
 bool IsUnlistedRow(const TItemRecord& row) { return row.RangeMark == kUnlistedMark && !isExpense(row.RowType); }
 

@@ -25,4 +25,12 @@ bool IsUnlistedRow(const TItemRecord& row);
 // Refuses, before changing anything, a sheet where a hidden-amount range (93) holds a row of another kind than
 // 0, 10, 11, 20, 21, 110, 120, 145 or 150, or a range bound is not a whole row number: the reason is shown
 // through the prompt and false returned; rows and totals keep their last good values.
+//
+// Refuses too, after the fact, a run in which an amount or a total leaves the range of the records (a sum or a
+// product beyond ±922,337,203,685,477.5807): every row and total is put back as the last good run left it, the
+// message AmountOverflowMessage names the first row concerned, and false is returned. No wrapped or clamped
+// amount is ever kept.
 bool RecalcSheet(EstimateDataSet& ds);
+
+// The refusal of a run whose amounts leave the range, naming the sheet row where it happened.
+QString AmountOverflowMessage(int row);

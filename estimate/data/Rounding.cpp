@@ -87,13 +87,31 @@ QString FormatQuantity(const EstimateDataSet& ds, Money quantity) {
     return FormatQuantity(quantity, NormalizeQuantityPrecision(ds.CalcSettings.QuantityPrecision));
 }
 
+namespace {
+
+// truncExact for a product of small operands (money_detail::smallOperands: |n| < 2^62) and a divisor d of at
+// most 10^6 with a cut of at most one unit: n + cut × d and d × kScale stay far inside 64 bits, so the same
+// exact expression needs no 128-bit division.
+Money truncExact64(qint64 n, qint64 d, Money cut) {
+    const qint64 sum = n + cut.raw() * d;
+    return Money::fromRaw(sum / (d * kScale) * kScale);
+}
+
+bool smallCut(Money cut) { return cut.raw() >= -kScale && cut.raw() <= kScale; }
+
+}  // namespace
+
 namespace rounding {
 
 Money TruncProduct(Money a, Money b, Money cut) {
+    if (money_detail::smallOperands(a.raw(), b.raw()) && smallCut(cut))
+        return truncExact64(a.raw() * b.raw(), kScale, cut);
     return truncExact(static_cast<__int128>(a.raw()) * b.raw(), kScale, cut);
 }
 
 Money TruncProductDiv(Money a, Money b, qint64 divisor, Money cut) {
+    if (divisor > 0 && divisor <= 100 && money_detail::smallOperands(a.raw(), b.raw()) && smallCut(cut))
+        return truncExact64(a.raw() * b.raw(), kScale * divisor, cut);
     return truncExact(static_cast<__int128>(a.raw()) * b.raw(), static_cast<__int128>(kScale) * divisor, cut);
 }
 
@@ -119,6 +137,11 @@ Money TruncWelfare(Money v, Money r1, Money r2, Money r3, Money cut) {
 
 Money TruncToPrecision(Money q, qint64 p, Money cut) {
     if (p <= 0) return q;
+    if (p <= 1000 && money_detail::smallOperands(q.raw(), p) && smallCut(cut)) {
+        // The same expression in 64 bits: |q × p| < 2^62 and the cut adds at most one unit.
+        const qint64 t = truncExact64(q.raw() * p, 1, cut).raw();
+        return Money::fromRaw(money_detail::divRoundHalfEven64(t, p));
+    }
     return truncExact(static_cast<__int128>(q.raw()) * p, 1, cut).dividedBy(p);
 }
 

@@ -20,8 +20,9 @@ QString RangeBoundErrorText(Money bound) {
     return QStringLiteral("'%1' は有効な整数値ではありません。").arg(bound.toPlainString());
 }
 
-void RenumberRangesAfterInsert(std::vector<TItemRecord>& items, int r) {
-    const Money one = Money::fromInt(1);
+void RenumberRangesAfterInsert(std::vector<TItemRecord>& items, int r, int count) {
+    // One insertion at r leaves each bound on the same side of r (or of r - 1), so `count` of them add `count`.
+    const Money one = Money::fromInt(count);
     for (size_t i = 1; i < items.size(); ++i) {
         TItemRecord& row = items[i];
         if (!IsRangeRowType(row.RowType)) continue;

@@ -20,7 +20,8 @@ QString RangeBoundErrorText(Money bound);
 
 // Renumbers every range row of `items` (rows 1..m, element 0 the sentinel) after an empty row was inserted at
 // row r: a range at or below r moves down by one; a range that contains r, or ends just above it, grows by one.
-void RenumberRangesAfterInsert(std::vector<TItemRecord>& items, int r);
+// With `count` rows inserted together at r, the same as `count` single insertions at r, in one walk.
+void RenumberRangesAfterInsert(std::vector<TItemRecord>& items, int r, int count = 1);
 
 // The row that a new range calculation placed at `row` starts from: one past the last range calculation
 // (RowType 50 to 79) among rows 1 .. row − 1, or 1 when there is none.

@@ -108,10 +108,8 @@ TItemRecord ItemFromLine(const QString& line, bool withAmounts) {
 void InsertEmptyItemRows(EstimateDataSet& ds, int row, int k) {
     const int last = static_cast<int>(ds.Items.size()) - 1;
     if (row < 1 || row > last || k < 1) return;
-    for (int i = 0; i < k; ++i) {
-        ds.Items.insert(ds.Items.begin() + row, TItemRecord());
-        RenumberRangesAfterInsert(ds.Items, row);
-    }
+    ds.Items.insert(ds.Items.begin() + row, static_cast<size_t>(k), TItemRecord());
+    RenumberRangesAfterInsert(ds.Items, row, k);
 }
 
 bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD) {

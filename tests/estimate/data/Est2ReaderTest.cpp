@@ -317,3 +317,52 @@ TEST(Est2Reader, AMissingFileIsNotAnErrorAndABrokenOneIsNeverHandedBack) {
     EXPECT_EQ(e->head.NUMBER, U("R07-0012"));
     EXPECT_TRUE(reader.errorString().isEmpty());
 }
+
+// A number beyond what its record field holds is refused with its line, wherever it stands; the ends of each
+// range are read exactly, and text that is no number still reads as zero.
+TEST(Est2Reader, ValuesBeyondTheRecordRangeAreRefusedWithTheirLine) {
+    const char* const head[] = {"<TITLE>", "</TITLE>", "<ITEM>", "1;sheet;0;0;0.5;0.5;100;1;0.5;0;0;;0;0;", "</ITEM>", "<DATA>"};
+    auto text = [&](const QString& dataLine) {
+        QString t;
+        for (const char* l : head) t += QString::fromUtf8(l) + QStringLiteral("\r\n");
+        t += QStringLiteral("1;a;;0;11999;;10;1;1;1;1;0;0;0;1;1;0;0;0;;;;\r\n");
+        t += dataLine + QStringLiteral("\r\n</DATA>\r\n</EOF>\r\n");
+        return platform::encodeCp932(t);
+    };
+    // A detail line with `value` as its quantity (field 8), its amount (field 15) or its option code (field 17).
+    auto quantity = [](const char* v) { return QStringLiteral("1;b;;0;11999;;10;%1;1;1;1;0;0;0;1;1;0;0;0;;;;").arg(QLatin1String(v)); };
+    auto amount = [](const char* v) { return QStringLiteral("1;b;;0;11999;;10;1;1;1;1;0;0;0;%1;1;0;0;0;;;;").arg(QLatin1String(v)); };
+    auto option = [](const char* v) { return QStringLiteral("1;b;;0;11999;;10;1;1;1;1;0;0;0;1;1;%1;0;0;;;;").arg(QLatin1String(v)); };
+    struct Case { const char* what; QString line; bool refused; };
+    const Case cases[] = {
+        {"largest quantity", quantity("922337203685477.5807"), false},
+        {"smallest quantity", quantity("-922337203685477.5808"), false},
+        {"quantity one step beyond", quantity("922337203685477.5808"), true},
+        {"quantity below", quantity("-922337203685477.5809"), true},
+        {"amount in exponent form beyond", amount("1e15"), true},
+        {"amount far beyond", amount("99999999999999999999999999999999999"), true},
+        {"largest option code", option("2147483647"), false},
+        {"smallest option code", option("-2147483648"), false},
+        {"option code beyond", option("2147483648"), true},
+        {"option code below", option("-2147483649"), true},
+        {"no number at all", quantity("12x"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Est2Reader reader;
+        const auto e = reader.read(text(c.line));
+        if (!c.refused) {
+            ASSERT_TRUE(e) << reader.errorString().toStdString();
+            EXPECT_EQ(e->sheets.at(1).size(), 2);
+            continue;
+        }
+        EXPECT_FALSE(e);
+        EXPECT_EQ(reader.errorLine(), 8);
+        EXPECT_TRUE(reader.errorString().startsWith(QStringLiteral("8 行目: '"))) << reader.errorString().toStdString();
+        EXPECT_TRUE(reader.errorString().endsWith(U("は扱える範囲を超える値です。"))) << reader.errorString().toStdString();
+    }
+    Est2Reader reader;
+    const auto e = reader.read(text(quantity("922337203685477.5807")));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->sheets.at(1).at(1).NetQuantity, Money::fromRaw(std::numeric_limits<qint64>::max()));
+}

@@ -1,6 +1,7 @@
 #include "estimate/data/RecalcBreakdown.h"
 
 #include "MoneyLiteral.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,37 @@ TEST_F(RecalcBreakdownTest, TheHeadTaxIsTheTaxLineElseTheOnlySheetsTaxElseNone) 
     RecalcBreakdown(ds);
     EXPECT_EQ(ds.Head.TAXGTOTAL, Money());    // several sheets, no tax line: none
     EXPECT_EQ(ds.Head.TAXNTOTAL, Money());
+}
+
+}  // namespace
+
+namespace {
+
+// Sheets whose totals together leave the range: the run is refused naming the breakdown row, and the list, the
+// totals and the head stay as the last good run left them; sheets that reach the end of the range exactly are
+// summed.
+TEST(RecalcBreakdownOverflow, SumsBeyondTheRangeAreRefusedAndChangeNothing) {
+    testsupport::ScriptedPrompt prompt;
+    EstimateDataSet ds;
+    ds.Breakdown = {TBreakdownRecord(), Sheet("461168601842738", "461168601842738"),
+                    Sheet("461168601842739", "461168601842739")};
+    ds.ItemMax = 2;
+    ASSERT_TRUE(RecalcBreakdown(ds));
+    EXPECT_EQ(ds.EstimatePresentTotal, M("922337203685477"));
+    EXPECT_TRUE(prompt.texts().isEmpty());
+
+    const auto rows = ds.Breakdown;
+    const Money total = ds.EstimatePresentTotal;
+    const Money head = ds.Head.ALLGTOTAL;
+    ds.Breakdown.push_back(Sheet("1", "1"));
+    ds.ItemMax = 3;
+    const auto edited = ds.Breakdown;
+    EXPECT_FALSE(RecalcBreakdown(ds));
+    EXPECT_EQ(prompt.texts(), QStringList{BreakdownOverflowMessage(3)});
+    EXPECT_EQ(ds.Breakdown, edited);
+    EXPECT_EQ(ds.EstimatePresentTotal, total);
+    EXPECT_EQ(ds.Head.ALLGTOTAL, head);
+    EXPECT_FALSE(Money::overflowed());
 }
 
 }  // namespace

@@ -502,3 +502,63 @@ TEST_F(RecalcSheetTest, SettingsOutsideTheChoicesAreCorrectedForTheRunOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The largest amount a record holds, in whole yen.
+constexpr const char* kMaxYen = "922337203685477";
+
+class RecalcSheetOverflowTest : public RecalcSheetTest {};
+
+// An amount or total beyond the range of the records refuses the run: the message names the first row where it
+// happened, and every row and total stays as the last good run left it.
+TEST_F(RecalcSheetOverflowTest, ARunWhoseAmountsLeaveTheRangeIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* what;
+        std::vector<TItemRecord> rows;
+        int row;   // 0: the run is good
+    };
+    const std::vector<Case> cases = {
+        {"the largest amount", {Qty(10, "1", kMaxYen, kMaxYen)}, 0},
+        {"the smallest amount", {Qty(11, "1", kMaxYen, kMaxYen)}, 0},
+        {"a product beyond", {Qty(10, "999999999999", "99999999999", "1")}, 1},
+        {"a product below", {Qty(10, "-999999999999", "99999999999", "1")}, 1},
+        {"a sum beyond", {Qty(10, "1", "1", "500000000000000"), Qty(10, "1", "1", "500000000000000")}, 2},
+        {"a reduction below", {Qty(11, "1", "1", "500000000000000"), Qty(21, "1", "1", "500000000000000")}, 2},
+        {"the largest sum", {Qty(10, "1", "1", "461168601842738"), Qty(10, "1", "1", "461168601842739")}, 0},
+        {"a range over a range", {Qty(10, "1", "1", "400000000000000"), Range(40, "1", "1"), Range(40, "1", "2")}, 3},
+        {"a range sum beyond", {Qty(10, "1", "1", "400000000000000"), Qty(10, "1", "1", "400000000000000"),
+                                 Range(94, "1", "2"), Range(94, "1", "3")}, 4},
+        {"the tax on the total", {Qty(10, "1", "1", "900000000000000"), Rates(90, "0", "10")}, 2},
+        {"a labour product", {Qty(10, "1", "1", "1"), Range(60, "1", "1", "1", "1")}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.clear();
+        // The last good run: one plain row.
+        ClearItemLists(ds);
+        ds.Items.push_back(Qty(10, "2", "100", "150"));
+        ASSERT_TRUE(RecalcSheet(ds));
+        expectTotals("200", "300");
+        const auto goodBreakdown = ds.Breakdown;
+
+        ClearItemLists(ds);
+        for (const TItemRecord& r : c.rows) ds.Items.push_back(r);
+        if (c.row == 0) {
+            EXPECT_TRUE(RecalcSheet(ds));
+            EXPECT_TRUE(prompt.texts().isEmpty());
+            EXPECT_FALSE(Money::overflowed());
+            continue;
+        }
+        const auto before = ds.Items;
+        EXPECT_FALSE(RecalcSheet(ds));
+        EXPECT_EQ(prompt.texts(), QStringList{AmountOverflowMessage(c.row)});
+        EXPECT_TRUE(AmountOverflowMessage(c.row).endsWith(QStringLiteral("no:%1").arg(c.row)));
+        EXPECT_EQ(ds.Items, before);
+        EXPECT_EQ(ds.Breakdown, goodBreakdown);
+        expectTotals("200", "300");
+        EXPECT_FALSE(Money::overflowed());
+    }
+}
+
+}  // namespace

@@ -230,3 +230,31 @@ TEST(FormatQuantity, OnTheSheetShowsTheDecimalsTheEngineComputesWith) {
 }
 
 }  // namespace
+
+namespace {
+
+// truncate(a × b ÷ divisor + cut) formed exactly in 128 bits: the rule the 64-bit path of small operands keeps.
+Money referenceTrunc(Money a, Money b, qint64 divisor, Money cut) {
+    const __int128 d = static_cast<__int128>(Money::kScale) * divisor;
+    const __int128 sum = static_cast<__int128>(a.raw()) * b.raw() + static_cast<__int128>(cut.raw()) * d;
+    return Money::fromRaw(static_cast<qint64>(sum / (d * Money::kScale) * Money::kScale));
+}
+
+TEST(Rounding, SmallOperandsGiveTheExactTruncationsEveryCutAndSign) {
+    const qint64 edge = 0x7FFFFFFF;
+    const qint64 raws[] = {0, 1, -1, 4999, 5000, 5001, -5000, 10000, 123456, -654321, 99990000, edge, -edge,
+                           edge + 1, -edge - 1, 3000000000LL};
+    for (const Money cut : {kCutHalfUp, kCutRaise, kCutDown}) {
+        for (qint64 a : raws) {
+            for (qint64 b : raws) {
+                SCOPED_TRACE(std::to_string(a) + " * " + std::to_string(b) + " cut " + std::to_string(cut.raw()));
+                EXPECT_EQ(rounding::TruncProduct(Money::fromRaw(a), Money::fromRaw(b), cut),
+                          referenceTrunc(Money::fromRaw(a), Money::fromRaw(b), 1, cut));
+                EXPECT_EQ(rounding::TruncProductDiv(Money::fromRaw(a), Money::fromRaw(b), 100, cut),
+                          referenceTrunc(Money::fromRaw(a), Money::fromRaw(b), 100, cut));
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -78,6 +78,27 @@ TEST(RenumberRangesAfterInsert, MovesRangesBelowAndGrowsRangesAround) {
     EXPECT_EQ(ds.Items[4].PresentQuantity, M("2"));    // ends well above: stays
 }
 
+// Rows inserted together renumber every range as the same number of single insertions would, at every
+// position of the insertion against every range.
+TEST(RenumberRangesAfterInsert, SeveralRowsAtOnceEqualOneAtATime) {
+    std::vector<TItemRecord> rows;
+    for (int first = -1; first <= 7; ++first)
+        for (int last = -1; last <= 7; ++last) rows.push_back(row(first % 2 ? 40 : 194, first, last));
+    rows.push_back(row(10, 3, 4));
+    const EstimateDataSet base = sheetOf({});
+    for (int at = 1; at <= 6; ++at) {
+        for (int count = 1; count <= 4; ++count) {
+            SCOPED_TRACE(std::to_string(count) + " rows at " + std::to_string(at));
+            std::vector<TItemRecord> once = base.Items, single = base.Items;
+            once.insert(once.end(), rows.begin(), rows.end());
+            single = once;
+            RenumberRangesAfterInsert(once, at, count);
+            for (int i = 0; i < count; ++i) RenumberRangesAfterInsert(single, at);
+            EXPECT_EQ(once, single);
+        }
+    }
+}
+
 TEST(RangeBound, IsAWholeRowNumberOrNothing) {
     EXPECT_EQ(RangeBound(M("12")), 12);
     EXPECT_EQ(RangeBound(M("-3")), -3);
