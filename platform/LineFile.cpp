@@ -7,6 +7,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
 namespace platform {
 
 QByteArray readAllBytes(const QString& path, bool* exists) {
@@ -56,6 +64,50 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         if (errorString) *errorString = f.errorString();
         return false;
     }
+    return true;
+}
+
+FileIdentity fileIdentity(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    FileIdentity id;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.changedNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
+bool replaceFileWithoutSync(const QString& path, const QByteArray& bytes, QString* errorString) {
+    static std::atomic<quint64> counter{0};
+    const QFileInfo info(path);
+    if (!info.dir().exists()) QDir().mkpath(info.absolutePath());
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' +
+                            QByteArray::number(counter.fetch_add(1));
+    auto fail = [&](int err, bool unlinkTemp) {
+        if (unlinkTemp) ::unlink(temp.constData());
+        if (errorString) *errorString = QString::fromLocal8Bit(std::strerror(err));
+        return false;
+    };
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(errno, false);
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            return fail(err, true);
+        }
+        p += n;
+        left -= n;
+    }
+    if (::close(fd) != 0) return fail(errno, true);
+    if (::rename(temp.constData(), target.constData()) != 0) return fail(errno, true);
     return true;
 }
 

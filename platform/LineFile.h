@@ -16,8 +16,21 @@ QStringList splitLines(const QString& text);
 // Writes the lines, each ended by CR LF, atomically. Returns false when the file could not be written;
 // `errorString` then says why.
 bool writeLines(const QString& path, const QStringList& lines, QString* errorString = nullptr);
-// Writes raw bytes atomically.
+// Writes raw bytes atomically and durably (synced before it replaces the file).
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* errorString = nullptr);
+// Writes raw bytes atomically without waiting for the disk: a new file beside the old one, renamed over it, so a
+// killed program leaves the old file or the new one, never half a file. For caches that a lost power can only
+// set back (the work files under temp/), not for the user's own files.
+bool replaceFileWithoutSync(const QString& path, const QByteArray& bytes, QString* errorString = nullptr);
+
+// What tells one version of a file from another without reading it: every replacement (a new file renamed over
+// it) gives another inode, and a write in place another change time or size. All zero when there is no file.
+struct FileIdentity {
+    quint64 device = 0, inode = 0;
+    qint64 size = -1, changedNs = 0, modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity fileIdentity(const QString& path);
 
 // Reads the whole file; missing or unreadable: empty, `exists` false.
 QByteArray readAllBytes(const QString& path, bool* exists = nullptr);

@@ -11,7 +11,11 @@
 
 #include <QHash>
 #include <QIODevice>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -427,6 +431,86 @@ Est2Estimate CollectEst2Estimate(EstimateDataSet& dataSet) {
     e.netWelfare = dataSet.EstimateNetWelfare;
     e.presentWelfare = dataSet.EstimatePresentWelfare;
     return e;
+}
+
+namespace {
+
+// A file settled this long before it was read cannot change again without its identity changing too: every
+// later write gives a newer change time than the one kept, whatever the file system's clock tick.
+constexpr qint64 kSettledNs = 200'000'000;
+
+qint64 nowNs() {
+    struct timespec t {};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+const Est2FileCache::Entry& Est2FileCache::file(const QString& path, platform::CaseInsensitiveFolder& folder) {
+    const QString name = QFileInfo(path).fileName();
+    QString onDisk = path;
+    platform::FileIdentity id = platform::fileIdentity(path);
+    if (id.size < 0) {
+        onDisk = folder.find(name);
+        if (onDisk != path) id = platform::fileIdentity(onDisk);
+    }
+    auto it = m_entries.find(path);
+    if (it != m_entries.end() && it->identity == id && (id.size >= 0) == it->exists) return *it;
+    Entry e;
+    e.identity = id;
+    if (id.size >= 0) e.bytes = platform::readAllBytes(onDisk, &e.exists);
+    // Kept only once settled (see above); a missing file is cheap to ask about again.
+    const qint64 changed = std::max(id.changedNs, id.modifiedNs);
+    if (!e.exists || nowNs() - changed <= kSettledNs || platform::fileIdentity(onDisk) != id) {
+        m_scratch = std::move(e);
+        if (it != m_entries.end()) m_entries.erase(it);
+        return m_scratch;
+    }
+    return *m_entries.insert(path, std::move(e));
+}
+
+QByteArray Est2BytesFromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, const QByteArray& loadedSheetFile,
+                               Est2FileCache* cache) {
+    Est2FileCache local;
+    Est2FileCache& files = cache ? *cache : local;
+    platform::CaseInsensitiveFolder folder(WorkTempFolder());
+    Est2Estimate e;
+    // The head as HEAD.WRK holds it (what its record keeps of each text), the submitted total as the data set
+    // holds it.
+    THeadRecord head = dataSet.Head;
+    if (RecordCodec::decode(RecordCodec::encode(dataSet.Head), head)) {
+        head.ALLGTOTAL = dataSet.Head.ALLGTOTAL;
+        dataSet.Head = head;
+    }
+    e.head = dataSet.Head;
+    e.breakdown.reserve(qsizetype(dataSet.Breakdown.size()));
+    for (size_t i = 1; i < dataSet.Breakdown.size(); ++i) e.breakdown.append(dataSet.Breakdown[i]);
+    for (int s = 1; s <= int(e.breakdown.size()); ++s) {
+        if (!est2KindHasNoSheet(e.breakdown.at(s - 1).Kind)) {
+            if (s == loadedSheet) {
+                const std::vector<TItemRecord> rows = RecordCodec::decodeAll<TItemRecord>(loadedSheetFile);
+                e.sheets[s] = QList<TItemRecord>(rows.begin(), rows.end());
+            } else if (const auto& f = files.file(ItemWorkPath(s), folder); f.exists) {
+                const std::vector<TItemRecord> rows = RecordCodec::decodeAll<TItemRecord>(f.bytes);
+                e.sheets[s] = QList<TItemRecord>(rows.begin(), rows.end());
+            }
+        }
+        if (const auto& f = files.file(PickupWorkPath(s), folder); f.exists) {
+            const std::vector<TPickupRecord> rows = RecordCodec::decodeAll<TPickupRecord>(f.bytes);
+            e.takeoffs[s] = QList<TPickupRecord>(rows.begin(), rows.end());
+        }
+        if (const auto& f = files.file(DataSortWorkPath(s), folder); f.exists)
+            e.sortSettings[s] = platform::splitLines(platform::decodeCp932(f.bytes));
+    }
+    e.costTable = dataSet.CostTable;
+    e.taxOption = dataSet.TaxOpt;
+    e.netWelfare = dataSet.EstimateNetWelfare;
+    e.presentWelfare = dataSet.EstimatePresentWelfare;
+    Est2WriteOptions o;
+    o.sheetTitle = dataSet.SheetTitleSwitch;
+    o.costTableReference = dataSet.CostTableRefSwitch;
+    return Est2Writer(o).toBytes(e);
 }
 
 bool ExportEst2(EstimateDataSet& dataSet, const QString& path, int sheet, bool singleSheet, Est2Target target,

@@ -6,8 +6,11 @@
 #include "estimate/data/Est2Estimate.h"
 
 #include "common/Money.h"
+#include "platform/Folders.h"
+#include "platform/LineFile.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -66,3 +69,28 @@ bool ExportEst2(EstimateDataSet& dataSet, const QString& path, int sheet, bool s
 
 // The same estimate in memory, as ExportEst2 would write it (used by ExportEst2, the tests and the benchmark).
 Est2Estimate CollectEst2Estimate(EstimateDataSet& dataSet);
+
+// What an export from memory keeps of the sheets' work files between exports: each file's rows as last read,
+// taken again only when the file has changed since.
+class Est2FileCache {
+public:
+    struct Entry {
+        platform::FileIdentity identity;
+        bool exists = false;
+        QByteArray bytes;
+    };
+    // The bytes of the file at `path` (as found by `folder`, whatever the case of its name).
+    const Entry& file(const QString& path, platform::CaseInsensitiveFolder& folder);
+    void clear() { m_entries.clear(); }
+
+private:
+    QHash<QString, Entry> m_entries;
+    Entry m_scratch;
+};
+
+// The est2 bytes ExportEst2 writes for the whole estimate right after the work state was recorded, built from
+// memory: the head as HEAD.WRK holds it (from the data set), the loaded sheet's rows from `loadedSheetFile` (its
+// work file's bytes), every other sheet from its files through `cache`. Replaces the data set's head as
+// ExportEst2 does.
+QByteArray Est2BytesFromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, const QByteArray& loadedSheetFile,
+                               Est2FileCache* cache);

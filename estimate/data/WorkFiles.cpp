@@ -107,6 +107,10 @@ namespace workfiles_detail {
 QByteArray readBytes(const QString& path, bool* exists) { return platform::readAllBytes(resolveOnDisk(path), exists); }
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* errorString) {
+    // The files under temp/ are the estimate's cache, set aside at the next start: replaced atomically so that a
+    // killed program leaves whole files, but not synced one by one (the backup and saved files are).
+    const QString temp = QDir::cleanPath(WorkTempFolder()) + QLatin1Char('/');
+    if (QDir::cleanPath(path).startsWith(temp)) return platform::replaceFileWithoutSync(path, bytes, errorString);
     return platform::writeFileAtomically(path, bytes, errorString);
 }
 

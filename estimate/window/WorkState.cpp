@@ -8,6 +8,7 @@
 #include "estimate/data/EstimateSnapshot.h"
 #include "estimate/data/RecalcBreakdown.h"
 #include "estimate/data/RecordCodec.h"
+#include "estimate/data/SnapshotStore.h"
 #include "estimate/data/Version1Import.h"
 #include "estimate/data/WorkFiles.h"
 #include "platform/Folders.h"
@@ -18,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+
+#include <cstring>
 
 namespace {
 
@@ -66,7 +70,12 @@ int askSaveQuestion(int buttons) {
 
 WorkStateWindow::~WorkStateWindow() = default;
 
-WorkState::WorkState(EstimateDataSet& ds, WorkStateWindow& window) : m_ds(ds), m_window(window) {}
+WorkState::WorkState(EstimateDataSet& ds, WorkStateWindow& window) : m_ds(ds), m_window(window) {
+    m_backupTimer.setSingleShot(true);
+    m_backupTimer.callOnTimeout([this] { flushBackup(); });
+}
+
+WorkState::~WorkState() { flushBackup(); }
 
 // ---- paths ----------------------------------------------------------------------------------------------------
 
@@ -165,19 +174,91 @@ void WorkState::refreshHeadForSheet() {
     m_ds.Head.Opt1Int = m_ds.NameColumnSwitch ? 1 : 0;
 }
 
+namespace {
+
+const SnapshotStore::Layout kHeadLayout{THeadRecord::RecordSize + 4, TBreakdownRecord::RecordSize};
+const SnapshotStore::Layout kItemLayout{0, TItemRecord::RecordSize};
+
+}  // namespace
+
+QByteArray WorkState::loadedSheetBytes() {
+    // Rows 1..last, each stamped with the sheet they belong to (the first field of the record). A row equal to
+    // one encoded last time (at its place, or shifted by the rows inserted or removed) takes its bytes from
+    // then: a line changes a row or two, not the sheet.
+    const qsizetype R = TItemRecord::RecordSize;
+    const std::vector<TItemRecord>& items = m_ds.Items;
+    const qsizetype n = items.empty() ? 0 : qsizetype(items.size()) - 1;
+    const qsizetype before = qsizetype(m_encodedRows.size());
+    const qsizetype shift = n - before;
+    QByteArray bytes(n * R, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const TItemRecord& r = items[size_t(i + 1)];
+        const char* from = nullptr;
+        if (i < before && m_encodedRows[size_t(i)] == r) {
+            from = m_encodedBytes.constData() + i * R;
+        } else if (const qsizetype j = i - shift; shift != 0 && j >= 0 && j < before && m_encodedRows[size_t(j)] == r) {
+            from = m_encodedBytes.constData() + j * R;
+        }
+        if (from) {
+            std::memcpy(out + i * R, from, size_t(R));
+        } else {
+            const QByteArray one = RecordCodec::encode(r);
+            std::memcpy(out + i * R, one.constData(), size_t(R));
+        }
+        qToLittleEndian<qint32>(m_loadedSheet, out + i * R);
+    }
+    m_encodedRows.assign(items.begin() + (items.empty() ? 0 : 1), items.end());
+    m_encodedBytes = bytes;
+    return bytes;
+}
+
+void WorkState::setBackupDelay(int ms) {
+    m_backupDelayMs = ms;
+    if (ms <= 0) flushBackup();
+}
+
+void WorkState::flushBackup() {
+    m_backupTimer.stop();
+    if (!m_backupPending) return;
+    m_backupPending = false;
+    writeBackupNow();
+}
+
 void WorkState::writeStateFiles(const QString& number, const QString& extension) {
     refreshHeadForSheet();
+    writeStateFiles(number, extension, HeadFileBytes(m_ds.Head, m_ds.Breakdown), loadedSheetBytes());
+}
+
+void WorkState::writeStateFiles(const QString& number, const QString& extension, const QByteArray& head,
+                                const QByteArray& items) {
     const QString temp = WorkTempFolder();
-    WriteHeadFile(platform::joinPath(temp, number + QStringLiteral("HEAD.") + extension), m_ds.Head, m_ds.Breakdown);
-    // The rows go to the file of the sheet they were loaded from, each stamped with it.
-    std::vector<TItemRecord> rows = m_ds.Items;
-    for (TItemRecord& r : rows) r.SheetNo = m_loadedSheet;
-    WriteRecordFile(platform::joinPath(temp, number + QStringLiteral("WITEM") + QString::number(m_loadedSheet) +
-                                                 QLatin1Char('.') + extension),
-                    rows);
+    const QString headPath = platform::joinPath(temp, number + QStringLiteral("HEAD.") + extension);
+    // The rows go to the file of the sheet they were loaded from.
+    const QString itemPath = platform::joinPath(temp, number + QStringLiteral("WITEM") +
+                                                          QString::number(m_loadedSheet) + QLatin1Char('.') + extension);
+    if (isWord(extension, "UND") && !number.isEmpty()) {
+        // Numbered snapshots keep only what changed since the one before.
+        m_snapshots.write(headPath, head, kHeadLayout);
+        m_snapshots.write(itemPath, items, kItemLayout);
+        return;
+    }
+    workfiles_detail::writeBytes(headPath, head, nullptr);
+    workfiles_detail::writeBytes(itemPath, items, nullptr);
+    if (isWord(extension, "WRK")) m_lastItemBytes = items;
 }
 
 void WorkState::writeBackup() {
+    if (m_backupDelayMs <= 0) {
+        writeBackupNow();
+        return;
+    }
+    // Coalesced: the steps of a burst share one synced write, at most the delay after the first of them.
+    m_backupPending = true;
+    if (!m_backupTimer.isActive()) m_backupTimer.start(m_backupDelayMs);
+}
+
+void WorkState::writeBackupNow() {
     if (!m_backupRotated) {
         // The previous run's last state would otherwise be replaced by this run's first snapshot before the
         // user could ask for it back.
@@ -186,7 +267,17 @@ void WorkState::writeBackup() {
         if (existsAnyCase(BackupFilePath())) CopyFileIfExists(BackupFilePath(), PreviousBackupFilePath());
     }
     makeFolder(QFileInfo(BackupFilePath()).path());
-    ExportEst2(m_ds, BackupFilePath(), 0, false);
+    // From memory: the head and the loaded sheet as just written, the other sheets' files as they are on disk
+    // (read again only when they change).
+    const QByteArray bytes = Est2BytesFromMemory(m_ds, m_loadedSheet, m_lastItemBytes, &m_est2Files);
+    const QString path = BackupFilePath();
+    if (bytes == m_lastBackupBytes && m_lastBackupIdentity == platform::fileIdentity(path)) return;
+    if (!platform::writeFileAtomically(path, bytes)) {
+        m_lastBackupBytes.clear();
+        return;
+    }
+    m_lastBackupBytes = bytes;
+    m_lastBackupIdentity = platform::fileIdentity(path);
 }
 
 void WorkState::SAVERECORD(const QString& GJ) {
@@ -199,8 +290,12 @@ void WorkState::SAVERECORD(const QString& GJ) {
         m_level = m_count;
         ++m_workStateWrites;
     }
-    writeStateFiles(QString(), QStringLiteral("WRK"));
-    writeStateFiles(QString::number(m_level), QStringLiteral("UND"));
+    // One encoding of the state for the work files and the snapshot.
+    refreshHeadForSheet();
+    const QByteArray head = HeadFileBytes(m_ds.Head, m_ds.Breakdown);
+    const QByteArray items = loadedSheetBytes();
+    writeStateFiles(QString(), QStringLiteral("WRK"), head, items);
+    writeStateFiles(QString::number(m_level), QStringLiteral("UND"), head, items);
     writeBackup();
     m_window.showUndoState(m_level, m_count);
 }
@@ -228,10 +323,15 @@ void WorkState::Saveitem(const QString& GJ) {
 void WorkState::HeadWrite() {
     makeFolder(WorkTempFolder());
     const QString titlePath = platform::joinPath(WorkTempFolder(), QStringLiteral("HEAD_TITLE.WRK"));
-    platform::writeFileAtomically(titlePath, RecordCodec::encode(m_ds.Head));
-    bool exists = false;
-    const QByteArray back = platform::readAllBytes(titlePath, &exists);
-    if (exists && back.size() >= THeadRecord::RecordSize) RecordCodec::decode(back, m_ds.Head);
+    const QByteArray title = RecordCodec::encode(m_ds.Head);
+    if (workfiles_detail::writeBytes(titlePath, title, nullptr)) {
+        // What the file now holds, without reading it back.
+        RecordCodec::decode(title, m_ds.Head);
+    } else {
+        bool exists = false;
+        const QByteArray back = platform::readAllBytes(titlePath, &exists);
+        if (exists && back.size() >= THeadRecord::RecordSize) RecordCodec::decode(back, m_ds.Head);
+    }
 
     refreshHeadForSheet();
     const qint32 s = m_loadedSheet;
@@ -270,7 +370,14 @@ bool WorkState::RestoreRecord(const QString& word) {
     m_window.showUndoState(m_level, m_count);
 
     bool exists = false;
-    std::vector<TItemRecord> rows = ReadRecordFile<TItemRecord>(path, &exists);
+    std::vector<TItemRecord> rows;
+    if (undo || redo) {
+        const std::optional<QByteArray> bytes = m_snapshots.read(path, kItemLayout);
+        exists = bytes.has_value();
+        if (exists) rows = RecordCodec::decodeAll<TItemRecord>(*bytes);
+    } else {
+        rows = ReadRecordFile<TItemRecord>(path, &exists);
+    }
     if (!exists) {
         // Nothing was loaded: a redo past the last snapshot ends where it started; an undo onto a missing
         // snapshot has moved down one step and stays there.
@@ -327,6 +434,7 @@ void WorkState::UndoExecute(const QString& S) {
 
 void WorkState::dropHistory() {
     DeleteUndoFiles();
+    m_snapshots.forget();
     m_level = 0;
     m_count = 0;
     m_window.resetTakeoffUndo(true);
@@ -380,7 +488,8 @@ void WorkState::InitializeEstimate() {
     m_window.forgetCommandLineFile();
     m_window.setStatusPanelText(3, QString());
     m_window.clearTotalsBoxes();
-    ResetWorkArea(m_ds, 1);
+    ResetWorkArea(m_ds, 1);   // takes every undo snapshot away
+    m_snapshots.forget();
     m_window.ReadEstimateConf();
     m_window.LoadSheetColWidths();
     m_ds.CurrentSheet = 1;
@@ -398,6 +507,7 @@ void WorkState::InitializeEstimate() {
 }
 
 void WorkState::NewEstimate() {
+    flushBackup();
     dropHistory();
     m_ds.CostTableRefSwitch = false;
     InitializeEstimate();
@@ -416,6 +526,8 @@ void WorkState::NewEstimate() {
 }
 
 void WorkState::Direct_read(const QString& Fs, const std::optional<QString>& status, int copykey) {
+    // The backup holds the last step before anything is replaced (the file opened may be the backup itself).
+    flushBackup();
     InitializeEstimate();
     m_window.enableEstimateMenus();
     DeleteWorkFiles(m_ds);
@@ -472,6 +584,7 @@ bool WorkState::SaveEstimateDialog(bool databaseMode) {
     Q_UNUSED(databaseMode);   // every caller saves into the database; the file mode is never used
     m_window.coverChange();
     SAVERECORD(QStringLiteral("WRK"));
+    flushBackup();
     const SaveResult result = m_window.showSaveDialog(m_window.statusPanelText(3));
     if (result != SaveResult::Saved) return false;
     makeFolder(WorkTempFolder());
@@ -516,6 +629,7 @@ bool WorkState::askToSaveFirst(bool withCancel, bool* cancelled) {
 
 bool WorkState::ActionFileSaveExecute() {
     SAVERECORD(QStringLiteral("WRK"));
+    flushBackup();
     const QFileInfo remembered(m_rememberedFile);
     const QString folder = m_rememberedFile.isEmpty() ? m_window.statusPanelText(2) : remembered.path();
     std::optional<QString> chosen = platform::prompt().saveFile(S("ファイルに保存"), folder, remembered.fileName(),
@@ -556,6 +670,7 @@ bool WorkState::OpenEstimateFile(const QString& path) {
 }
 
 void WorkState::N42Click() {
+    flushBackup();
     if (!askToSaveFirst(false, nullptr)) return;
     QString path = BackupFilePath();
     if (existsAnyCase(PreviousBackupFilePath())) {

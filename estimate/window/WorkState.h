@@ -17,10 +17,14 @@
 // The window side (grid, tabs, cover controls, status panels, the save dialog) is reached through
 // WorkStateWindow; the logic itself shows only prompts, through the platform's prompt seam.
 
+#include "estimate/data/Est2Writer.h"
 #include "estimate/data/EstimateDataSet.h"
+#include "estimate/data/SnapshotStore.h"
+#include "platform/LineFile.h"
 #include "estimate/dialogs/SaveResult.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 
@@ -94,6 +98,10 @@ public:
 class WorkState {
 public:
     WorkState(EstimateDataSet& ds, WorkStateWindow& window);
+    // Writes a backup still pending.
+    ~WorkState();
+    WorkState(const WorkState&) = delete;
+    WorkState& operator=(const WorkState&) = delete;
 
     EstimateDataSet& dataSet() { return m_ds; }
     WorkStateWindow& window() { return m_window; }
@@ -166,6 +174,12 @@ public:
     bool IsModified();
 
     // ---- backups ----
+    // Every recorded step rewrites the backup. With a delay above 0 (the running program) the steps of a burst
+    // share one write, made at most `ms` after the first of them and always before an estimate is opened, started,
+    // saved or closed and before the backup is read; with 0 (the default) each step writes it at once.
+    void setBackupDelay(int ms);
+    // Writes the pending backup now.
+    void flushBackup();
     static QString BackupFilePath();           // <data folder>/backup/backup.est2
     // <data folder>/backup/backup.prev.est2: the previous run's backup, copied aside before this work state
     // writes its first backup, so a crashed run can still be recovered after the next start.
@@ -190,8 +204,13 @@ public:
 
 private:
     void refreshHeadForSheet();
+    // The loaded sheet's rows as its work file holds them.
+    QByteArray loadedSheetBytes();
     void writeStateFiles(const QString& number, const QString& extension);
+    void writeStateFiles(const QString& number, const QString& extension, const QByteArray& head,
+                         const QByteArray& items);
     void writeBackup();
+    void writeBackupNow();
     // Forgets every undo snapshot, the take-off page's too.
     void dropHistory();
     void startNewHistory();
@@ -207,4 +226,17 @@ private:
     bool m_backupRotated = false;
     quint64 m_workStateWrites = 0;
     QString m_rememberedFile;
+    SnapshotStore m_snapshots;
+    // The loaded sheet's rows as last written to its work file, and what the backup export keeps of the
+    // other sheets' files; the backup as last written, so an unchanged one is not written again.
+    QByteArray m_lastItemBytes;
+    Est2FileCache m_est2Files;
+    QByteArray m_lastBackupBytes;
+    platform::FileIdentity m_lastBackupIdentity;
+    // The rows as last encoded, and their bytes.
+    std::vector<TItemRecord> m_encodedRows;
+    QByteArray m_encodedBytes;
+    int m_backupDelayMs = 0;
+    bool m_backupPending = false;
+    QTimer m_backupTimer;
 };

@@ -130,11 +130,16 @@ private:
     TFESTIMATE& m_w;
 };
 
+// How long the backup may stay behind the last recorded step while the program runs.
+constexpr int kBackupDelayMs = 500;
+
 // Keeps the window side and the work state with the window, deleted with it.
 class WorkStateHolder : public QObject {
 public:
     explicit WorkStateHolder(TFESTIMATE& w) : QObject(&w), side(w), state(w.dataSet(), side) {
         setObjectName(QStringLiteral("WorkStateHolder"));
+        // A burst of lines shares one synced backup write (each line's own files are written at once).
+        state.setBackupDelay(kBackupDelayMs);
     }
     WindowSide side;
     WorkState state;

@@ -61,6 +61,10 @@ public:
 
     QString errorOutput() { return QString::fromUtf8(m_process.readAllStandardError()); }
 
+    qint64 processId() const { return m_process.processId(); }
+    // Waits until the process has ended by other means (a kill from the test).
+    void waitUntilEnded() { m_process.waitForFinished(60000); }
+
     // The rows of the open sheet's work file, as written after the last handled line.
     std::vector<TItemRecord> sheetRows() const {
         QFile f(m_appData + QStringLiteral("/sorvane/estimate_tv7/temp/WITEM1.WRK"));

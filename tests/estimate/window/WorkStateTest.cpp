@@ -460,3 +460,58 @@ TEST_F(WorkStateTest, ThePreviousRunsBackupSurvivesTheStartAndCanBeRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// 300 edits of every kind (a row added, changed, inserted, removed), undone to the start and redone to the end:
+// each level shows exactly the state the straight replay had after that many edits, the work file follows, the
+// backup holds the last recorded state, and the snapshots on disk grow with the edits, not with the sheet.
+TEST_F(WorkStateTest, UndoAndRedoAcross300StepsGiveTheStatesOfAStraightReplay) {
+    for (int i = 0; i < 400; ++i) ds.Items.push_back(row(QStringLiteral("base %1").arg(i)));
+    RunEditCommand(ws, EditCommandOptions::sheet(), [] { return true; });
+    std::vector<QStringList> states{names(ds.Items)};
+    const int firstLevel = ws.undoLevel();
+    for (int step = 0; step < 300; ++step) {
+        RunEditCommand(ws, EditCommandOptions::sheet(), [&] {
+            const size_t n = ds.Items.size();
+            switch (step % 4) {
+            case 0: ds.Items.push_back(row(QStringLiteral("added %1").arg(step))); break;
+            case 1: ds.Items[1 + (step * 7) % (n - 1)].Name = QStringLiteral("changed %1").arg(step); break;
+            case 2: ds.Items.insert(ds.Items.begin() + 1 + (step * 13) % (n - 1), row(QStringLiteral("inserted %1").arg(step))); break;
+            case 3: ds.Items.erase(ds.Items.begin() + 1 + (step * 11) % (n - 1)); break;
+            }
+            return true;
+        });
+        states.push_back(names(ds.Items));
+    }
+    ASSERT_EQ(ws.undoLevel(), firstLevel + 300);
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), states.back());
+
+    qint64 snapshotBytes = 0;
+    for (const QFileInfo& f : QDir(WorkTempFolder()).entryInfoList({QStringLiteral("*.UND")}, QDir::Files))
+        snapshotBytes += f.size();
+    const qint64 sheetBytes = qint64(ds.Items.size() - 1) * TItemRecord::RecordSize;
+    EXPECT_LT(snapshotBytes, 40 * sheetBytes) << "300 snapshots of a " << sheetBytes << "-byte sheet";
+
+    for (int k = 299; k >= 0; --k) {
+        ws.UndoExecute(QStringLiteral("UND"));
+        ASSERT_EQ(ws.undoLevel(), firstLevel + k);
+        ASSERT_EQ(names(ds.Items), states[size_t(k)]) << "after undoing to step " << k;
+        ASSERT_EQ(fileRowNames(ItemWorkPath(1)), states[size_t(k)]);
+    }
+    for (int k = 1; k <= 300; ++k) {
+        ws.UndoExecute(QStringLiteral("REDO"));
+        ASSERT_EQ(names(ds.Items), states[size_t(k)]) << "after redoing to step " << k;
+    }
+    ws.UndoExecute(QStringLiteral("REDO"));
+    EXPECT_EQ(ws.undoLevel(), firstLevel + 300);
+    EXPECT_EQ(names(ds.Items), states.back());
+
+    // The backup reopens the last recorded state.
+    const QString reopened = appData.path() + QStringLiteral("/reopened.est2");
+    ASSERT_TRUE(QFile::copy(WorkState::BackupFilePath(), reopened));
+    ws.Direct_read(reopened);
+    EXPECT_EQ(names(ds.Items), states.back());
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// A main program killed (kill -9) in the middle of a burst of lines from an entry program leaves work files and a
+// backup that open: every work file whole, the backup a complete estimate text that reads back.
+#include "estimate/data/Est2Reader.h"
+#include "estimate/data/RecordCodec.h"
+#include "platform/CommandTransport.h"
+#include "platform/LineFile.h"
+#include "support/RunningTovanel.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QString line(int i) {
+    return QStringLiteral("WM_DATAWRITE;角ダクト %1;500x300;m2;1500;1800;0;0;%2;%2;0;0;10;11999;;0;0;0;0;0;;;")
+        .arg(i)
+        .arg(1 + i % 5);
+}
+
+// The backup may stay behind the last recorded step while the program runs, by at most this long.
+constexpr auto kBackupBound = std::chrono::milliseconds(1000);
+
+TEST(WorkStateCrashE2ETest, AKillDuringABurstOfLinesLeavesFilesThatOpen) {
+    using Clock = std::chrono::steady_clock;
+    for (int trial = 0; trial < 4; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        testsupport::TempAppData appData;
+        testsupport::RunningTovanel tovanel(appData.path());
+        ASSERT_TRUE(tovanel.start()) << tovanel.errorOutput().toStdString();
+        const qint64 pid = tovanel.processId();
+        ASSERT_GT(pid, 0);
+        // Trial 3 pauses after 10 lines for longer than the backup may stay behind, then goes on.
+        const int killAfter = trial == 3 ? 15 : 5 + 17 * trial;
+        std::atomic<int> sent{0};
+        Clock::time_point killedAt;
+        // The kill lands at a different moment of the burst in each trial.
+        std::thread killer([&] {
+            while (sent.load() < killAfter) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::microseconds(700 * trial));
+            killedAt = Clock::now();
+            ::kill(pid_t(pid), SIGKILL);
+        });
+        std::vector<Clock::time_point> answered;
+        for (int i = 0; i < 2000; ++i) {
+            if (platform::SendCommandMessage(1, line(i), 5000) != platform::SendResult::Delivered) break;
+            answered.push_back(Clock::now());
+            sent.store(i + 1);
+            if (trial == 3 && i == 9) std::this_thread::sleep_for(kBackupBound + std::chrono::milliseconds(300));
+        }
+        killer.join();
+        tovanel.waitUntilEnded();
+        ASSERT_GE(int(answered.size()), killAfter);
+
+        const QString temp = appData.path() + QStringLiteral("/sorvane/estimate_tv7/temp/");
+        bool exists = false;
+        const QByteArray head = platform::readAllBytes(temp + QStringLiteral("HEAD.WRK"), &exists);
+        ASSERT_TRUE(exists);
+        ASSERT_GE(head.size(), THeadRecord::RecordSize + 4);
+        const qint32 count = qFromLittleEndian<qint32>(head.constData() + THeadRecord::RecordSize);
+        EXPECT_EQ(head.size(), THeadRecord::RecordSize + 4 + qsizetype(count) * TBreakdownRecord::RecordSize);
+        const QByteArray rows = platform::readAllBytes(temp + QStringLiteral("WITEM1.WRK"), &exists);
+        ASSERT_TRUE(exists);
+        EXPECT_EQ(rows.size() % TItemRecord::RecordSize, 0);
+        // Every answered line is in the work file.
+        QStringList names;
+        for (const TItemRecord& r : RecordCodec::decodeAll<TItemRecord>(rows)) names << r.Name.section(QLatin1Char(';'), 0, 0);
+        for (int i = 0; i < int(answered.size()); ++i)
+            EXPECT_TRUE(names.contains(QStringLiteral("角ダクト %1").arg(i))) << i;
+        for (const QFileInfo& f : QDir(temp).entryInfoList({QStringLiteral("*.UND")}, QDir::Files))
+            EXPECT_GT(f.size(), 0) << f.fileName().toStdString();
+
+        const QString backup = appData.path() + QStringLiteral("/sorvane/estimate_tv7/backup/backup.est2");
+        const QByteArray text = platform::readAllBytes(backup, &exists);
+        ASSERT_TRUE(exists);
+        EXPECT_TRUE(text.endsWith("</EOF>\r\n"));
+        Est2Reader reader;
+        const auto e = reader.read(text);
+        ASSERT_TRUE(e) << reader.errorString().toStdString();
+        ASSERT_TRUE(e->sheets.count(1));
+        QStringList backedUp;
+        for (const TItemRecord& r : e->sheets.at(1)) backedUp << r.Name.section(QLatin1Char(';'), 0, 0);
+        // The backup holds every line answered more than the bound before the kill.
+        for (int i = 0; i < int(answered.size()); ++i) {
+            if (killedAt - answered[size_t(i)] > kBackupBound)
+                EXPECT_TRUE(backedUp.contains(QStringLiteral("角ダクト %1").arg(i))) << i;
+        }
+    }
+}
+
+}  // namespace
