@@ -100,6 +100,9 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
 
 TFESTIMATE::~TFESTIMATE() {
     if (FESTIMATE == this) FESTIMATE = nullptr;
+    // The work state writes its pending backup from the data set, which ends with this window's members: it goes
+    // first, while they are whole.
+    delete findChild<QObject*>(QStringLiteral("WorkStateHolder"), Qt::FindDirectChildrenOnly);
 }
 
 CoverSheetHost TFESTIMATE::coverHost() {
