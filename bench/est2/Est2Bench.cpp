@@ -9,9 +9,14 @@
 #include "common/Umodule_system.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -161,8 +166,46 @@ void Est2ExportFromWorkFiles(benchmark::State& state) {
     report(state, QFileInfo(out).size());
 }
 
+// The line: import and export of the same estimate (into the work files and back out to a file)
+// against its floor measured in the same run, `iconv -f CP932 -t UTF-8` over the same file as a process.
+// Medians of 7 interleaved rounds; "ratio" is import+export / iconv.
+void Est2ImportExportVsIconv(benchmark::State& state) {
+    WorkFolder folder;
+    const QByteArray text = Est2Writer().toBytes(estimate());
+    const QString in = folder.write("big.est2", text);
+    const QString out = folder.file("out.est2");
+    EstimateDataSet ds;
+    std::vector<double> ours, floor;
+    for (auto _ : state) {
+        for (int round = 0; round < 7; ++round) {
+            DeleteWorkFiles(ds);
+            QElapsedTimer t;
+            t.start();
+            if (!ImportEst2(ds, in)) state.SkipWithError("import failed");
+            LoadHeadWork(ds);
+            if (!ExportEst2(ds, out, 0, false)) state.SkipWithError("export failed");
+            ours.push_back(double(t.nsecsElapsed()) / 1e6);
+            QProcess iconv;
+            iconv.setStandardOutputFile(QProcess::nullDevice());
+            t.restart();
+            iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP932"), QStringLiteral("-t"),
+                                                  QStringLiteral("UTF-8"), in});
+            if (!iconv.waitForFinished(60000) || iconv.exitCode() != 0) state.SkipWithError("iconv failed");
+            floor.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(floor.begin(), floor.end());
+    const double o = ours[ours.size() / 2], f = floor[floor.size() / 2];
+    state.counters["import_export_ms"] = o;
+    state.counters["iconv_ms"] = f;
+    state.counters["ratio"] = f > 0 ? o / f : 0;
+    state.counters["MB"] = double(text.size()) / 1e6;
+}
+
 }  // namespace
 
+BENCHMARK(Est2ImportExportVsIconv)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Est2WriteText)->Unit(benchmark::kMillisecond);
 BENCHMARK(Est2ReadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(Est2ImportToWorkFiles)->Unit(benchmark::kMillisecond);

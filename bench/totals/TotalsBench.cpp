@@ -9,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 #include <chrono>
 #include <cstdlib>
 
@@ -211,6 +213,42 @@ void BM_RecalcSheet10000(benchmark::State& state) {
     measure(state, kRows, [&] { benchmark::DoNotOptimize(RecalcSheet(ds)); });
 }
 BENCHMARK(BM_RecalcSheet10000)->Unit(benchmark::kMicrosecond);
+
+// The same recalculation against its floor, measured in the same run: a plain int64 sum over the same records
+// (both amounts of every row). Medians of 51 interleaved rounds; "ratio" is recalculation / floor.
+void BM_RecalcSheet10000VsFloor(benchmark::State& state) {
+    constexpr int kRows = 10000;
+    EstimateDataSet ds;
+    ds.Breakdown.push_back(NewSheetBreakdownRecord(ds.CalcSettings));
+    ds.ItemMax = 1;
+    ds.CurrentSheet = 1;
+    ds.Breakdown[1].Name = QStringLiteral("空調設備工事");
+    ds.CalcSettings.QuantityPrecision = M(100);
+    ds.CalcSettings.TotalDigitMode = M(1000);
+    buildSheet(ds, kRows);
+    if (!RecalcSheet(ds)) state.SkipWithError("the bench sheet was refused");
+    std::vector<double> recalc, floor;
+    for (auto _ : state) {
+        for (int round = 0; round < 51; ++round) {
+            auto t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(RecalcSheet(ds));
+            auto t1 = std::chrono::steady_clock::now();
+            qint64 sum = 0;
+            for (const TItemRecord& r : ds.Items) sum += r.NetAmount.raw() + r.PresentAmount.raw();
+            benchmark::DoNotOptimize(sum);
+            auto t2 = std::chrono::steady_clock::now();
+            recalc.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / kRows);
+            floor.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count() / kRows);
+        }
+    }
+    std::sort(recalc.begin(), recalc.end());
+    std::sort(floor.begin(), floor.end());
+    const double r = recalc[recalc.size() / 2], f = floor[floor.size() / 2];
+    state.counters["ns_per_row"] = r;
+    state.counters["floor_ns_per_row"] = f;
+    state.counters["ratio"] = f > 0 ? r / f : 0;
+}
+BENCHMARK(BM_RecalcSheet10000VsFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_RecalcBreakdown1000(benchmark::State& state) {
     constexpr int kRows = 1000;
