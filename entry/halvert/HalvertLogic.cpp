@@ -1,6 +1,7 @@
 #include "entry/halvert/HalvertLogic.h"
 
 #include "common/DuctDatabase.h"
+#include "common/HistoryList.h"
 #include "common/Umodule_system.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
@@ -147,25 +148,21 @@ void SaveUnitList(const QStringList& units) {
     platform::writeLines(UnitListPath(), units);
 }
 
-QStringList RememberUnit(QStringList units, const QString& unit) {
-    const QString u = unit.trimmed();
-    if (u.isEmpty()) return units;
-    units.removeAll(u);
-    units.prepend(u);
-    while (units.size() > HalvertLogic::kListLimit) units.removeLast();
-    return units;
+QString RememberUnit(QStringList& units, const QString& unit) {
+    return PushHistoryEntry(units, unit.trimmed(), HalvertLogic::kListLimit);
 }
 
-QStringList RememberAmountColumnText(QStringList entries, const QString& text) {
-    if (text.isEmpty()) return entries;
+QString RememberAmountColumnText(QStringList& entries, const QString& text) {
+    if (text.isEmpty()) return text;
     while (entries.size() < kAmountColumnNames) entries.append(QString());
-    const QStringList names = entries.mid(0, kAmountColumnNames);
-    if (names.contains(text)) return entries;
+    for (int i = 0; i < kAmountColumnNames; ++i) {
+        if (entries[i].compare(text, Qt::CaseInsensitive) == 0) return entries[i];
+    }
+    // The names stay on top and out of the count: only the texts below them make the history.
     QStringList texts = entries.mid(kAmountColumnNames);
-    texts.removeAll(text);
-    texts.prepend(text);
-    while (texts.size() > HalvertLogic::kListLimit) texts.removeLast();
-    return names + texts;
+    const QString shown = PushHistoryEntry(texts, text, HalvertLogic::kListLimit);
+    entries = entries.mid(0, kAmountColumnNames) + texts;
+    return shown;
 }
 
 }  // namespace entry

@@ -90,12 +90,12 @@ QStringList LoadUnitList();
 // Saves the unit list when it has entries; a failed write is not reported.
 void SaveUnitList(const QStringList& units);
 
-// A unit used: trimmed, it moves to the top (or is inserted there); the list keeps at most 20 units. An empty
-// unit changes nothing.
-QStringList RememberUnit(QStringList units, const QString& unit);
+// A unit used: trimmed, it moves to the top (or is inserted there, PushHistoryEntry); the list keeps at most 20
+// units. Returns the unit the box shows afterwards; an empty unit changes nothing.
+QString RememberUnit(QStringList& units, const QString& unit);
 // An amount-column text used, in the combo list whose first four entries are the amount-column names: the
 // text moves to the top of the texts below the names (or is inserted there), and the texts beyond the 20 most
-// recent are dropped. A text that is empty or one of the names changes nothing.
-QStringList RememberAmountColumnText(QStringList entries, const QString& text);
+// recent are dropped. A text that is empty or one of the names changes nothing. Returns the text shown.
+QString RememberAmountColumnText(QStringList& entries, const QString& text);
 
 }  // namespace entry

@@ -344,10 +344,12 @@ void Tfnotregist::ListBox1Click(int row) {
 }
 
 void Tfnotregist::RememberComboTexts() {
-    const QString unit = ci->currentText().trimmed();
-    if (!unit.isEmpty()) setComboEntries(ci, entry::RememberUnit(comboEntries(ci), unit), unit);
-    const QString text = x_opt3->currentText();
-    if (!text.isEmpty()) setComboEntries(x_opt3, entry::RememberAmountColumnText(comboEntries(x_opt3), text), text);
+    QStringList units = comboEntries(ci);
+    const QString unit = entry::RememberUnit(units, ci->currentText());
+    if (!unit.isEmpty()) setComboEntries(ci, units, unit);
+    QStringList texts = comboEntries(x_opt3);
+    const QString text = entry::RememberAmountColumnText(texts, x_opt3->currentText());
+    if (!text.isEmpty()) setComboEntries(x_opt3, texts, text);
 }
 
 void Tfnotregist::ActionDateNewExecute() {

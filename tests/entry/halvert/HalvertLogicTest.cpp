@@ -157,13 +157,17 @@ TEST(RememberUnit, MovesTheUnitToTheTopAndKeepsTwenty) {
         {"a used unit moves up", {U("m"), U("ケ"), U("個")}, "個", {U("個"), U("m"), U("ケ")}},
         {"trimmed", {U("m")}, " ケ ", {U("ケ"), U("m")}},
         {"an empty unit changes nothing", {U("m")}, "  ", {U("m")}},
+        {"the list's spelling is kept", {U("m"), U("Kg")}, "kg", {U("Kg"), U("m")}},
         {"the 21st drops out", numbered("u", 1, 20), "new", QStringList{U("new")} + numbered("u", 1, 19)},
         {"a longer list is cut to twenty", numbered("u", 1, 25), "u3",
          QStringList{U("u3"), U("u1"), U("u2")} + numbered("u", 4, 20)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(RememberUnit(c.units, U(c.unit)), c.expected);
+        QStringList units = c.units;
+        const QString shown = RememberUnit(units, U(c.unit));
+        EXPECT_EQ(units, c.expected);
+        EXPECT_EQ(shown, U(c.unit).trimmed().isEmpty() ? QString() : c.expected.first());
     }
 }
 
@@ -189,11 +193,13 @@ TEST(RememberAmountColumnText, KeepsTheNamesOnTopAndTheTwentyLatestTexts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(RememberAmountColumnText(c.entries, U(c.text)), c.expected);
+        QStringList entries = c.entries;
+        RememberAmountColumnText(entries, U(c.text));
+        EXPECT_EQ(entries, c.expected);
     }
     // Used again and again, a list read from comment.DAT keeps its texts.
     QStringList list = names + numbered("t", 1, 20);
-    for (int i = 0; i < 5; ++i) list = RememberAmountColumnText(list, U("t7"));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(RememberAmountColumnText(list, U("t7")), U("t7"));
     EXPECT_EQ(list.size(), 24);
     EXPECT_EQ(list.value(4), U("t7"));
 }
