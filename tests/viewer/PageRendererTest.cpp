@@ -195,6 +195,37 @@ TEST(PageRenderer, CoverAndCompanyValuesFollowTheHeader) {
     EXPECT_EQ(at(102), QString());
 }
 
+TEST(PageRenderer, TheCoverDatePrintsTheEraAndYearOfTheStoredDate) {
+    struct Case {
+        const char* dy;
+        const char* dm;
+        const char* dd;
+        const char* printed;
+    };
+    constexpr Case kCases[] = {
+        {"38", "1", "1", "令和  8"},    // a new estimate of 2026 (not "38")
+        {"31", "4", "30", "平成 31"},   // 30 April 2019, the last day of 平成
+        {"31", "5", "1", "令和  1"},    // 1 May 2019
+        {"1", "1", "7", "昭和 64"},     // 7 January 1989
+        {"1", "1", "8", "平成  1"},     // 8 January 1989
+    };
+    viewer::PrintStyle style;
+    style.loadBytes(crlf({U("header;50;5;10;0;0;1;0;9;0;0;"), U("data1;4;10;4;ＭＳ 明朝;10;;0;0;0;;"), U("[data]")}));
+    style.loadIntoEditor();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.dy) + "/" + c.dm + "/" + c.dd);
+        // "[GENGOU]" of the file is a label only: the date decides the era.
+        const auto data = makeData({U("[GENGOU]=新元"), U("[DY]=") + U(c.dy), U("[DM]=") + U(c.dm), U("[DD]=") + U(c.dd)},
+                                   {}, {});
+        PageRenderer r(style, data, {});
+        RecordingCanvas canvas;
+        ASSERT_TRUE(r.drawPage(canvas, 1, 254, 254)) << r.errorString().toStdString();
+        const auto texts = canvas.textsAt(40);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0].text, U(c.printed));
+    }
+}
+
 TEST(PageRenderer, ItemRowsPrintTheirColumnsByRowType) {
     struct Case { const char* what; QString row; bool h2; QStringList expected; };
     const std::vector<Case> cases = {

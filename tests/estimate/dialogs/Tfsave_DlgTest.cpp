@@ -69,6 +69,23 @@ TEST_F(Tfsave_DlgTest, ShowingFillsTheLabelsFromTheWorkFile) {
     EXPECT_TRUE(logic.newNumberEnabled());
 }
 
+TEST_F(Tfsave_DlgTest, TheDateShowsAsAnEraDate) {
+    struct Case {
+        qint32 dy, dm, dd;
+        const char* shown;
+    };
+    constexpr Case kCases[] = {{38, 4, 1, "令和8/4/1"}, {31, 4, 30, "平成31/4/30"}, {31, 5, 1, "令和1/5/1"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.shown);
+        ds.Head.DY = c.dy;
+        ds.Head.DM = c.dm;
+        ds.Head.DD = c.dd;
+        writeHead();
+        logic.show();
+        EXPECT_EQ(logic.labels().DATA5, U(c.shown));
+    }
+}
+
 TEST_F(Tfsave_DlgTest, ShowingTakesTheCoverCaptionsFromEstimateConf) {
     QDir().mkpath(QFileInfo(EstimateConfPath()).path());
     ASSERT_TRUE(platform::writeLines(EstimateConfPath(),

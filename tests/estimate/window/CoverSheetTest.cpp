@@ -10,6 +10,7 @@
 #include "estimate/data/RecordCodec.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/dialogs/TFTITLEDATA.h"
+#include "estimate/dialogs/TfDATASELECT_Dlg.h"
 #include "estimate/window/CoverWiring.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "platform/LineFile.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +179,39 @@ TEST_F(CoverSheetTest, AnAddresseePickedWithNumbersPerCustomerGetsThatCustomersN
     EXPECT_FALSE(h.NUMBER_ID.isEmpty());
     EXPECT_EQ(headOnDisk().NUMBER, U("CC0042"));
     EXPECT_EQ(SqlSelectFirstRow(window->databasePaths().address, U("SELECT sex FROM address"), {}, 0), U("42"));
+}
+
+// The note library on the breakdown list of an opened estimate: every pick tests its own target row.
+class NoteSelectionWindowTest : public testsupport::OpenEstimateWindowTest {};
+
+TEST_F(NoteSelectionWindowTest, EachNotePickOnTheBreakdownListTestsItsRowAgain) {
+    CreateCoverDialogs(*window);
+    auto* dialog = window->findChild<TfDATASELECT_Dlg*>(U("fDATASELECT_Dlg"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(SqlExec(window->databasePaths().estimate,
+                        U("INSERT INTO tanka (GROUPID, ITEMNAME) VALUES (40, '既設品流用につき別途')")));
+    window->findChild<QTabBar*>(U("TabControl1"))->setCurrentIndex(0);
+    ASSERT_TRUE(window->isBreakdownView());
+    EstimateDataSet& ds = window->dataSet();
+    const int n = ds.ItemMax;
+    ASSERT_GE(n, 2);
+    ASSERT_FALSE(ds.Breakdown[2].NetTotal.isZero() && ds.Breakdown[2].PresentTotal.isZero());
+    const qint32 kindOfRow2 = ds.Breakdown[2].Kind;
+    window->grid()->selectGridRows(n + 1, n + 1);
+    QTimer::singleShot(0, dialog, [&] {
+        auto click = [&](const char* name) { dialog->findChild<QAbstractButton*>(QLatin1String(name))->click(); };
+        click("GradBtn4");                         // beyond the list: a note line
+        window->grid()->selectGridRows(2, 2);      // the dialog stays open; the user moves to a priced row
+        click("GradBtn4");                         // refused there
+        click("GradBtn8");
+    });
+    dialog->openNotes(true);
+    ASSERT_EQ(ds.ItemMax, n + 1);
+    EXPECT_EQ(ds.Breakdown[size_t(n + 1)].Kind, 96);
+    EXPECT_EQ(ds.Breakdown[size_t(n + 1)].Name, U("既設品流用につき別途"));
+    EXPECT_EQ(ds.Breakdown[size_t(n + 1)].Note, U("別途工事"));
+    EXPECT_EQ(ds.Breakdown[2].Kind, kindOfRow2);
+    EXPECT_TRUE(prompt.sawText(U("すでに積算データが存在しますのでコメントにはできません")));
 }
 
 }  // namespace
