@@ -46,6 +46,12 @@ QString NameRefusal(const QString& name) {
     return {};
 }
 
+QString SelectionRefusal(const QString& name, const SelectionChoices& c) {
+    for (const QString& text : {name, c.prefix, c.unit, c.amountText})
+        if (text.contains(QLatin1Char(';'))) return S("名称に\";\"は使用できません。");
+    return {};
+}
+
 QStringList AmountTextDefaults() { return {S("御支給品"), S("撤去品流用"), S("既設品流用"), S("別途工事")}; }
 
 std::vector<LibraryEntry> NameNoteLibrary::entries(SelectionMode mode) const {

@@ -32,9 +32,11 @@ QString ReplyCommandOf(SelectionMode mode);
 // The reply line of a pick of `name`, every field followed by ";".
 QString BuildSelectionLine(SelectionMode mode, const QString& name, const SelectionChoices& choices);
 
-// Names written into the estimate's ";"-separated lines cannot hold ";" (nor a line break): the refusal text,
-// or empty when the name can be used.
+// Names written into the estimate's ";"-separated lines cannot hold ";": the refusal text, or empty when the
+// name can be used.
 QString NameRefusal(const QString& name);
+// The same for a whole pick: the name and the texts that go with it (prefix, unit, amount-column text).
+QString SelectionRefusal(const QString& name, const SelectionChoices& choices);
 
 // The built-in amount-column texts; the lines of conf/comment.lst take their place when that file exists.
 QStringList AmountTextDefaults();

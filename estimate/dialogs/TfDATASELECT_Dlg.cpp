@@ -261,6 +261,11 @@ SelectionChoices TfDATASELECT_Dlg::choices() const {
 void TfDATASELECT_Dlg::GradBtn4Click() {
     // A row without an entry (an empty library) picks nothing.
     if (selectedId().isEmpty()) return;
+    // The texts become fields of a ";"-separated line: a ";" in one would shift every field after it.
+    if (const QString refusal = SelectionRefusal(selectedName(), choices()); !refusal.isEmpty()) {
+        ShowConfirm(this, S("確認"), refusal);
+        return;
+    }
     const QString line = BuildSelectionLine(mode(), selectedName(), choices());
     if (mode() == SelectionMode::Note) {
         const QString text = x_opt3->currentText().trimmed();
@@ -280,7 +285,7 @@ void TfDATASELECT_Dlg::GradBtn1Click() {
     const std::optional<QString> typed =
         platform::prompt().input(QStringLiteral("Sorvane"), platform::applicationTitle(), statusPanelText(5), false);
     if (!typed) return;
-    if (const QString refusal = NameRefusal(*typed); !refusal.isEmpty()) {
+    if (const QString refusal = SelectionRefusal(*typed, choices()); !refusal.isEmpty()) {
         ShowConfirm(this, S("確認"), refusal);
         return;
     }

@@ -40,6 +40,17 @@ TEST(BuildSelectionLine, FillsTheReplyFieldsOfEachMode) {
     }
 }
 
+TEST(SelectionRefusal, RefusesASemicolonInAnyTextOfTheLine) {
+    const SelectionChoices plain{U("A."), true, U("式"), U("別途工事")};
+    EXPECT_TRUE(SelectionRefusal(U("空調"), plain).isEmpty());
+    EXPECT_FALSE(SelectionRefusal(U("空;調"), plain).isEmpty());
+    for (auto field : {&SelectionChoices::prefix, &SelectionChoices::unit, &SelectionChoices::amountText}) {
+        SelectionChoices c = plain;
+        c.*field = U("x;y");
+        EXPECT_FALSE(SelectionRefusal(U("空調"), c).isEmpty());
+    }
+}
+
 class NameNoteLibraryTest : public testsupport::TempAppDataTest {
 protected:
     void SetUp() override {
