@@ -47,6 +47,7 @@ ElementTab::ElementTab(viewer::StyleEditor& editor, StyleEditHost host, viewer::
     m_grid->setFixedColor(windowsColour(7099731));
     m_grid->setFocusCellFontColorEnabled(true);
     m_grid->setToolTip(u("編集したい行をクリックして下さい。"));
+    m_grid->setLeftCol(0);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_popup = new QMenu(this);
     m_popup->setObjectName(figures ? QStringLiteral("PopupMenu1") : QStringLiteral("PopupMenu2"));
@@ -130,7 +131,7 @@ void ElementTab::insertRows() {
 void ElementTab::deleteRows() {
     const viewer::EditResult r = m_editor.deleteRows(m_kind, topIndex(), bottomIndex());
     if (r.cycle) {
-        clearBoxes();
+        m_host.clearElementBoxes();
         refreshGrid();
         selectIndex(std::min(topIndex(), int(m_editor.rows(m_kind).size()) - 1));
     }

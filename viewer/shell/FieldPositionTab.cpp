@@ -45,7 +45,7 @@ private:
 TNumberEdit* numberBox(QWidget* parent, const char* name) {
     auto* box = new TNumberEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setMaximumWidth(90);
+    box->setMaximumWidth(80);
     box->setValue(0);
     return box;
 }
@@ -54,7 +54,7 @@ QLabel* staticText(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(90);
+    label->setMinimumWidth(80);
     return label;
 }
 
@@ -124,8 +124,11 @@ FieldPositionTab::FieldPositionTab(viewer::StyleEditor& editor, StyleEditHost ho
     arrow("PictButton2", "←", 1, 0, -1, 0);
     arrow("PictButton1", "→", 1, 2, 1, 0);
     arrow("PictButton4", "↓", 2, 1, 0, 1);
-    grid->addLayout(arrows, 0, 2, 4, 1);
-    grid->addWidget(new QLabel(u("+SHift=0.1mm +Ctrl=10mm移動"), m_group10), 4, 2, 2, 1);
+    grid->addLayout(arrows, 0, 2, 3, 1);
+    auto* keys = new QLabel(u("+SHift=0.1mm +Ctrl=10mm移動"), m_group10);
+    keys->setWordWrap(true);
+    keys->setMaximumWidth(110);
+    grid->addWidget(keys, 3, 2, 3, 1);
     g7->addWidget(m_group10);
     root->addWidget(m_group7);
 
@@ -200,6 +203,7 @@ void FieldPositionTab::selectField(int category, int position) {
     }
     m_group10->setTitle(u("[") + cat.items.at(position) + u("]の位置・フォント設定"));
     showSelection();
+    if (m_host.coverStoreEnabled) m_host.coverStoreEnabled();
     if (!r.error.isEmpty()) {
         platform::prompt().errorBox(r.error);
         return;
@@ -253,5 +257,6 @@ void FieldPositionTab::askTaxComment(const QString& current, const std::function
     setBoxes(b);
     m_group10->setTitle(u("[消費税コメント]の位置・フォント設定"));
     showSelection();
+    if (m_host.coverStoreEnabled) m_host.coverStoreEnabled();
     if (r.cycle) m_host.editCycle();
 }

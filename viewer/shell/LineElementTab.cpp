@@ -58,10 +58,9 @@ LineElementTab::LineElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     auto* root = new QVBoxLayout(this);
     root->addWidget(grid(), 1);
 
-    auto* boxesRow = new QHBoxLayout;
     auto* xline = new QGroupBox(u("図形選択"), this);
     xline->setObjectName(QStringLiteral("xline"));
-    auto* xl = new QVBoxLayout(xline);
+    auto* xl = new QHBoxLayout(xline);
     m_shape = new QButtonGroup(xline);
     auto* straight = new QRadioButton(u("直線"), xline);
     straight->setObjectName(QStringLiteral("xline0"));
@@ -72,7 +71,8 @@ LineElementTab::LineElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     straight->setChecked(true);
     xl->addWidget(straight);
     xl->addWidget(square);
-    boxesRow->addWidget(xline);
+    xl->addStretch(1);
+    root->addWidget(xline);
 
     auto* points = new QGridLayout;
     m_sx = numberBox(this, "sx");
@@ -96,7 +96,7 @@ LineElementTab::LineElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     m_bd = numberBox(this, "bd", 0);
     m_lc = new QLabel(this);
     m_lc->setObjectName(QStringLiteral("lc"));
-    m_lc->setMinimumWidth(80);
+    m_lc->setMinimumWidth(70);
     auto* colourButton = new QPushButton(u("設定"), this);
     colourButton->setObjectName(QStringLiteral("Button32"));
     m_previewOnly = new QCheckBox(u("プレビューのみ(印刷しない)"), this);
@@ -111,13 +111,14 @@ LineElementTab::LineElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     points->addWidget(m_lc, 5, 1);
     points->addWidget(colourButton, 5, 2);
     points->addWidget(m_previewOnly, 6, 0, 1, 3);
-    boxesRow->addLayout(points);
-    root->addLayout(boxesRow);
+    points->setColumnStretch(3, 1);
+    root->addLayout(points);
 
     auto* buttons = new QGridLayout;
     const auto button = [&](const char* name, const char* caption, int r, int c) {
         auto* b = new QPushButton(u(caption), this);
         b->setObjectName(QString::fromLatin1(name));
+        if (QString::fromUtf8(caption).size() == 1) b->setFixedWidth(30);
         buttons->addWidget(b, r, c);
         return b;
     };
@@ -125,13 +126,14 @@ LineElementTab::LineElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     connect(button("PictButton6", "←", 1, 0), &QPushButton::clicked, this, [this] { nudge(-1, 0); });
     connect(button("PictButton7", "→", 1, 2), &QPushButton::clicked, this, [this] { nudge(1, 0); });
     connect(button("PictButton8", "↓", 2, 1), &QPushButton::clicked, this, [this] { nudge(0, 1); });
-    connect(button("Button2", "追　加", 0, 4), &QPushButton::clicked, this, &LineElementTab::addRow);
-    connect(button("Button4", "挿　入", 1, 4), &QPushButton::clicked, this, &LineElementTab::insertRows);
-    connect(button("Button5", "削　除", 2, 4), &QPushButton::clicked, this, &LineElementTab::deleteRows);
-    connect(button("Button12", "↑", 0, 6), &QPushButton::clicked, this, [this] { moveRows(0, -1); });
-    connect(button("Button10", "←", 1, 5), &QPushButton::clicked, this, [this] { moveRows(-1, 0); });
-    connect(button("Button11", "→", 1, 7), &QPushButton::clicked, this, [this] { moveRows(1, 0); });
-    connect(button("Button13", "↓", 2, 6), &QPushButton::clicked, this, [this] { moveRows(0, 1); });
+    connect(button("Button2", "追　加", 0, 3), &QPushButton::clicked, this, &LineElementTab::addRow);
+    connect(button("Button4", "挿　入", 1, 3), &QPushButton::clicked, this, &LineElementTab::insertRows);
+    connect(button("Button5", "削　除", 2, 3), &QPushButton::clicked, this, &LineElementTab::deleteRows);
+    connect(button("Button12", "↑", 0, 5), &QPushButton::clicked, this, [this] { moveRows(0, -1); });
+    connect(button("Button10", "←", 1, 4), &QPushButton::clicked, this, [this] { moveRows(-1, 0); });
+    connect(button("Button11", "→", 1, 6), &QPushButton::clicked, this, [this] { moveRows(1, 0); });
+    connect(button("Button13", "↓", 2, 5), &QPushButton::clicked, this, [this] { moveRows(0, 1); });
+    buttons->setColumnStretch(7, 1);
     root->addLayout(buttons);
 
     for (TNumberEdit* box : {m_sx, m_sy, m_ex, m_ey}) box->installEventFilter(new EnterStep(box, [this] { storeLine(); }));

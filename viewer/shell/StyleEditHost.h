@@ -16,6 +16,7 @@ struct StyleEditHost {
     std::function<void()> clearElementBoxes;  // empty the boxes of the field, line and text editors
     std::function<QStringList()> styleFolders;  // where a picture missing at its stored path is looked for
     std::function<void(const QStringList&)> linesSelected;  // the line grid's selected element lines changed
+    std::function<void()> coverStoreEnabled;  // a field was selected: the status bar shows the cover store on
 };
 
 // Millimetres as a number box holds them; never through the box's binary value, so 0.3 stays 0.3.
@@ -62,6 +63,10 @@ inline std::optional<viewer::FontPick> askFont(const QString& fontName, const QS
 
 // A colour box (gc, cc, lc): the colour as its own background and its number as text.
 inline void showColourBox(QWidget* box, const QString& text) {
+    if (text.isEmpty()) {
+        box->setStyleSheet(QString());
+        return;
+    }
     const QColor c = viewer::ColorByName(text);
     box->setStyleSheet(QStringLiteral("background: %1; color: %2;")
                            .arg(c.name(), c.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black")));

@@ -114,6 +114,7 @@ TextElementTab::TextElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     const auto button = [&](const char* name, const char* caption, int r, int c) {
         auto* b = new QPushButton(u(caption), this);
         b->setObjectName(QString::fromLatin1(name));
+        if (QString::fromUtf8(caption).size() == 1) b->setFixedWidth(30);
         buttons->addWidget(b, r, c);
         return b;
     };
@@ -124,6 +125,7 @@ TextElementTab::TextElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     connect(button("Button14", "←", 1, 1), &QPushButton::clicked, this, [this] { moveRows(-1, 0); });
     connect(button("Button15", "→", 1, 3), &QPushButton::clicked, this, [this] { moveRows(1, 0); });
     connect(button("Button17", "↓", 2, 2), &QPushButton::clicked, this, [this] { moveRows(0, 1); });
+    buttons->setColumnStretch(4, 1);
     root->addLayout(buttons);
 
     for (TNumberEdit* box : {m_cx, m_cy, m_cm}) box->installEventFilter(new EnterStep(box, [this] { storeText(); }));
@@ -170,6 +172,7 @@ void TextElementTab::setBoxes(const viewer::TextBoxes& b) {
 void TextElementTab::clearBoxes() {
     setBoxes(viewer::TextBoxes{});
     m_cc->clear();
+    showColourBox(m_cc, QString());
 }
 
 void TextElementTab::loadSelectedRow() {

@@ -186,7 +186,7 @@ void Tfprintview::buildWindow() {
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
     split->setCollapsible(0, false);
-    split->setSizes({900, 380});
+    split->setSizes({880, 400});
     root->addWidget(split, 1);
     setCentralWidget(central);
 
@@ -691,6 +691,7 @@ void Tfprintview::buildEditorTabs(QWidget* ribbonParent) {
         m_renderer->settings().selectedLines = QSet<QString>(lines.begin(), lines.end());
         if (m_renderer->settings().highlightSelected) RedrawPreview(1);
     };
+    host.coverStoreEnabled = [this] { m_panels[0]->setText(QStringLiteral("1")); };
     m_fieldTab = new FieldPositionTab(m_editor, host, m_pageControl1);
     m_lineTab = new LineElementTab(m_editor, host, m_pageControl1);
     m_textTab = new TextElementTab(m_editor, host, m_pageControl1);
