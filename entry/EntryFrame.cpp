@@ -169,6 +169,15 @@ QString NoAnswerText() {
     return QStringLiteral("積算プログラムが応答しません。\r\n明細は転記されていません。");
 }
 
+QString SendFailureText(platform::SendResult result) {
+    switch (result) {
+    case platform::SendResult::Delivered: return QString();
+    case platform::SendResult::NoWindow: return NoMainWindowText();
+    case platform::SendResult::Failed: return NoAnswerText();
+    }
+    return NoAnswerText();
+}
+
 bool ReportSendResult(QObject* owner, platform::SendResult result) {
     switch (result) {
     case platform::SendResult::Delivered: return true;

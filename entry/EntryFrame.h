@@ -124,6 +124,8 @@ LineSender SetLineSender(LineSender sender);
 // again once the main window is there.
 QString NoMainWindowText();
 QString NoAnswerText();
+// The message for a send that did not arrive; empty when it arrived.
+QString SendFailureText(platform::SendResult result);
 // Shows the confirmation box for a send that did not arrive; true when the line arrived.
 bool ReportSendResult(QObject* owner, platform::SendResult result);
 

@@ -126,12 +126,8 @@ QString HalvertLogic::buildLine(const HalvertEntries& e) const {
 
 HalvertSendOutcome HalvertLogic::sendPartLine(const HalvertEntries& e) {
     if (e.part.namae.isEmpty()) return {false, NameMissingText()};
-    switch (SendTransferLine(buildLine(e))) {
-    case platform::SendResult::Delivered: return {true, QString()};
-    case platform::SendResult::NoWindow: return {false, NoMainWindowText()};
-    case platform::SendResult::Failed: return {false, NoAnswerText()};
-    }
-    return {false, NoAnswerText()};
+    const QString failure = SendFailureText(SendTransferLine(buildLine(e)));
+    return {failure.isEmpty(), failure};
 }
 
 // ---- The combo lists -----------------------------------------------------------------------------------------

@@ -137,18 +137,14 @@ TorvickLogic::LineStatus TorvickLogic::sendSizeLine(const TorvickEntries& e, std
         outcome.messages.append(NoPriceText());
         return LineStatus::Refused;
     }
-    switch (SendTransferLine(buildLine(e, *row, accessoryId.has_value()))) {
-    case platform::SendResult::Delivered:
-        ++outcome.linesSent;
-        return LineStatus::Sent;
-    case platform::SendResult::NoWindow:
-        outcome.messages.append(NoMainWindowText());
-        return LineStatus::NotDelivered;
-    case platform::SendResult::Failed:
-        outcome.messages.append(NoAnswerText());
+    // A line the main window did not take is as good as undelivered: the quantities stay for another try.
+    const QString failure = SendFailureText(SendTransferLine(buildLine(e, *row, accessoryId.has_value())));
+    if (!failure.isEmpty()) {
+        outcome.messages.append(failure);
         return LineStatus::NotDelivered;
     }
-    return LineStatus::NotDelivered;
+    ++outcome.linesSent;
+    return LineStatus::Sent;
 }
 
 TorvickSendOutcome TorvickLogic::sendAllLines(const TorvickEntries& e) {

@@ -18,6 +18,7 @@ public:
         m_server->setHandler([this](quint32 value, const QString& text) {
             QMutexLocker lock(&m_mutex);
             m_frames.append(QStringLiteral("%1:").arg(value) + text);
+            return quint32(0);  // every line taken
         });
         m_server->moveToThread(&m_thread);
         m_thread.start();
