@@ -35,6 +35,10 @@ bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0
 QString decodeCp932(const char* data, qsizetype size) {
     QString out;
     if (size <= 0) return out;
+    // ASCII is the same in CP932: no conversion needed for a text without a byte above 0x7F.
+    qsizetype ascii = 0;
+    while (ascii < size && static_cast<unsigned char>(data[ascii]) < 0x80) ++ascii;
+    if (ascii == size) return QString::fromLatin1(data, size);
     // Every CP932 character (one or two bytes) gives one UTF-16 unit, and a replaced byte gives one too, so
     // `size` units always hold the text: one iconv call converts it, resumed only after an invalid byte.
     out.resize(size);

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
 
 namespace {
@@ -23,6 +24,50 @@ const QString kSep = QStringLiteral(";");
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString money(Money m) { return m.toPlainString(); }
+
+// The fields of a line appended in place, each followed by ";": the same texts as money(), int32() and the
+// field itself, without a temporary string per field.
+class LineFields {
+public:
+    explicit LineFields(QString& line) : m_line(line) {}
+    void money(Money m) {
+        // Money::toPlainString's text: sign, whole units, then the decimals without trailing zeros.
+        char buf[48];
+        char* p = buf;
+        const qint64 raw = m.raw();
+        const unsigned long long a =
+            raw < 0 ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
+        if (raw < 0) *p++ = '-';
+        p = std::to_chars(p, buf + sizeof buf, a / Money::kScale).ptr;
+        unsigned long long frac = a % Money::kScale;
+        if (frac != 0) {
+            char digits[4];
+            for (int k = 3; k >= 0; --k) {
+                digits[k] = char('0' + frac % 10);
+                frac /= 10;
+            }
+            int n = 4;
+            while (digits[n - 1] == '0') --n;
+            *p++ = '.';
+            for (int k = 0; k < n; ++k) *p++ = digits[k];
+        }
+        *p++ = ';';
+        m_line.append(QLatin1StringView(buf, p - buf));
+    }
+    void int32(qint32 v) {
+        char buf[16];
+        char* p = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        *p++ = ';';
+        m_line.append(QLatin1StringView(buf, p - buf));
+    }
+    void text(const QString& t) {
+        m_line += t;
+        m_line += QLatin1Char(';');
+    }
+
+private:
+    QString& m_line;
+};
 QString int32(qint32 v) { return QString::number(v); }
 
 // A field holding a line break would split its line and shift every later line's meaning, so no line we write
@@ -250,28 +295,34 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QList<TIte
         const QString spec = r.RowType == 97 ? welfareSpecPart(r.Name) : specPart(r.Name);
         QString line;
         line.reserve(256);
-        line += sheetNo + kSep;
-        line += namePart(r.Name) + kSep;
-        line += spec + kSep;
-        line += money(r.Construction) + kSep;
-        line += money(r.SortKey) + kSep;
-        line += r.Unit + kSep;
-        line += int32(r.RowType) + kSep;
-        line += quantityText(r.RowType, r.NetQuantity, decimals) + kSep;
-        line += quantityText(r.RowType, r.PresentQuantity, decimals) + kSep;
-        line += money(r.NetPrice) + kSep;
-        line += money(r.PresentPrice) + kSep;
-        line += money(r.SpareAmount) + kSep;
-        line += money(r.NetAdditional) + kSep;
-        line += money(r.PresentAdditional) + kSep;
-        line += money(total ? section.NetTotal : r.NetAmount) + kSep;
-        line += money(total ? section.PresentTotal : r.PresentAmount) + kSep;
-        line += int32(r.Opt1) + kSep;
-        line += int32(r.RangeMark) + kSep;
-        line += money(r.Opt2) + kSep;
-        line += r.Opt3 + kSep;
-        line += remarkOf(r) + kSep;
-        line += r.PriceCode + kSep;
+        LineFields f(line);
+        f.text(sheetNo);
+        f.text(namePart(r.Name));
+        f.text(spec);
+        f.money(r.Construction);
+        f.money(r.SortKey);
+        f.text(r.Unit);
+        f.int32(r.RowType);
+        if (isTruncatedDecimalType(r.RowType)) {
+            f.text(quantityText(r.RowType, r.NetQuantity, decimals));
+            f.text(quantityText(r.RowType, r.PresentQuantity, decimals));
+        } else {
+            f.money(r.NetQuantity);
+            f.money(r.PresentQuantity);
+        }
+        f.money(r.NetPrice);
+        f.money(r.PresentPrice);
+        f.money(r.SpareAmount);
+        f.money(r.NetAdditional);
+        f.money(r.PresentAdditional);
+        f.money(total ? section.NetTotal : r.NetAmount);
+        f.money(total ? section.PresentTotal : r.PresentAmount);
+        f.int32(r.Opt1);
+        f.int32(r.RangeMark);
+        f.money(r.Opt2);
+        f.text(r.Opt3);
+        f.text(remarkOf(r));
+        f.text(r.PriceCode);
         m_out.line(withoutCrLf(line));
     }
 }
@@ -306,33 +357,33 @@ void Writer::writePickup() {
         for (const TPickupRecord& r : rows) {
             QString line;
             line.reserve(320);
-            line += sheetNo + kSep;
-            line += int32(r.Layout) + kSep;
-            line += int32(r.SystemNo) + kSep;
-            line += namePart(r.Name) + kSep;
-            line += specPart(r.Name) + kSep;
-            line += money(r.Construction) + kSep;
-            line += money(r.SortKey) + kSep;
-            line += r.Unit + kSep;
-            line += int32(r.RowType) + kSep;
-            line += int32(r.Opt1) + kSep;
-            line += money(r.NetQuantity) + kSep;
-            line += money(r.PresentQuantity) + kSep;
-            line += money(r.NetPrice) + kSep;
-            line += money(r.PresentPrice) + kSep;
-            line += money(r.NetAmount) + kSep;
-            line += money(r.PresentAmount) + kSep;
-            line += r.Note + kSep;
-            line += money(r.AuxRate) + kSep;
-            for (const Money& v : {r.AuxValue1, r.AuxValue2, r.AuxValue3, r.AuxValue4}) line += money(v) + kSep;
-            line += r.AuxCode + kSep;
-            for (qint32 f : {r.AuxFlag1, r.AuxFlag2, r.AuxFlag3, r.AuxFlag4, r.AuxFlag5, r.AuxFlag6})
-                line += int32(f) + kSep;
-            line += int32(r.PipeLocation) + kSep;
+            LineFields f(line);
+            f.text(sheetNo);
+            f.int32(r.Layout);
+            f.int32(r.SystemNo);
+            f.text(namePart(r.Name));
+            f.text(specPart(r.Name));
+            f.money(r.Construction);
+            f.money(r.SortKey);
+            f.text(r.Unit);
+            f.int32(r.RowType);
+            f.int32(r.Opt1);
+            f.money(r.NetQuantity);
+            f.money(r.PresentQuantity);
+            f.money(r.NetPrice);
+            f.money(r.PresentPrice);
+            f.money(r.NetAmount);
+            f.money(r.PresentAmount);
+            f.text(r.Note);
+            f.money(r.AuxRate);
+            for (const Money& v : {r.AuxValue1, r.AuxValue2, r.AuxValue3, r.AuxValue4}) f.money(v);
+            f.text(r.AuxCode);
+            for (qint32 flag : {r.AuxFlag1, r.AuxFlag2, r.AuxFlag3, r.AuxFlag4, r.AuxFlag5, r.AuxFlag6}) f.int32(flag);
+            f.int32(r.PipeLocation);
             for (const Money& a : {r.AuxAmount1, r.AuxAmount2, r.AuxAmount3, r.AuxAmount4, r.AuxAmount5,
                                    r.AuxAmount6, r.AuxAmount7, r.AuxAmount8, r.AuxAmount9, r.AuxAmount10})
-                line += money(a) + kSep;
-            line += r.PriceCode + kSep;
+                f.money(a);
+            f.text(r.PriceCode);
             m_out.line(withoutCrLf(line));
         }
     }
