@@ -2,7 +2,8 @@
 // generated estimate whose first sheet has 1,000 rows: once with that one sheet, once with 19 more sheets of
 // 100 rows. A client sends 200 lines; the figures are the median (p50) and p95 of the round trips. The floor is
 // the same frames sent to a bare command server of this process's own (the same socket code answering at once),
-// measured in the same run; "ratio" is p50 / floor p50.
+// measured in the same run; "ratio" is p50 / floor p50. Each is measured back to back and paced (100 ms between
+// lines).
 // Run: build/bench/line_bench (needs build/bin/tovanel beside it, as the build puts it)
 
 #include "estimate/data/Est2Writer.h"
@@ -84,10 +85,13 @@ bool waitForAnswer(const QString& socket, QProcess& process) {
     return false;
 }
 
-// 200 lines to the server at `socket`, each timed from the send to the answer.
-std::vector<double> sendLines(const QString& socket) {
+// 200 lines to the server at `socket`, each timed from the send to the answer. Back to back, a line also waits
+// for whatever the main program does after answering the one before (the window's repaint); paced, each line
+// finds the program idle and its figure is the line's own cost.
+std::vector<double> sendLines(const QString& socket, int pauseMs = 0) {
     std::vector<double> ms;
     for (int i = 0; i < kLines; ++i) {
+        if (pauseMs > 0) QThread::msleep(pauseMs);
         QElapsedTimer t;
         t.start();
         if (platform::SendCommandMessage(1, line(i), 60000, socket) != platform::SendResult::Delivered) return {};
@@ -97,19 +101,19 @@ std::vector<double> sendLines(const QString& socket) {
 }
 
 // The floor: this program started again as a bare command server that answers every frame at once.
-Figures floorFigures() {
+Figures floorFigures(int pauseMs) {
     QTemporaryDir dir;
     const QString socket = dir.filePath(QStringLiteral("echo"));
     QProcess echo;
     echo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--echo"), socket});
     if (!echo.waitForStarted() || !waitForAnswer(socket, echo)) return {};
-    const Figures f = percentiles(sendLines(socket));
+    const Figures f = percentiles(sendLines(socket, pauseMs));
     echo.kill();
     echo.waitForFinished();
     return f;
 }
 
-Figures tovanelFigures(int sheets, QString* error) {
+Figures tovanelFigures(int sheets, int pauseMs, QString* error) {
     QTemporaryDir appData;
     const QByteArray oldAppData = qgetenv("ESTIMATE_APPDATA");
     qputenv("ESTIMATE_APPDATA", appData.path().toLocal8Bit());
@@ -133,7 +137,7 @@ Figures tovanelFigures(int sheets, QString* error) {
     if (!tovanel.waitForStarted() || !waitForAnswer(socket, tovanel)) {
         *error = QStringLiteral("tovanel did not answer: ") + program;
     } else {
-        const std::vector<double> ms = sendLines(socket);
+        const std::vector<double> ms = sendLines(socket, pauseMs);
         if (ms.size() != size_t(kLines)) *error = QStringLiteral("a line was not answered");
         f = percentiles(ms);
         platform::SendCommandMessage(1, QStringLiteral("WM_CLOSE;"), 30000, socket);
@@ -148,13 +152,14 @@ Figures tovanelFigures(int sheets, QString* error) {
 
 void LineIntoSheet(benchmark::State& state) {
     const int sheets = int(state.range(0));
+    const int pauseMs = int(state.range(1));
     Figures f, floor;
     QString error;
     for (auto _ : state) {
         // Interleaved: the floor right before and after the figure, the better of the two kept.
-        const Figures before = floorFigures();
-        f = tovanelFigures(sheets, &error);
-        const Figures after = floorFigures();
+        const Figures before = floorFigures(pauseMs);
+        f = tovanelFigures(sheets, pauseMs, &error);
+        const Figures after = floorFigures(pauseMs);
         floor = before.p50 > 0 && (after.p50 <= 0 || before.p50 < after.p50) ? before : after;
         state.SetIterationTime(f.p50 / 1000);
     }
@@ -164,7 +169,15 @@ void LineIntoSheet(benchmark::State& state) {
     state.counters["floor_p50_ms"] = floor.p50;
     state.counters["ratio"] = floor.p50 > 0 ? f.p50 / floor.p50 : 0;
 }
-BENCHMARK(LineIntoSheet)->Arg(1)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Arguments: sheets, pause between lines in ms (0: back to back).
+BENCHMARK(LineIntoSheet)
+    ->Args({1, 0})
+    ->Args({20, 0})
+    ->Args({1, 100})
+    ->Args({20, 100})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,12 +13,13 @@
 
 namespace {
 
-using rounding::TruncProduct;
 using recalc::CutToBytes;
 using recalc::Pair;
 
 bool isReduction(qint32 t) { return t == 11 || t == 21; }
 bool isExpense(qint32 t) { return t >= 81 && t <= 84; }
+// IsUnlistedRow, inline for the engine's loops.
+inline bool isUnlisted(const TItemRecord& row) { return row.RangeMark == kUnlistedMark && !isExpense(row.RowType); }
 
 // The data group of a row by its sort key (the group buttons give 11999, 14999 .. 26999).
 int groupOf(Money sortKey) {
@@ -68,11 +69,17 @@ public:
     }
 
     bool run() {
-        if (!validate()) return false;
         keepLastGoodTotals();
         Money::clearOverflow();
         start();
-        scan();   // keeps each row's last good values as it clears them
+        // Keeps each row's last good values as it clears them, and finds every refusal in the order the pass
+        // would meet it: a refused run then puts back what it changed, so the rows and the last good totals stay
+        // as they were (the breakdown would otherwise drop this sheet from the estimate total, and the next save
+        // would keep that).
+        if (!scan()) {
+            putBackLastGood();
+            return false;
+        }
         mainPass();
         const char order = welfareOrder();
         if (order == 'A') welfarePass(order);
@@ -107,44 +114,53 @@ private:
     // Every refusal is found before anything changes, in the order the pass would meet it, so a refused run
     // leaves the rows and the last good totals as they were (the breakdown would otherwise drop this sheet
     // from the estimate total, and the next save would keep that).
-    bool validate() {
-        // The rows the main pass will reach: up to the first tax row or total line.
-        for (int r = 1; r <= m_n; ++r) {
-            const TItemRecord& row = m_items[r];
-            if (row.RowType == 90 || row.RowType == 99) break;
-            if (!computesRange(row.RowType)) continue;
-            for (const Money bound : {row.NetQuantity, row.PresentQuantity}) {
-                if (!RangeBound(bound)) {
-                    platform::prompt().errorBox(RangeBoundErrorText(bound));
-                    return false;
-                }
+    // A row the main pass will reach that it would refuse: a range bound that is no whole row number, or a
+    // hidden-amount range holding a computed row. Shown through the prompt.
+    bool validateRow(int r) {
+        const TItemRecord& row = m_items[r];
+        for (const Money bound : {row.NetQuantity, row.PresentQuantity}) {
+            if (!RangeBound(bound)) {
+                platform::prompt().errorBox(RangeBoundErrorText(bound));
+                return false;
             }
-            if (row.RowType != 93) continue;
-            const Range range = rangeOf(row);
-            for (int j = range.first; j <= range.last; ++j) {
-                if (!allowedInHiddenRange(m_items[j].RowType)) {
-                    platform::prompt().message(platform::applicationTitle(), HiddenRangeSumMessage(r),
-                                               platform::PromptIcon::None, platform::PromptButtons::Ok,
-                                               platform::PromptAnswer::Ok);
-                    return false;
-                }
+        }
+        if (row.RowType != 93) return true;
+        const Range range = rangeOf(row);
+        for (int j = range.first; j <= range.last; ++j) {
+            if (!allowedInHiddenRange(m_items[j].RowType)) {
+                platform::prompt().message(platform::applicationTitle(), HiddenRangeSumMessage(r),
+                                           platform::PromptIcon::None, platform::PromptButtons::Ok,
+                                           platform::PromptAnswer::Ok);
+                return false;
             }
         }
         return true;
     }
 
-    // What the run changes, kept so that a run refused half-way (an amount beyond the range) can leave the
-    // rows and the totals as the last good run left them. Plain rows change only their amounts, quantities,
-    // labour factor and range mark; the few rows that change more are kept whole.
+    // What the run changes, kept so that a refused run can leave the rows and the totals as the last good run
+    // left them. Plain rows change their amounts and range mark (kept for every row) and, the first time they
+    // are computed, their quantities and labour factor (kept when they change); labour range rows change their
+    // labour quantities; the few rows that change more are kept whole.
     struct KeptRow {
-        Money netAmount, presentAmount, netQuantity, presentQuantity, construction;
+        Money netAmount, presentAmount;
         qint32 rangeMark;
     };
+    // A quantity or labour factor the run changed (cut to its decimals), with its value before.
+    struct KeptField {
+        int row;
+        Money TItemRecord::*field;
+        Money value;
+    };
+    void set(int r, Money TItemRecord::*field, Money value) {
+        Money& f = m_items[r].*field;
+        if (f == value) return;
+        m_keptFields.push_back({r, field, f});
+        f = value;
+    }
     // Rows whose texts or prices the run changes too (tax, welfare and title rows: a few per sheet).
     static bool changesMoreThanAmounts(qint32 t) { return t == 90 || t == 97 || t == 100; }
     void keepLastGoodRow(int r, const TItemRecord& row) {
-        m_keptRows[r] = {row.NetAmount, row.PresentAmount, row.NetQuantity, row.PresentQuantity, row.Construction,
-                         row.RangeMark};
+        m_keptRows[r] = {row.NetAmount, row.PresentAmount, row.RangeMark};
         if (changesMoreThanAmounts(row.RowType)) m_keptWhole.emplace_back(r, row);
         else if (row.RowType >= 60 && row.RowType <= 66) m_keptLabour.push_back({r, row.NetAdditional, row.PresentAdditional});
     }
@@ -158,16 +174,14 @@ private:
                         m_ds.SheetLabourTotal};
     }
     void putBackLastGood() {
-        for (int r = 1; r <= m_n; ++r) {
+        for (int r = 1; r <= m_keptUpTo; ++r) {
             TItemRecord& row = m_items[r];
             const KeptRow& k = m_keptRows[r];
             row.NetAmount = k.netAmount;
             row.PresentAmount = k.presentAmount;
-            row.NetQuantity = k.netQuantity;
-            row.PresentQuantity = k.presentQuantity;
-            row.Construction = k.construction;
             row.RangeMark = k.rangeMark;
         }
+        for (auto it = m_keptFields.rbegin(); it != m_keptFields.rend(); ++it) m_items[it->row].*(it->field) = it->value;
         for (const KeptLabour& k : m_keptLabour) {
             m_items[k.row].NetAdditional = k.net;
             m_items[k.row].PresentAdditional = k.present;
@@ -200,17 +214,23 @@ private:
     // Every row starts from zero amounts, so a second run over the same rows gives the same totals whatever
     // stands below a welfare row. The expense dialog's digit choice arrives in RangeMark, which sheet loading
     // clears; it moves to Construction, the digit mode that rounds the expense, where the files keep it.
-    void scan() {
+    bool scan() {
         bool welfareSeen = false;
+        bool stopRowSeen = false;   // the main pass ends at the first tax row or total line
         for (int r = 1; r <= m_n; ++r) {
             TItemRecord& row = m_items[r];
             keepLastGoodRow(r, row);
+            m_keptUpTo = r;
             row.NetAmount = Money();
             row.PresentAmount = Money();
             if (isExpense(row.RowType)) {
                 if ((row.RowType == 81 || row.RowType == 82) && row.RangeMark >= 1 && row.RangeMark <= 9)
-                    row.Construction = Money::fromInt(row.RangeMark);
+                    set(r, &TItemRecord::Construction, Money::fromInt(row.RangeMark));
                 row.RangeMark = 0;
+            }
+            if (!stopRowSeen) {
+                if (row.RowType == 90 || row.RowType == 99) stopRowSeen = true;
+                else if (computesRange(row.RowType) && !validateRow(r)) return false;
             }
             if (welfareSeen) continue;
             if (row.RowType == 90) m_taxRow = r;
@@ -220,20 +240,22 @@ private:
                 welfareSeen = true;
             }
         }
+        return true;
     }
 
     void mainPass() {
         for (int r = 1; r <= m_n; ++r) {
             TItemRecord& row = m_items[r];
-            row.Construction = Money::fromRaw(row.Construction.raw() / 10 * 10);   // three decimals, toward zero
-            if (!IsUnlistedRow(row)) row.RangeMark = 0;
+            set(r, &TItemRecord::Construction, Money::fromRaw(row.Construction.raw() / 10 * 10));   // 3 decimals
+            if (!isUnlisted(row)) row.RangeMark = 0;
             const qint32 t = row.RowType;
             if (t >= 10 && t <= 19) {
-                row.NetQuantity = row.NetQuantity.truncated();
-                row.PresentQuantity = row.PresentQuantity.truncated();
+                set(r, &TItemRecord::NetQuantity, row.NetQuantity.truncated());
+                set(r, &TItemRecord::PresentQuantity, row.PresentQuantity.truncated());
             } else if (t >= 20 && t <= 29) {
-                row.NetQuantity = rounding::TruncToPrecision(row.NetQuantity, m_precision, Money());
-                row.PresentQuantity = rounding::TruncToPrecision(row.PresentQuantity, m_precision, Money());
+                set(r, &TItemRecord::NetQuantity, rounding::TruncToPrecision(row.NetQuantity, m_precision, Money()));
+                set(r, &TItemRecord::PresentQuantity,
+                    rounding::TruncToPrecision(row.PresentQuantity, m_precision, Money()));
             } else if (t == 100) {
                 row.Name = m_record->Name;
                 m_titleSeen = true;
@@ -254,7 +276,7 @@ private:
     }
 
     void count(const TItemRecord& row) {
-        if (IsUnlistedRow(row)) return;  // its range row counts it
+        if (isUnlisted(row)) return;  // its range row counts it
         switch (row.RowType) {
         case 11: case 21:
             m_ds.SheetNetTotal -= row.NetAmount;
@@ -284,8 +306,8 @@ private:
         const Money cut = m_settings.AmountCut;
         switch (row.RowType) {
         case 10: case 11: case 12: case 20: case 21: case 22: case 110: case 120: case 145: case 150: case 170:
-            row.NetAmount = TruncProduct(row.NetPrice, row.NetQuantity, cut);
-            row.PresentAmount = TruncProduct(row.PresentPrice, row.PresentQuantity, cut);
+            row.NetAmount = rounding::TruncProductFast(row.NetPrice, row.NetQuantity, cut);
+            row.PresentAmount = rounding::TruncProductFast(row.PresentPrice, row.PresentQuantity, cut);
             break;
         case 40: {
             const Pair s = rangeSums(rangeOf(row), 0);
@@ -375,8 +397,8 @@ private:
         }
         row.NetAdditional = rounding::TruncToPrecision(labour.net, m_precision, m_settings.LabourCut);
         row.PresentAdditional = rounding::TruncToPrecision(labour.present, m_precision, m_settings.LabourCut);
-        row.NetAmount = TruncProduct(row.NetAdditional, row.NetPrice, m_settings.AmountCut);
-        row.PresentAmount = roundSubmitted(row, TruncProduct(row.PresentAdditional, row.PresentPrice,
+        row.NetAmount = rounding::TruncProductFast(row.NetAdditional, row.NetPrice, m_settings.AmountCut);
+        row.PresentAmount = roundSubmitted(row, rounding::TruncProductFast(row.PresentAdditional, row.PresentPrice,
                                                              m_settings.AmountCut));
     }
 
@@ -388,8 +410,8 @@ private:
         for (int j = range.first; j <= range.last; ++j) {
             const TItemRecord& item = m_items[j];
             if (!inGroup(item, group) || item.RowType == 95 || (item.RowType >= 60 && item.RowType <= 66)) continue;
-            const Money net = TruncProduct(item.NetAdditional, item.NetQuantity, cut);
-            const Money present = TruncProduct(item.PresentAdditional, item.PresentQuantity, cut);
+            const Money net = rounding::TruncProductFast(item.NetAdditional, item.NetQuantity, cut);
+            const Money present = rounding::TruncProductFast(item.PresentAdditional, item.PresentQuantity, cut);
             if (isReduction(item.RowType)) s.sub(net, present);
             else s.add(net, present);
         }
@@ -430,7 +452,7 @@ private:
         Pair s;
         for (int j = range.first; j <= range.last; ++j) {
             TItemRecord& item = m_items[j];
-            if (!IsUnlistedRow(item)) item.RangeMark = row.RowType;
+            if (!isUnlisted(item)) item.RangeMark = row.RowType;
             if (item.RowType == 95) continue;
             if (isReduction(item.RowType)) s.sub(item.NetAmount, item.PresentAmount);
             else s.add(item.NetAmount, item.PresentAmount);
@@ -526,11 +548,13 @@ private:
     bool m_titleSeen = false;
     int m_overflowRow = 0;
     KeptRow* m_keptRows = nullptr;
+    int m_keptUpTo = 0;   // rows 1..m_keptUpTo are kept
     struct KeptLabour {
         int row;
         Money net, present;
     };
     std::vector<KeptLabour> m_keptLabour;
+    std::vector<KeptField> m_keptFields;
     std::vector<std::pair<int, TItemRecord>> m_keptWhole;
     TBreakdownRecord m_keptRecord;
     std::array<Money, 5> m_keptTotals;
@@ -542,7 +566,7 @@ QString AmountOverflowMessage(int row) {
     return QStringLiteral("金額が計算できる範囲を超えました。計算結果は反映されません。\r\nno:") + QString::number(row);
 }
 
-bool IsUnlistedRow(const TItemRecord& row) { return row.RangeMark == kUnlistedMark && !isExpense(row.RowType); }
+bool IsUnlistedRow(const TItemRecord& row) { return isUnlisted(row); }
 
 bool RecalcSheet(EstimateDataSet& ds) {
     if (ds.Items.empty()) ds.Items.push_back(ItemSentinel(ds.CurrentSheet));

@@ -48,6 +48,15 @@ namespace rounding {
 
 // truncate(a × b + cut): the amount of a quantity at a unit price.
 Money TruncProduct(Money a, Money b, Money cut);
+// The same, inline for the sheet engine's rows: operands below 2^31 and a cut of at most one unit form the exact
+// expression in 64 bits (|a × b| < 2^62); anything else goes to TruncProduct.
+inline Money TruncProductFast(Money a, Money b, Money cut) {
+    if (money_detail::smallOperands(a.raw(), b.raw()) && cut.raw() >= -Money::kScale && cut.raw() <= Money::kScale) {
+        const qint64 sum = a.raw() * b.raw() + cut.raw() * Money::kScale;
+        return Money::fromRaw(sum / (Money::kScale * Money::kScale) * Money::kScale);
+    }
+    return TruncProduct(a, b, cut);
+}
 // truncate(a × b ÷ divisor + cut).
 Money TruncProductDiv(Money a, Money b, qint64 divisor, Money cut);
 // truncate(v × r1 ÷ 100 × r2 ÷ 100 × r3 ÷ 100 + cut): the statutory welfare formula.

@@ -9,13 +9,6 @@ bool IsRangeRowType(qint32 t) {
     return t == 40 || (t >= 50 && t <= 79) || t == 93 || t == 94 || t == 193 || t == 194;
 }
 
-std::optional<qint32> RangeBound(Money bound) {
-    if (!bound.isWhole()) return std::nullopt;
-    const qint64 v = bound.truncToInt();
-    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return std::nullopt;
-    return static_cast<qint32>(v);
-}
-
 QString RangeBoundErrorText(Money bound) {
     return QStringLiteral("'%1' は有効な整数値ではありません。").arg(bound.toPlainString());
 }

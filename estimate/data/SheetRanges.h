@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,7 +15,13 @@
 bool IsRangeRowType(qint32 rowType);
 
 // A range bound as a row number: nullopt when it has a fraction or lies outside Int32 (it is not a row number).
-std::optional<qint32> RangeBound(Money bound);
+inline std::optional<qint32> RangeBound(Money bound) {
+    // Inline: the sheet engine asks for every bound of every range row.
+    if (!bound.isWhole()) return std::nullopt;
+    const qint64 v = bound.truncToInt();
+    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return static_cast<qint32>(v);
+}
 // The message with which such a bound refuses a run: "'2.5' は有効な整数値ではありません。".
 QString RangeBoundErrorText(Money bound);
 
