@@ -1,0 +1,148 @@
+// The outlet price tool's window offscreen: it shows the first item, saves edits to both files, deletes only
+// on an explicit Yes and leaves the databases alone when a backup file is refused.
+
+#include "registration/brisolt/TF2TANKAREGIST.h"
+
+#include "controls/TStrColGrid.h"
+#include "registration/brisolt/BrisoltTestSupport.h"
+#include "support/TestPrinters.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brisolt;
+using platform::PromptAnswer;
+
+class BrisoltForm : public brisolttest::SeededOutletDatabases {
+protected:
+    void SetUp() override {
+        SeededOutletDatabases::SetUp();
+        m_form = std::make_unique<TF2TANKAREGIST>(QString(), m_db, m_copy);
+        m_form->resize(1200, 800);
+        m_form->show();
+    }
+    template <class T> T* child(const char* name) { return m_form->findChild<T*>(QString::fromLatin1(name)); }
+    std::unique_ptr<TF2TANKAREGIST> m_form;
+};
+
+TEST_F(BrisoltForm, ShowsTheFirstItemAndSavesEditsToBothFiles) {
+    auto* list = child<QListWidget>("CheckListBox1");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("1:ユニバーサル吹出口 VHS"));
+    EXPECT_EQ(child<QLineEdit>("goodsedit")->text(), QStringLiteral("ユニバーサル吹出口 VHS"));
+    auto* grid = child<TStrColGrid>("StrColGrid2");
+    const int n = m_form->item().matrix.count();
+    ASSERT_GT(n, 1);
+    EXPECT_EQ(grid->colCount(), n + 1);
+    EXPECT_EQ(grid->cells(1, 0), QString::number(m_form->item().matrix.size(0)));
+
+    // A price typed below the diagonal is the pair's price, with the rates of the item (45% / 60%, "1000",
+    // 切り上げ) applied to its other sides.
+    m_form->EnterCellText(1, 2, QStringLiteral("15800"));
+    EXPECT_EQ(m_form->item().matrix.at(0, 1).TEIKA, Money::fromInt(15800));
+    EXPECT_EQ(m_form->item().matrix.at(1, 0).GROSS, Money::fromInt(10000));  // 9480 → 10000
+    EXPECT_EQ(grid->cells(2, 1), QStringLiteral("15800"));
+    EXPECT_EQ(grid->col(), 2);
+    child<QLineEdit>("goodsedit")->setText(QStringLiteral("改名した吹出口"));
+    m_form->ActionSaveDataExecute();
+    EXPECT_TRUE(m_prompt.sawText(QStringLiteral("保存しました。")));
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("1:改名した吹出口"));
+    for (const QString& db : {m_db, m_copy}) {
+        OutletStore store(db, db);
+        EXPECT_EQ(store.loadItem(1, 1)->GOODS, QStringLiteral("改名した吹出口"));
+        EXPECT_EQ(store.loadItem(1, 1)->matrix.at(0, 1).TEIKA, Money::fromInt(15800));
+    }
+    // Nothing unsaved is left, so changing category asks nothing.
+    m_prompt.clear();
+    child<QTabBar>("TabControl2")->setCurrentIndex(2);
+    EXPECT_TRUE(m_prompt.texts().isEmpty());
+    EXPECT_EQ(child<QLineEdit>("goodsedit")->text(), QStringLiteral("角型風量調節ダンパー VD"));
+}
+
+TEST_F(BrisoltForm, EmptyItemShowsOneCellAndFailedSaveKeepsTheEdits) {
+    ASSERT_TRUE(DuctExec(m_db, QStringLiteral("DELETE FROM vhsData WHERE category=1 AND grp=2")));
+    m_form->CheckListBox1DblClick(1);
+    EXPECT_EQ(m_form->item().matrix.count(), 0);
+    EXPECT_EQ(child<TStrColGrid>("StrColGrid2")->colCount(), 1);
+    m_form->resize(900, 700);  // lays the grid out again without sizes
+
+    ASSERT_TRUE(DuctExec(m_db, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON vhsName BEGIN "
+                                              "SELECT RAISE(ABORT, 'refused'); END")));
+    child<QLineEdit>("goodsedit")->setText(QStringLiteral("x"));
+    m_form->ActionSaveDataExecute();
+    EXPECT_FALSE(m_prompt.sawText(QStringLiteral("保存しました。")));
+    // Still unsaved: the change question comes on the next item.
+    m_prompt.clear();
+    m_prompt.answerMessage(PromptAnswer::No);
+    m_form->CheckListBox1DblClick(0);
+    ASSERT_FALSE(m_prompt.texts().isEmpty());
+    EXPECT_TRUE(m_prompt.texts().first().startsWith(QStringLiteral("xのデータが変更されています。\n保存しますか?\n(6)")));
+}
+
+TEST_F(BrisoltForm, DeleteOnlyOnAnExplicitYes) {
+    auto* list = child<QListWidget>("CheckListBox1");
+    list->setCurrentRow(1);
+    m_prompt.answerMessage(PromptAnswer::Cancel);
+    m_form->ActionGroupDeleteExecute();
+    EXPECT_EQ(list->count(), 3);
+    list->setCurrentRow(1);
+    m_form->ActionGroupDeleteExecute();  // nobody answered
+    EXPECT_EQ(list->count(), 3);
+    list->setCurrentRow(1);
+    m_prompt.answerMessage(PromptAnswer::Yes);
+    m_form->ActionGroupDeleteExecute();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("2:線状吹出口 2スロット"));
+    EXPECT_EQ(m_form->itemNumber(), 2);
+    EXPECT_EQ(child<QLineEdit>("goodsedit")->text(), QStringLiteral("線状吹出口 2スロット"));
+}
+
+TEST_F(BrisoltForm, NewItemIsNamedAndMovesDown) {
+    auto* list = child<QListWidget>("CheckListBox1");
+    m_form->ActionGroupAddExecute();
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(3)->text(), QStringLiteral("4:新規データ"));
+    EXPECT_EQ(m_form->item().matrix.count(), 24);
+    list->setCurrentRow(3);
+    m_form->ActionGroupMoveDownExecute();  // the last does not move
+    EXPECT_EQ(list->item(3)->text(), QStringLiteral("4:新規データ"));
+    list->setCurrentRow(3);
+    m_form->ActionGroupMoveUpExecute();
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("3:新規データ"));
+    EXPECT_EQ(list->currentRow(), 2);
+}
+
+TEST_F(BrisoltForm, RefusedBackupLeavesBothDatabasesAlone) {
+    const QStringList before = allRows(m_db);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.vsql"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Delete from vhsName;\r\nDelete from vhsData;\r\nDROP TABLE dact;\r\n");
+    f.close();
+    m_prompt.answerFile(path);
+    m_prompt.answerMessage(PromptAnswer::Yes);
+    m_form->ActionSqlImportExecute();
+    EXPECT_FALSE(m_prompt.sawText(QStringLiteral("3件取り込みました。")));
+    EXPECT_EQ(allRows(m_db), before);
+    EXPECT_EQ(allRows(m_copy), before);
+    EXPECT_EQ(child<QListWidget>("CheckListBox1")->count(), 3);
+
+    // A backup written by the tool comes back whole, and the list is shown again from it.
+    const QString good = dir.filePath(QStringLiteral("good"));
+    m_prompt.answerFile(good);
+    m_form->ActionSqlOutExecute();
+    EXPECT_TRUE(QFile::exists(good + QStringLiteral(".vsql")));
+    ASSERT_TRUE(DuctExec(m_db, QStringLiteral("DELETE FROM vhsName WHERE category=1 AND grp=3")));
+    m_prompt.answerFile(good);
+    m_prompt.answerMessage(PromptAnswer::Yes);
+    m_form->ActionSqlImportExecute();
+    EXPECT_EQ(allRows(m_db), before);
+    EXPECT_EQ(child<QListWidget>("CheckListBox1")->count(), 3);
+}
