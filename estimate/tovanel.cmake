@@ -6,7 +6,7 @@ target_link_libraries(estimatewindow PUBLIC estimatedata common commonui control
                       Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
 target_include_directories(estimatewindow PUBLIC ${CMAKE_SOURCE_DIR})
 # The save dialog is shown by the work state's save command.
-target_link_libraries(estimatewindow PUBLIC estimatedialogs)
+target_link_libraries(estimatewindow PUBLIC estimatedialogs estimatelist)
 set(ESTIMATE_MAKER_SITE_URL "" CACHE STRING "Address (https://) of the maker's web site and online help")
 set(ESTIMATE_SUPPORT_MAIL "" CACHE STRING "Address of the maker's enquiry mail")
 target_compile_definitions(estimatewindow PRIVATE

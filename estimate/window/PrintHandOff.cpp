@@ -34,6 +34,11 @@ std::optional<QString> ViewerArgument(const PrintHandOffSettings& settings) {
                                settings.printStyle, ArgumentFieldText(settings.versionText)});
 }
 
+std::optional<QString> ListViewerArgument(const PrintHandOffSettings& settings) {
+    return JoinArgumentFields({ArgumentFieldText(settings.reductionMark), settings.dataFolder, settings.dataFolder,
+                               settings.printStyle});
+}
+
 PrintOutcome PrintSheet(WorkState& state, const PrintHandOffSettings& settings, int oneSheet) {
     EstimateDataSet& ds = state.dataSet();
     WorkStateWindow& window = state.window();

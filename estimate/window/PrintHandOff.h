@@ -28,6 +28,9 @@ struct PrintHandOffSettings {
 // character) cannot be passed, and gives nullopt.
 std::optional<QString> ViewerArgument(const PrintHandOffSettings& settings);
 
+// The estimate list's print: the same argument without the version field.
+std::optional<QString> ListViewerArgument(const PrintHandOffSettings& settings);
+
 enum class PrintOutcome {
     Started,        // print data written and the viewer asked to start
     NoNumber,       // the estimate has no number and none was issued; nothing written

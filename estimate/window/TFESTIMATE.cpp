@@ -1,4 +1,6 @@
 #include "estimate/window/TFESTIMATE.h"
+
+#include "estimate/window/EstimateListWiring.h"
 #include "estimate/window/WorkStateWiring.h"
 #include "estimate/window/CommandReceiver.h"
 #include "estimate/window/CoverSheet.h"
@@ -93,6 +95,7 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
     if (!arguments.isEmpty()) m_commandLineArgument = arguments.first();
     m_gridState.alternateRows = [this] { return configValues().EDIT_OPT10 == 1; };
     InstallWorkStateHooks();
+    InstallEstimateListHooks();
     buildWidgets();
     buildMenus();
     FormCreate();

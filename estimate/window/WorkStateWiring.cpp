@@ -4,6 +4,7 @@
 #include "estimate/dialogs/Tfsave_Dlg.h"
 #include "estimate/window/CoverSheet.h"
 #include "estimate/window/CoverWiring.h"
+#include "estimate/window/EstimateListPage.h"
 #include "estimate/window/PrintHandOff.h"
 #include "estimate/window/SheetCsv.h"
 #include "estimate/window/TFESTIMATE.h"
@@ -78,6 +79,7 @@ public:
     void setStatusPanelText(int panel, const QString& text) override { m_w.setStatusPanelText(panel, text); }
     void resetEditView() override {
         m_w.setCurrentRow(1);
+        if (auto* list = m_w.findChild<EstimateListPage*>(QStringLiteral("TabSheetFilelist"))) list->setPage(1);
         m_w.ShowSheetTitle();
     }
     void afterNewEstimate() override {
@@ -163,6 +165,8 @@ PrintHandOffSettings printSettings(TFESTIMATE& w) {
 }
 
 }  // namespace
+
+PrintHandOffSettings PrintSettingsOf(TFESTIMATE& w) { return printSettings(w); }
 
 WorkState& WorkStateOf(TFESTIMATE& window) {
     auto* holder = window.findChild<WorkStateHolder*>(QStringLiteral("WorkStateHolder"), Qt::FindDirectChildrenOnly);

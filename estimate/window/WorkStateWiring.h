@@ -4,6 +4,7 @@
 // file and edit menus (new, undo, redo, save, save to file, open, read the backup), the print commands and the
 // sheet CSV.
 
+struct PrintHandOffSettings;
 class QAction;
 class QMenu;
 class TFESTIMATE;
@@ -14,6 +15,9 @@ void InstallWorkStateHooks();
 
 // The work state of `window`, made on first use and kept with the window.
 WorkState& WorkStateOf(TFESTIMATE& window);
+
+// The print settings of the window's print commands (counters, reduction mark, data folder, style, version).
+PrintHandOffSettings PrintSettingsOf(TFESTIMATE& window);
 
 // Adds 新規作成, 直接ファイルを開く, 保  存, ファイルに保存, バックアップファイルを読み込む, the two print commands and
 // CSV出力 to `fileMenu`, and 取り消し and やり直し to `editMenu`.

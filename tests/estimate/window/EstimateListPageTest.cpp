@@ -1,0 +1,142 @@
+// The estimate list page inside the real main window, on the offscreen platform.
+#include "estimate/window/EstimateListPage.h"
+
+#include "common/SqliteAccess.h"
+#include "estimate/window/EstimateListWiring.h"
+#include "estimate/window/WorkState.h"
+#include "estimate/window/WorkStateWiring.h"
+#include "platform/Cp932.h"
+#include "platform/LineFile.h"
+#include "support/OpenEstimateWindow.h"
+#include "support/TestPrinters.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EstimateListPageTest : public testsupport::OpenEstimateWindowTest {
+protected:
+    void SetUp() override {
+        OpenEstimateWindowTest::SetUp();
+        const QString text =
+            platform::decodeCp932(platform::readAllBytes(QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2")));
+        const char* const seeds[][3] = {{"L1", "東京;商事", "300"}, {"L2", "大阪", "200"}, {"L3", "名古屋", "100"}};
+        for (const auto& s : seeds) {
+            EstimateRowValues row;
+            row.estnumber = row.NUMBER = U(s[0]);
+            row.ATESAKI_1 = U(s[1]);
+            row.ALLGTOTAL = Money::fromInt(QString::fromLatin1(s[2]).toLongLong());
+            row.status = 3;
+            row.created = row.modified = U("2025-01-01 00:00:00");
+            row.data = text;
+            ASSERT_TRUE(SaveEstimateRow(window->databasePaths().estimate, row));
+        }
+        page = EstimateListPageOf(*window);
+        ASSERT_NE(page, nullptr);
+        prompt.answerMessage(platform::PromptAnswer::Yes);   // the open estimate may count as changed
+        ActionfilelistExecute(*window);
+        grid = page->findChild<QTableWidget*>(QStringLiteral("fileGrid"));
+        ASSERT_NE(grid, nullptr);
+    }
+    QString label(const char* name) const { return page->findChild<QLabel*>(QLatin1String(name))->text(); }
+    QStringList column1() const {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 1)) out << grid->item(r, 1)->text();
+        return out;
+    }
+    QStringList stored() const {
+        const SqliteResult r = SqlQuery(window->databasePaths().estimate,
+                                        QStringLiteral("select estnumber from estimate order by estnumber"));
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i) out << r.text(i, 0);
+        return out;
+    }
+    void markRow(int row) {
+        grid->setFocus();
+        grid->selectRow(row);
+        QTest::keyClick(grid, Qt::Key_Space);
+    }
+
+    EstimateListPage* page = nullptr;
+    QTableWidget* grid = nullptr;
+};
+
+TEST_F(EstimateListPageTest, ShowsTheSavedEstimatesOnItsOwnPage) {
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    EXPECT_EQ(pages->indexOf(page), 3);
+    EXPECT_EQ(pages->currentWidget(), page);
+    EXPECT_FALSE(window->findChild<QMenu*>(QStringLiteral("File1"))->isEnabled());
+    EXPECT_TRUE(page->menu()->isEnabled());
+    EXPECT_EQ(label("lpage"), U("3件 1/1"));
+    EXPECT_EQ(label("total"), U("¥600"));
+    EXPECT_EQ(column1(), (QStringList{U("L3"), U("L2"), U("L1")}));   // sort code 0: number descending
+    EXPECT_EQ(grid->item(2, 2)->text(), U("不成約"));
+    page->N196Click();   // the addressee column, with a ";" in the name kept whole
+    EXPECT_EQ(grid->columnCount(), 9);
+    EXPECT_EQ(grid->item(2, 3)->text(), U("東京;商事"));
+    page->N211Click();
+    EXPECT_EQ(grid->columnCount(), 8);
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), U("見積番号↓"));
+}
+
+TEST_F(EstimateListPageTest, AMarkFollowsItsEstimateThroughASortAndDeleteTakesOnlyIt) {
+    markRow(0);   // L3
+    page->fileGridFixedCellClick(1);   // number ascending: L1 L2 L3
+    EXPECT_EQ(column1(), (QStringList{U("L1"), U("L2"), U("L3")}));
+    EXPECT_EQ(page->marks().ordered(), QStringList{U("L3")});
+    EXPECT_EQ(window->statusPanelText(4), U("1"));
+    prompt.answerMessage(platform::PromptAnswer::Yes);
+    page->SpeedButton11Click();
+    EXPECT_TRUE(prompt.texts().contains(U("1件、削除していいですか？")));
+    EXPECT_EQ(stored(), (QStringList{U("L1"), U("L2")}));
+    EXPECT_TRUE(page->marks().isEmpty());
+}
+
+TEST_F(EstimateListPageTest, CommandsWithoutMarksOnlySaySo) {
+    page->SpeedButton11Click();
+    page->SpeedButton12Click();
+    page->SpeedButton13Click();
+    const QStringList texts = prompt.texts();
+    EXPECT_TRUE(texts.contains(U("削除するデータが選択されていません。")));
+    EXPECT_TRUE(texts.contains(U("複製するデータが選択されていません。")));
+    EXPECT_TRUE(texts.contains(U("印刷するデータが選択されていません。")));
+    EXPECT_EQ(stored().size(), 3);
+}
+
+TEST_F(EstimateListPageTest, OpeningAnEstimateWhoseStatusChangedIsNoEdit) {
+    markRow(1);   // L2
+    page->SetMarkedStatus(1);
+    EXPECT_EQ(SqlSelectFirstRow(window->databasePaths().estimate,
+                                QStringLiteral("select status from estimate where estnumber = 'L2'"), {}, 0),
+              U("1"));
+    grid->setCurrentCell(1, 1);
+    page->OpenFileListEstimate();
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_TRUE(window->findChild<QMenu*>(QStringLiteral("File1"))->isEnabled());
+    EXPECT_EQ(window->dataSet().Head.STATUS, 1);
+    EXPECT_FALSE(WorkStateOf(*window).IsModified());
+}
+
+TEST_F(EstimateListPageTest, SearchAndPagesKeepTheirState) {
+    page->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(U("zz%"));
+    page->Button2Click();
+    EXPECT_EQ(label("lpage"), U("0件 1/0"));   // "%" is text, and no stored estimate holds it
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("fTopPage"))->isEnabled());
+    page->findChild<QLineEdit*>(QStringLiteral("Edit1"))->clear();
+    page->SpeedButton44Click();
+    EXPECT_EQ(window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentIndex(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+estimate_add_suite(estimatelist_tests DIR estimate/list LIBS estimatelist)
