@@ -1,5 +1,5 @@
-# The main program's dialogs. `estimatesettings` holds the settings store, the settings files, the password
-# hash and the product information: QtCore only (QPasswordDigestor comes with QtNetwork), so the main window's
+# The main program's dialogs. `estimatesettings` holds the settings store, the settings files and the password
+# hash: QtCore only (QPasswordDigestor comes with QtNetwork), so the main window's
 # start-up and the tests use them without widgets. `estimatedialogs` holds the forms.
 set(ESTIMATE_DIALOGS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/dialogs)
 
@@ -8,21 +8,27 @@ set(ESTIMATE_PRODUCT_PAGE_URL "" CACHE STRING "Address (https://) of the product
 set(ESTIMATE_LEGAL_COPYRIGHT "Copyright (C) ${ESTIMATE_COMPANY_NAME}" CACHE STRING "Legal copyright line")
 set(ESTIMATE_COMMENTS "" CACHE STRING "Comments line of the product information")
 
-add_library(estimatesettings STATIC
-  ${ESTIMATE_DIALOGS_DIR}/UserPassword.cpp
-  ${ESTIMATE_DIALOGS_DIR}/EstimateSettings.cpp
-  ${ESTIMATE_DIALOGS_DIR}/EstimateSettingsStore.cpp
-  ${ESTIMATE_DIALOGS_DIR}/PasswordSetting.cpp
-  ${ESTIMATE_DIALOGS_DIR}/ProductVersion.cpp
-)
-target_link_libraries(estimatesettings PUBLIC estimatedata common platform Qt6::Core Qt6::Network)
-target_compile_definitions(estimatesettings PRIVATE
+# The product information (version values fixed at build time) and its dialog TFversionInfo are shared with the
+# unit-price tools, which link these two small libraries and nothing else of the main program.
+add_library(productversion STATIC ${ESTIMATE_DIALOGS_DIR}/ProductVersion.cpp)
+target_link_libraries(productversion PUBLIC Qt6::Core)
+target_compile_definitions(productversion PRIVATE
   "ESTIMATE_VERSION_PRODUCT_VERSION=\"${ESTIMATE_PRODUCT_VERSION}\""
   "ESTIMATE_VERSION_COMPANY_NAME=\"${ESTIMATE_COMPANY_NAME}\""
   "ESTIMATE_VERSION_PRODUCT_NAME=\"${ESTIMATE_PRODUCT_NAME}\""
   "ESTIMATE_VERSION_LEGAL_COPYRIGHT=\"${ESTIMATE_LEGAL_COPYRIGHT}\""
   "ESTIMATE_VERSION_COMMENTS=\"${ESTIMATE_COMMENTS}\""
   "ESTIMATE_PRODUCT_PAGE_URL=\"${ESTIMATE_PRODUCT_PAGE_URL}\"")
+add_library(productinfo STATIC ${ESTIMATE_DIALOGS_DIR}/TFversionInfo.cpp)
+target_link_libraries(productinfo PUBLIC productversion platformui Qt6::Widgets)
+
+add_library(estimatesettings STATIC
+  ${ESTIMATE_DIALOGS_DIR}/UserPassword.cpp
+  ${ESTIMATE_DIALOGS_DIR}/EstimateSettings.cpp
+  ${ESTIMATE_DIALOGS_DIR}/EstimateSettingsStore.cpp
+  ${ESTIMATE_DIALOGS_DIR}/PasswordSetting.cpp
+)
+target_link_libraries(estimatesettings PUBLIC productversion estimatedata common platform Qt6::Core Qt6::Network)
 
 # Widget-free logic of the cover-data picker, the name and note selection and the duplication options.
 add_library(estimatedialoglogic STATIC
@@ -33,7 +39,9 @@ add_library(estimatedialoglogic STATIC
 target_link_libraries(estimatedialoglogic PUBLIC estimatedata common platform Qt6::Core)
 
 file(GLOB ESTIMATEDIALOGS_SOURCES CONFIGURE_DEPENDS ${ESTIMATE_DIALOGS_DIR}/T*.cpp)
+list(REMOVE_ITEM ESTIMATEDIALOGS_SOURCES ${ESTIMATE_DIALOGS_DIR}/TFversionInfo.cpp)
 if(ESTIMATEDIALOGS_SOURCES)
   add_library(estimatedialogs STATIC ${ESTIMATEDIALOGS_SOURCES})
-  target_link_libraries(estimatedialogs PUBLIC estimatesettings estimatedialoglogic controls platformui Qt6::Widgets)
+  target_link_libraries(estimatedialogs PUBLIC estimatesettings estimatedialoglogic productinfo controls platformui
+    Qt6::Widgets)
 endif()
