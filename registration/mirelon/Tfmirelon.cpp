@@ -220,6 +220,7 @@ QWidget* Tfmirelon::buildGroupControls() {
         v->setContentsMargins(0, 0, 0, 0);
         v->addWidget(new QLabel(caption, box));
         v->addWidget(control);
+        v->addStretch(1);
         return box;
     };
     categoryname = new QLineEdit(w);
@@ -319,6 +320,7 @@ void Tfmirelon::buildGrid() {
             p->setFontColorEnabled(true);
         }
     }
+    StrColGrid1->setLeftCol(0);
     StrColGrid1->installEventFilter(this);
     StrColGrid1->viewport()->installEventFilter(this);
 }

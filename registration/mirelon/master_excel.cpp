@@ -33,9 +33,9 @@ QStringList BuildExcelCommands(const QString& databasePath) {
     if (!DuctQuery(databasePath, QStringLiteral("SELECT count(*) FROM dact")).isOk()) return out;
     int r = 1;
     for (int c = kFirstCategory; c <= kLastCategory; ++c) {
-        QStringList rows;
-        SqlSelectToList(rows, databasePath, QStringLiteral("SELECT * FROM dact WHERE category = ? ORDER BY grp, id"), {c},
-                        SqlOpenMode::MustExist);
+        // Typed rows, not ";"-joined row texts: a name holding ";" must reach its cell whole.
+        const SqliteResult rows =
+            DuctQuery(databasePath, QStringLiteral("SELECT * FROM dact WHERE category = ? ORDER BY grp, id"), {c});
         out << data(r, 5, S("ダクト工事積算標準資料"));
         out << data(r + 1, 1, DuctWorkCategoryName(c));
         const int h1 = r + 2, h2 = r + 3;
@@ -48,10 +48,8 @@ QStringList BuildExcelCommands(const QString& databasePath) {
         for (int i = 0; i < 8; ++i) out << data(h2, 3 + i, S(headers[i]));
         out << rangeCommand(QStringLiteral("xlEdgeBottom"), cellName(QStringLiteral("A"), h2), cellName(QStringLiteral("K"), h2));
         int row = r + 4;
-        for (const QString& rowText : rows) {
-            for (int f = 0; f < 11; ++f) {
-                out << data(row, f + 1, SqlFieldByName(rowText, QString::fromLatin1(fields[f])));
-            }
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            for (int f = 0; f < 11; ++f) out << data(row, f + 1, rows.text(i, QString::fromLatin1(fields[f])));
             ++row;
         }
         r = row;
