@@ -359,14 +359,20 @@ void Tfmirelon::buildMenus() {
     action(io, "ActionSqlGetParts", S("グループ単価ファイル取り込み"), [this] { ActionSqlGetParts(); });
 
     QMenu* help = menuBar()->addMenu(S("ヘルプ(&H)"));
-    const QString page = ProductPageAddress();
-    const bool openable = IsOpenableProductPage(QUrl(page));
-    for (auto [name, caption] : {std::pair{"HelpHome", "ホームページ"}, std::pair{"HelpSupport", "サポート情報"},
-                                 std::pair{"HelpMail", "お問い合わせ"}}) {
-        QAction* a = action(help, name, S(caption), [page] { platform::shellOpen(QUrl(page)); });
-        // Only the product page is configured for this deployment; an item without an address stays off.
-        a->setEnabled(openable && QString::fromLatin1(name) != u"HelpMail");
-    }
+    // The maker's pages and enquiry address are installation settings; only https pages and a mail address
+    // with "@" are opened, an empty setting opens nothing.
+    auto open = [](const QString& url) {
+        return [url] {
+            const QUrl u(url);
+            const bool web = u.scheme() == QStringLiteral("https") && !u.host().isEmpty();
+            const bool mail = u.scheme() == QStringLiteral("mailto") && u.path().contains(QLatin1Char('@'));
+            if (u.isValid() && (web || mail)) platform::shellOpen(u);
+        };
+    };
+    const QString site = QString::fromUtf8(ESTIMATE_MAKER_SITE_URL);
+    action(help, "url", S("ホームページへアクセスする"), open(site));
+    action(help, "N87", S("ヘルプ(オンライン・ダクト工事編)"), open(site + QStringLiteral("/help/estimate_kq")));
+    action(help, "mail", S("問い合わせメールを送る"), open(QStringLiteral("mailto:") + QString::fromUtf8(ESTIMATE_SUPPORT_MAIL)));
 }
 
 // ---- Panels, controls and grid -------------------------------------------------------------------------------
