@@ -309,6 +309,7 @@ void Tfmirelon::buildGrid() {
         p->setCol(c);
         p->setRow(1);
         p->setRangeEnabled(true);
+        p->setAlignment(c == colId ? TAlignment::taLeftJustify : TAlignment::taRightJustify);
         if (c != colNtotal) {
             p->setOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goColSizing);
             p->setOptionsEnabled(true);

@@ -267,3 +267,14 @@ TEST_F(TfmirelonTest, ExcelOutputWritesTheWorkbookAndOpensIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main window (標準単価登録 starts "mirelon.exe") and the entry dialogs start the tool by that name from
+// the program folder.
+TEST(MirelonProgram, IsInTheProgramFolderUnderTheNameItsStartersUse) {
+    const QFileInfo program(QStringLiteral(ESTIMATE_BIN_DIR "/mirelon"));
+    EXPECT_TRUE(program.isFile() && program.isExecutable());
+}
+
+}  // namespace
