@@ -278,3 +278,22 @@ TEST(MirelonProgram, IsInTheProgramFolderUnderTheNameItsStartersUse) {
 }
 
 }  // namespace
+
+namespace {
+
+class TfmirelonWithoutDatabaseTest : public testsupport::TempAppDataTest {
+protected:
+    testsupport::ScriptedPrompt m_prompt;
+};
+
+// The database is only ever opened, never created: a missing file is said once, and no empty file appears
+// where the main program would copy the template.
+TEST_F(TfmirelonWithoutDatabaseTest, SaysTheDatabaseIsMissingAndCreatesNone) {
+    Tfmirelon form(U("0;1;2;3;4;5;"));
+    form.show();
+    EXPECT_TRUE(m_prompt.sawText(U("ダクト工事積算標準資料のデータベースが見つかりません。\r\n") + DuctDatabaseFilePath()));
+    EXPECT_EQ(form.findChild<QTreeWidget*>(U("TreeView1"))->topLevelItemCount(), 0);
+    EXPECT_FALSE(QFile::exists(DuctDatabaseFilePath()));
+}
+
+}  // namespace
