@@ -150,9 +150,11 @@ LineSender& lineSender() {
 }
 }  // namespace
 
-platform::SendResult SendTransferLine(const QString& line) {
+SendOutcome SendTransferLine(const QString& line) {
     if (lineSender()) return lineSender()(line);
-    return platform::SendCommandMessage(1, line);
+    quint32 answer = 0;
+    const platform::SendResult result = platform::SendCommandMessage(1, line, 60000, QString(), &answer);
+    return {result, answer};
 }
 
 LineSender SetLineSender(LineSender sender) {
@@ -169,21 +171,36 @@ QString NoAnswerText() {
     return QStringLiteral("積算プログラムが応答しません。\r\n明細は転記されていません。");
 }
 
-QString SendFailureText(platform::SendResult result) {
-    switch (result) {
+QString NotTakenText(quint32 answer) {
+    const QString notSent = QStringLiteral("\r\n明細は転記されていません。");
+    switch (answer) {
+    case platform::CommandAnswer::BreakdownShown:
+        return QStringLiteral("積算プログラムは内訳一覧表を表示しています。明細表を表示してから転記して下さい。") + notSent;
+    case platform::CommandAnswer::NotWritten:
+        return QStringLiteral("積算プログラムが作業データを書き込めませんでした。\r\n"
+                              "ディスクの空き容量と書き込み権限を確認して下さい。") + notSent;
+    case platform::CommandAnswer::NotACommandLine:
+    case platform::CommandAnswer::NotOnThisPage:
+        return QStringLiteral("積算プログラムの現在の画面では明細を受け付けられません。") + notSent;
+    default:
+        return QStringLiteral("積算プログラムが明細を受け付けませんでした (%1)。").arg(answer) + notSent;
+    }
+}
+
+QString SendFailureText(const SendOutcome& outcome) {
+    switch (outcome.result) {
     case platform::SendResult::Delivered: return QString();
+    case platform::SendResult::NotTaken: return NotTakenText(outcome.answer);
     case platform::SendResult::NoWindow: return NoMainWindowText();
     case platform::SendResult::Failed: return NoAnswerText();
     }
     return NoAnswerText();
 }
 
-bool ReportSendResult(QObject* owner, platform::SendResult result) {
-    switch (result) {
-    case platform::SendResult::Delivered: return true;
-    case platform::SendResult::NoWindow: ShowEntryMessage(owner, NoMainWindowText()); return false;
-    case platform::SendResult::Failed: ShowEntryMessage(owner, NoAnswerText()); return false;
-    }
+bool ReportSendResult(QObject* owner, const SendOutcome& outcome) {
+    const QString failure = SendFailureText(outcome);
+    if (failure.isEmpty()) return true;
+    ShowEntryMessage(owner, failure);
     return false;
 }
 

@@ -114,20 +114,30 @@ private:
 };
 
 // ---- Sending -----------------------------------------------------------------------------------------------
+// What became of a sent line: the send's result and, when the main window answered, its answer code
+// (platform::CommandAnswer).
+struct SendOutcome {
+    SendOutcome(platform::SendResult r = platform::SendResult::Failed, quint32 code = 0) : result(r), answer(code) {}
+    platform::SendResult result;
+    quint32 answer;
+};
+
 // Sends a transfer line to the main window as a command message of data value 1 and waits until it has been
 // written. Tests replace the sender; an empty function restores the real one.
-using LineSender = std::function<platform::SendResult(const QString& line)>;
-platform::SendResult SendTransferLine(const QString& line);
+using LineSender = std::function<SendOutcome(const QString& line)>;
+SendOutcome SendTransferLine(const QString& line);
 LineSender SetLineSender(LineSender sender);
 
-// The messages shown when a line could not be delivered; the dialog keeps its entries so the user can send
-// again once the main window is there.
+// The messages shown when a line did not arrive or was not taken; the dialog keeps its entries so the user can
+// send again once the main window can take it.
 QString NoMainWindowText();
 QString NoAnswerText();
-// The message for a send that did not arrive; empty when it arrived.
-QString SendFailureText(platform::SendResult result);
-// Shows the confirmation box for a send that did not arrive; true when the line arrived.
-bool ReportSendResult(QObject* owner, platform::SendResult result);
+// Why the main window did not take a line, by its answer code.
+QString NotTakenText(quint32 answer);
+// The message for a send that did not end with the line taken; empty when it was taken.
+QString SendFailureText(const SendOutcome& outcome);
+// Shows the confirmation box for a send that did not end with the line taken; true when it was taken.
+bool ReportSendResult(QObject* owner, const SendOutcome& outcome);
 
 // The confirmation box of the dialogs ("確認" over the text, OK).
 void ShowEntryMessage(QObject* owner, const QString& text);

@@ -87,18 +87,23 @@ public:
         ClearItemLists(ds);
         LoadSheetItems(ds, sheet);
     }
-    void SAVERECORD(const QString& kind) override {
+    bool SAVERECORD(const QString& kind) override {
         if (kind == QLatin1String("WRK")) ++writes;
+        return true;
     }
-    void Saveitem(const QString& kind) override {
+    bool Saveitem(const QString& kind) override {
         if (kind == QLatin1String("WRK")) ++writes;
+        return true;
     }
     quint64 workStateWrites() const override { return writes; }
-    void openEstimateFile(const QString&) override {}
+    bool openEstimateFile(const QString&) override { return true; }
     void newEstimate() override {}
     void closeWindow() override {}
     void saveCompReceived(const QString&) override {}
-    void pickupDataWrite(const QString& line) override { lastPickup = line; }
+    bool pickupDataWrite(const QString& line) override {
+        lastPickup = line;
+        return true;
+    }
     void statusNote(const QString&) override {}
     void confirm(const QString&) override {}
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QtEndian>
 
 #include <cerrno>
@@ -116,6 +117,7 @@ QByteArray encodeCommandFrame(quint32 dataValue, const QString& text) {
 
 namespace {
 const char* const kBufferProperty = "estimateFrameBuffer";
+const char* const kTimerName = "estimateFrameTimer";
 }
 
 CommandServer::CommandServer(QObject* parent) : QObject(parent) {}
@@ -131,6 +133,22 @@ bool CommandServer::listen(const QString& path) {
         m_error = why.isEmpty() ? QStringLiteral("no private folder for the command socket") : why;
         return false;
     }
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &CommandServer::onNewConnection);
+    if (!startListening()) {
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    m_watch = new QTimer(this);
+    m_watch->setInterval(kCommandRelistenMs);
+    connect(m_watch, &QTimer::timeout, this, &CommandServer::checkListening);
+    m_watch->start();
+    return true;
+}
+
+bool CommandServer::startListening() {
     if (QFileInfo::exists(m_path) || QFileInfo(m_path).isSymLink()) {
         // Listening would silently replace the socket file, so first tell a live server from the file
         // left by a run that crashed: only the latter may go.
@@ -144,24 +162,33 @@ bool CommandServer::listen(const QString& path) {
         }
         QLocalServer::removeServer(m_path);
     }
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &CommandServer::onNewConnection);
     if (!m_server->listen(m_path)) {
         m_error = m_server->errorString();
-        delete m_server;
-        m_server = nullptr;
         return false;
     }
     m_error.clear();
     return true;
 }
 
+void CommandServer::checkListening() {
+    if (!m_server) return;
+    // A failed accept (no file descriptor left, for one) makes the local server close its socket and remove
+    // the file; the socket file may also have been removed under us. Either way no entry dialog could reach
+    // this program again until it restarts, so listen anew; connections already held are kept.
+    const bool fileThere = QFileInfo::exists(m_path);
+    if (m_server->isListening() && fileThere) return;
+    if (m_server->isListening()) m_server->close();
+    if (startListening()) emit listeningRestored();
+}
+
 void CommandServer::close() {
+    delete m_watch;
+    m_watch = nullptr;
     if (!m_server) return;
     m_server->close();
     delete m_server;
     m_server = nullptr;
+    m_connections.clear();
 }
 
 bool CommandServer::isListening() const { return m_server && m_server->isListening(); }
@@ -173,6 +200,32 @@ void CommandServer::release() {
     deliverPending();
 }
 
+bool CommandServer::hasPendingFrame(const QLocalSocket* socket) const {
+    for (const Pending& p : m_pending)
+        if (p.socket == socket) return true;
+    return false;
+}
+
+void CommandServer::forget(QLocalSocket* socket) {
+    m_connections.removeIf([socket](const QPointer<QLocalSocket>& c) { return !c || c == socket; });
+}
+
+bool CommandServer::makeRoomForConnection() {
+    m_connections.removeIf([](const QPointer<QLocalSocket>& c) { return !c; });
+    if (m_connections.size() < kMaxCommandConnections) return true;
+    // The oldest connection that has nothing waiting goes; one whose line waits for its answer never does.
+    for (const QPointer<QLocalSocket>& c : std::as_const(m_connections)) {
+        if (hasPendingFrame(c)) continue;
+        QLocalSocket* oldest = c;
+        forget(oldest);
+        oldest->abort();
+        oldest->deleteLater();
+        emit connectionRejected(QStringLiteral("too many connections: the oldest idle one was closed"));
+        return true;
+    }
+    return false;
+}
+
 void CommandServer::onNewConnection() {
     while (m_server && m_server->hasPendingConnections()) {
         QLocalSocket* socket = m_server->nextPendingConnection();
@@ -182,10 +235,34 @@ void CommandServer::onNewConnection() {
             emit connectionRejected(QStringLiteral("peer of another user"));
             continue;
         }
+        if (!makeRoomForConnection()) {
+            socket->abort();
+            socket->deleteLater();
+            emit connectionRejected(QStringLiteral("too many connections with lines waiting"));
+            continue;
+        }
+        m_connections.append(socket);
+        auto* timer = new QTimer(socket);
+        timer->setObjectName(QLatin1String(kTimerName));
+        timer->setSingleShot(true);
+        timer->setInterval(m_frameTimeoutMs);
+        connect(timer, &QTimer::timeout, this, [this, socket] { onFrameTimeout(socket); });
+        timer->start();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { forget(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (socket->bytesAvailable() > 0) onReadyRead(socket);
     }
+}
+
+void CommandServer::onFrameTimeout(QLocalSocket* socket) {
+    // A frame waiting for its turn is not idleness: its answer is on the way.
+    if (hasPendingFrame(socket)) return;
+    forget(socket);
+    socket->setProperty(kBufferProperty, QByteArray());
+    socket->abort();
+    socket->deleteLater();
+    emit connectionRejected(QStringLiteral("no complete frame in time"));
 }
 
 void CommandServer::onReadyRead(QLocalSocket* socket) {
@@ -197,6 +274,7 @@ void CommandServer::onReadyRead(QLocalSocket* socket) {
         const quint32 dataValue = readU32(buffer.constData() + pos);
         const quint32 count = readU32(buffer.constData() + pos + 4);
         if (count > kMaxCommandBytes) {
+            forget(socket);
             socket->setProperty(kBufferProperty, QByteArray());
             socket->abort();
             emit connectionRejected(QStringLiteral("frame of %1 bytes").arg(count));
@@ -212,7 +290,11 @@ void CommandServer::onReadyRead(QLocalSocket* socket) {
         pos += kHeaderBytes + count;
     }
     socket->setProperty(kBufferProperty, buffer.mid(pos));
-    if (queued) deliverPending();
+    if (queued) {
+        // The clock starts again once the frame has its answer (deliverPending).
+        if (auto* timer = socket->findChild<QTimer*>(QLatin1String(kTimerName))) timer->stop();
+        deliverPending();
+    }
 }
 
 void CommandServer::deliverPending() {
@@ -222,11 +304,13 @@ void CommandServer::deliverPending() {
         // write a line the user is about to send again.
         if (!p.socket || p.socket->state() != QLocalSocket::ConnectedState) continue;
         ++m_handling;
-        if (m_handler) m_handler(p.dataValue, p.text);
+        const quint32 answer = m_handler ? m_handler(p.dataValue, p.text) : quint32(CommandAnswer::NotACommandLine);
         --m_handling;
         if (p.socket && p.socket->state() == QLocalSocket::ConnectedState) {
-            p.socket->write(u32Bytes(0));
+            p.socket->write(u32Bytes(answer));
             p.socket->flush();
+            if (!hasPendingFrame(p.socket))
+                if (auto* timer = p.socket->findChild<QTimer*>(QLatin1String(kTimerName))) timer->start();
         }
         emit frameHandled(p.dataValue, p.text);
     }
@@ -234,7 +318,8 @@ void CommandServer::deliverPending() {
 
 // ---- client ----------------------------------------------------------------------------------------------
 
-SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeoutMs, const QString& serverPath) {
+SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeoutMs, const QString& serverPath,
+                              quint32* answer) {
     const QString path = serverPath.isEmpty() ? commandServerPath() : serverPath;
     if (path.isEmpty()) return SendResult::NoWindow;
     QDeadlineTimer deadline(timeoutMs);
@@ -259,8 +344,11 @@ SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeou
             return SendResult::Failed;
         }
     }
+    const QByteArray reply = socket.read(4);
+    const quint32 code = readU32(reply.constData());
+    if (answer) *answer = code;
     socket.disconnectFromServer();
-    return SendResult::Delivered;
+    return code == CommandAnswer::Taken ? SendResult::Delivered : SendResult::NotTaken;
 }
 
 // ---- single instance -------------------------------------------------------------------------------------

@@ -4,8 +4,9 @@
 // per priced line, and the single-instance lock of the main program lives beside the socket.
 //
 // A frame: data value (uint32 LE), byte count N (uint32 LE), N bytes of UTF-16LE text without terminator.
-// The server answers every handled frame with a uint32 LE 0, which is what lets the sender block the way
-// SendMessage did, until the line is written, recalculated and saved.
+// The server answers every handled frame with a uint32 LE code, which is what lets the sender block the way
+// SendMessage did, until the line is written, recalculated and saved: 0 when the line was taken, one of
+// CommandAnswer's other codes when it was not, so the sender keeps its entries and can say why.
 
 #include <QByteArray>
 #include <QList>
@@ -19,11 +20,33 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace platform {
 
 // Largest accepted text: a frame announcing more closes the connection unhandled.
 constexpr quint32 kMaxCommandBytes = 1024 * 1024;
+// Connections held at once. One more closes the oldest connection that has no frame waiting, so programs that
+// open connections and never use them cannot use up the main program's files.
+constexpr int kMaxCommandConnections = 32;
+// A connection that has not sent a complete frame this long after it connected (or after its last answer)
+// is closed.
+constexpr int kCommandFrameTimeoutMs = 5000;
+// How often the server checks that it still listens (a failed accept closes the listening socket and
+// removes its file) and that its socket file is still there.
+constexpr int kCommandRelistenMs = 1000;
+
+// The answer to a frame. The values travel between programs: never renumber them.
+namespace CommandAnswer {
+enum : quint32 {
+    Taken = 0,            // written (recalculated and saved), or the command ran
+    NotACommandLine = 1,  // a data value other than 1
+    NotOnThisPage = 2,    // the page or view shown does not take this command word, or the word is unknown
+    BreakdownShown = 3,   // a line for a detail sheet while the breakdown list (内訳表) is shown
+    Refused = 4,          // the command refused it (the main window tells its user why)
+    NotWritten = 5,       // the work state could not be written; the sheet is as it was before the line
+};
+}
 
 // The per-user folder of the socket and the lock: $XDG_RUNTIME_DIR/estimate, else /tmp/estimate-<uid>.
 // Created with mode 0700. Returns an empty text (and sets `errorString`) when the folder cannot be made
@@ -58,15 +81,20 @@ QByteArray encodeCommandFrame(quint32 dataValue, const QString& text);
 class CommandServer : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<void(quint32 dataValue, const QString& text)>;
+    // Handles one frame and returns its answer (CommandAnswer).
+    using Handler = std::function<quint32(quint32 dataValue, const QString& text)>;
 
     explicit CommandServer(QObject* parent = nullptr);
     ~CommandServer() override;
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // How long a connection may take to send a complete frame (default kCommandFrameTimeoutMs); for the
+    // server's own tests, which cannot wait seconds per case.
+    void setFrameTimeoutMs(int ms) { m_frameTimeoutMs = ms; }
 
     // Listens at `path` (default: commandServerPath()). A socket file left by a crashed run is replaced;
-    // one that still answers is not. False with errorString() on failure.
+    // one that still answers is not. False with errorString() on failure. Once listening, the server listens
+    // again by itself whenever it stopped (a failed accept) or its socket file went, until close().
     bool listen(const QString& path = QString());
     void close();
     bool isListening() const;
@@ -78,6 +106,8 @@ public:
     void release();
     bool isHeld() const { return m_holds > 0; }
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
+    // Connections held now.
+    int connectionCount() const { return static_cast<int>(m_connections.size()); }
 
     // Holds the server for the lifetime of the guard.
     class HoldGuard {
@@ -93,8 +123,11 @@ public:
 signals:
     // Emitted after a frame was handled and answered.
     void frameHandled(quint32 dataValue, const QString& text);
-    // Emitted when a connection was refused (foreign peer) or closed for an oversize frame.
+    // Emitted when a connection was refused (foreign peer, too many connections) or closed (oversize frame,
+    // no complete frame in time).
     void connectionRejected(const QString& reason);
+    // Emitted when the server found itself no longer listening and listens again.
+    void listeningRestored();
 
 private:
     struct Pending {
@@ -102,29 +135,40 @@ private:
         quint32 dataValue = 0;
         QString text;
     };
+    bool startListening();
+    void checkListening();
     void onNewConnection();
     void onReadyRead(QLocalSocket* socket);
+    void onFrameTimeout(QLocalSocket* socket);
+    void forget(QLocalSocket* socket);
+    bool hasPendingFrame(const QLocalSocket* socket) const;
+    bool makeRoomForConnection();
     void deliverPending();
 
     QLocalServer* m_server = nullptr;
+    QTimer* m_watch = nullptr;
+    QList<QPointer<QLocalSocket>> m_connections;   // oldest first
     Handler m_handler;
     QString m_path;
     QString m_error;
     QList<Pending> m_pending;
     int m_holds = 0;
     int m_handling = 0;
+    int m_frameTimeoutMs = kCommandFrameTimeoutMs;
 };
 
 enum class SendResult {
-    Delivered,   // the receiver handled the frame and answered
+    Delivered,   // the receiver handled the frame and answered that it took it
+    NotTaken,    // the receiver handled the frame and answered that it did not take it (the code says why)
     NoWindow,    // no main program is listening: nothing was sent
     Failed,      // connected, but the frame could not be written or no answer came in time
 };
 
 // Sends one frame to the main program and waits for its answer (at most `timeoutMs` for the whole
-// exchange). `serverPath` empty: commandServerPath().
+// exchange). `serverPath` empty: commandServerPath(). `answer`, when given, receives the answer code
+// (CommandAnswer) of a Delivered or NotTaken send.
 SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeoutMs = 60000,
-                              const QString& serverPath = QString());
+                              const QString& serverPath = QString(), quint32* answer = nullptr);
 
 // The main program's single-instance lock, in the command folder. A lock left by a crashed process is taken
 // over (QLockFile checks whether its owner is still alive).

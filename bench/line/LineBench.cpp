@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--echo") {
         platform::CommandServer server;
-        server.setHandler([](quint32, const QString&) {});
+        server.setHandler([](quint32, const QString&) { return quint32(platform::CommandAnswer::Taken); });
         if (!server.listen(QString::fromLocal8Bit(argv[2]))) return 1;
         return app.exec();
     }

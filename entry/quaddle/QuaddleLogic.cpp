@@ -212,18 +212,14 @@ QuaddleLogic::LineStatus QuaddleLogic::sendRectLine(QuaddleEntries& e, std::opti
     }
 
     const QString line = buildLine(e, *row, accessoryId.has_value());
-    switch (SendTransferLine(line)) {
-    case platform::SendResult::Delivered:
-        ++outcome.linesSent;
-        return LineStatus::Sent;
-    case platform::SendResult::NoWindow:
-        outcome.messages.append(NoMainWindowText());
-        return LineStatus::NotDelivered;
-    case platform::SendResult::Failed:
-        outcome.messages.append(NoAnswerText());
+    // A line the main window did not take is as good as undelivered: the entries stay for another try.
+    const QString failure = SendFailureText(SendTransferLine(line));
+    if (!failure.isEmpty()) {
+        outcome.messages.append(failure);
         return LineStatus::NotDelivered;
     }
-    return LineStatus::NotDelivered;
+    ++outcome.linesSent;
+    return LineStatus::Sent;
 }
 
 QuaddleSendOutcome QuaddleLogic::sendAllLines(QuaddleEntries& e, const SizeChooser& chooseSize) {

@@ -2,6 +2,7 @@
 
 #include "common/Umodule_system.h"
 #include "platform/Beep.h"
+#include "platform/CommandTransport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,11 +25,34 @@ CommandOutcome dropped(LineEntryTarget& t, const QString& word) {
 }
 
 CommandOutcome lineEntry(LineEntryTarget& t, const QString& word, const QString& line, int Rd, int KD) {
-    if (!Data_in(t, line, Rd, KD)) return dropped(t, word);
-    return CommandOutcome::Done;
+    if (t.breakdownView()) {
+        dropped(t, word);
+        return CommandOutcome::BreakdownShown;
+    }
+    return Data_in(t, line, Rd, KD) ? CommandOutcome::Done : CommandOutcome::NotWritten;
+}
+
+// A command whose only work is a work-state write: a failed write is said in the status bar as well.
+CommandOutcome written(LineEntryTarget& t, bool ok) {
+    if (ok) return CommandOutcome::Done;
+    platform::beep();
+    t.statusNote(S("作業データを書き込めませんでした (ディスクの空き容量と書き込み権限を確認して下さい)。"));
+    return CommandOutcome::NotWritten;
 }
 
 }  // namespace
+
+quint32 CommandAnswerOf(CommandOutcome outcome) {
+    switch (outcome) {
+    case CommandOutcome::Done: return platform::CommandAnswer::Taken;
+    case CommandOutcome::NotForUs: return platform::CommandAnswer::NotACommandLine;
+    case CommandOutcome::Ignored: return platform::CommandAnswer::NotOnThisPage;
+    case CommandOutcome::BreakdownShown: return platform::CommandAnswer::BreakdownShown;
+    case CommandOutcome::Refused: return platform::CommandAnswer::Refused;
+    case CommandOutcome::NotWritten: return platform::CommandAnswer::NotWritten;
+    }
+    return platform::CommandAnswer::Refused;
+}
 
 QString CommandTextOf(const QString& received) {
     const qsizetype nul = received.indexOf(QChar(u'\0'));
@@ -70,7 +94,8 @@ CommandOutcome WMCopyData(LineEntryTarget& t, const QString& received, quint32 d
         // The take-off page holds marked rows only: a line priced on the estimate page gets its mark here.
         const qint32 rowType = LineInt(GetDelimitedField(line, 13));
         const qint32 forPage = RowTypeForPage(rowType, true);
-        t.pickupDataWrite(forPage == rowType ? line : ReplaceLineField(line, 13, QString::number(forPage)));
+        if (!t.pickupDataWrite(forPage == rowType ? line : ReplaceLineField(line, 13, QString::number(forPage))))
+            return CommandOutcome::Ignored;
         return CommandOutcome::Done;
     }
     if (t.page() != kEstimatePage) return dropped(t, word);
@@ -97,17 +122,14 @@ CommandOutcome WMCopyData(LineEntryTarget& t, const QString& received, quint32 d
         const QString path = CheckedEstimateFileToOpen(GetDelimitedField(line, 2));
         if (path.isEmpty())
             return refuse(t, S("指定されたファイルは見積データファイルではありません。"));
-        t.openEstimateFile(path);
-        return CommandOutcome::Done;
+        return t.openEstimateFile(path) ? CommandOutcome::Done : CommandOutcome::Refused;
     }
     if (word == QLatin1String("WM_KEITO")) {
         KeitoWrite(t, line);
         return CommandOutcome::Done;
     }
-    if (word == QLatin1String("WM_UNDOWRITE") || word == QLatin1String("WM_UNDORECORD")) {
-        t.SAVERECORD(QStringLiteral("UND"));
-        return CommandOutcome::Done;
-    }
+    if (word == QLatin1String("WM_UNDOWRITE") || word == QLatin1String("WM_UNDORECORD"))
+        return written(t, t.SAVERECORD(QStringLiteral("UND")));
     if (word == QLatin1String("WM_AUTOUP")) {
         t.CursorUp();
         return CommandOutcome::Done;
@@ -133,16 +155,10 @@ CommandOutcome WMCopyData(LineEntryTarget& t, const QString& received, quint32 d
         t.newEstimate();
         return CommandOutcome::Done;
     }
-    if (word == QLatin1String("WM_SAVERECORD")) {
-        t.SAVERECORD(QStringLiteral("WRK"));
-        return CommandOutcome::Done;
-    }
+    if (word == QLatin1String("WM_SAVERECORD")) return written(t, t.SAVERECORD(QStringLiteral("WRK")));
     if (word == QLatin1String("WM_FILEADD"))
         return FileAdd(t, line) ? CommandOutcome::Done : CommandOutcome::Refused;
-    if (word == QLatin1String("WM_ITEM_UNDO_SAVE")) {
-        t.Saveitem(QStringLiteral("UND"));
-        return CommandOutcome::Done;
-    }
+    if (word == QLatin1String("WM_ITEM_UNDO_SAVE")) return written(t, t.Saveitem(QStringLiteral("UND")));
     if (word == QLatin1String("WM_ITEMNOTE"))
         return ItemNoteWrite(t, line) ? CommandOutcome::Done : CommandOutcome::Refused;
     if (word == QLatin1String("WM_ITEM_DATADISP")) {

@@ -12,11 +12,16 @@
 enum class CommandSource { Socket, InProcess };
 
 enum class CommandOutcome {
-    NotForUs,   // data value other than 1: the message belongs to the default handling
-    Done,       // the command ran
-    Ignored,    // the page or view does not take this word (or the word is unknown); nothing changed
-    Refused,    // the command was refused (a message or a status note told the user); nothing changed
+    NotForUs,         // data value other than 1: the message belongs to the default handling
+    Done,             // the command ran
+    Ignored,          // the page or view does not take this word (or the word is unknown); nothing changed
+    BreakdownShown,   // a line for a detail sheet while the breakdown list is shown: dropped, nothing changed
+    Refused,          // the command was refused (a message or a status note told the user); nothing changed
+    NotWritten,       // the work state could not be written; a line is taken back out of the sheet
 };
+
+// The answer the sender gets (platform::CommandAnswer): 0 only when the line was taken.
+quint32 CommandAnswerOf(CommandOutcome outcome);
 
 // The page indexes of PageControl1.
 constexpr int kEstimatePage = 0;

@@ -18,7 +18,7 @@ CommandReceiver::CommandReceiver(TFESTIMATE& window, std::function<WorkState*()>
     : QObject(&window), m_window(window), m_workState(std::move(workState)),
       m_server(new platform::CommandServer(this)) {
     m_server->setHandler([this](quint32 dataValue, const QString& text) {
-        WMCopyData(*this, text, dataValue, CommandSource::Socket);
+        return CommandAnswerOf(WMCopyData(*this, text, dataValue, CommandSource::Socket));
     });
     // A modal dialog re-enters the event loop: lines arriving meanwhile wait until it is closed, so neither a
     // dialog's answer nor a running command ever sees the estimate change under it.
@@ -101,14 +101,14 @@ void CommandReceiver::reloadSheet(qint32 sheet) {
     LoadSheetItems(ds, sheet);
 }
 
-void CommandReceiver::SAVERECORD(const QString& kind) {
+bool CommandReceiver::SAVERECORD(const QString& kind) {
     if (kind == QLatin1String("WRK")) ++m_writes;
-    m_window.SAVERECORD(kind);
+    return m_window.SAVERECORD(kind);
 }
 
-void CommandReceiver::Saveitem(const QString& kind) {
+bool CommandReceiver::Saveitem(const QString& kind) {
     if (kind == QLatin1String("WRK")) ++m_writes;
-    m_window.Saveitem(kind);
+    return m_window.Saveitem(kind);
 }
 
 quint64 CommandReceiver::workStateWrites() const {
@@ -118,12 +118,10 @@ quint64 CommandReceiver::workStateWrites() const {
     return m_writes;
 }
 
-void CommandReceiver::openEstimateFile(const QString& path) {
-    if (WorkState* ws = m_workState ? m_workState() : nullptr) {
-        ws->OpenEstimateFile(path);
-        return;
-    }
+bool CommandReceiver::openEstimateFile(const QString& path) {
+    if (WorkState* ws = m_workState ? m_workState() : nullptr) return ws->OpenEstimateFile(path);
     statusNote(QString::fromUtf8("ファイルを開けません。"));
+    return false;
 }
 
 void CommandReceiver::newEstimate() {
@@ -141,9 +139,13 @@ void CommandReceiver::saveCompReceived(const QString& path) {
     confirm(error);
 }
 
-void CommandReceiver::pickupDataWrite(const QString& line) {
-    if (PickupDataWrite) return PickupDataWrite(line);
+bool CommandReceiver::pickupDataWrite(const QString& line) {
+    if (PickupDataWrite) {
+        PickupDataWrite(line);
+        return true;
+    }
     statusNote(QString::fromUtf8("拾出画面はまだ受信できません。"));
+    return false;
 }
 
 void CommandReceiver::statusNote(const QString& text) { m_window.statusBar()->showMessage(text, 10000); }

@@ -49,14 +49,14 @@ public:
     void showSheetName(const QString& name) override;
     qint32 loadedSheet() const override;
     void reloadSheet(qint32 sheet) override;
-    void SAVERECORD(const QString& kind) override;
-    void Saveitem(const QString& kind) override;
+    bool SAVERECORD(const QString& kind) override;
+    bool Saveitem(const QString& kind) override;
     quint64 workStateWrites() const override;
-    void openEstimateFile(const QString& path) override;
+    bool openEstimateFile(const QString& path) override;
     void newEstimate() override;
     void closeWindow() override;
     void saveCompReceived(const QString& path) override;
-    void pickupDataWrite(const QString& line) override;
+    bool pickupDataWrite(const QString& line) override;
     void statusNote(const QString& text) override;
     void confirm(const QString& text) override;
 

@@ -25,6 +25,10 @@ bool onBreakdownList(LineEntryTarget& t, const QString& refusal) {
     return false;
 }
 
+QString workStateNotWrittenText() {
+    return S("作業データを書き込めませんでした (ディスクの空き容量と書き込み権限を確認して下さい)。受信した明細は書き込まれていません。");
+}
+
 void setBreakdownTotalsView(LineEntryTarget& t) {
     t.Tabdisp();
     t.setTabIndex(0);
@@ -119,11 +123,17 @@ bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD) {
     // A batch of lines closed by "WM_SAVERECORD" is one undo level: only its first line records the state
     // before it, and a work-state write (from any command) ends the batch.
     const bool batchOpen = target.batchSnapshotAt && *target.batchSnapshotAt == target.workStateWrites();
-    if (KD == 1 || !batchOpen) target.SAVERECORD(QStringLiteral("UND"));
+    if ((KD == 1 || !batchOpen) && !target.SAVERECORD(QStringLiteral("UND"))) {
+        // Without the snapshot the line could be neither undone nor taken back: it is not written.
+        platform::beep();
+        target.statusNote(workStateNotWrittenText());
+        return false;
+    }
     if (KD != 1 && !batchOpen) target.batchSnapshotAt = target.workStateWrites();
 
     const int top = std::max(1, target.selectionTop());
     const int bottom = std::max(top, target.selectionBottom());
+    const std::vector<TItemRecord> before = KD == 1 ? ds.Items : std::vector<TItemRecord>();
     int row = bottom;
     if (Rd == 2) {
         platform::beep();
@@ -149,7 +159,17 @@ bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD) {
     target.ShowTotals(0);
     // The next line lands below this one, whatever the selection was.
     target.selectRows(row + 1, row + 1);
-    if (KD == 1) target.SAVERECORD(QStringLiteral("WRK"));
+    if (KD == 1 && !target.SAVERECORD(QStringLiteral("WRK"))) {
+        // The sender keeps the line and will offer it again: the sheet goes back to its snapshot, so that a
+        // second sending cannot leave it in twice. The work files get the same state, as far as they can.
+        ds.Items = before;
+        target.ShowTotals(0);
+        target.selectRows(top, bottom);
+        target.SAVERECORD(QStringLiteral("UND"));
+        platform::beep();
+        target.statusNote(workStateNotWrittenText());
+        return false;
+    }
     return true;
 }
 

@@ -44,21 +44,24 @@ public:
     virtual qint32 loadedSheet() const = 0;
     virtual void reloadSheet(qint32 sheet) = 0;
 
-    virtual void SAVERECORD(const QString& kind) = 0;
-    virtual void Saveitem(const QString& kind) = 0;
+    // False when the work state could not be written (disk full, folder not writable).
+    virtual bool SAVERECORD(const QString& kind) = 0;
+    virtual bool Saveitem(const QString& kind) = 0;
     // Counts the work-state writes ("WRK" of SAVERECORD or Saveitem, from any command): each one opens a new
     // undo level, so a batch of lines that began before it is over.
     virtual quint64 workStateWrites() const = 0;
 
     // The same paths as the interactive commands 直接ファイルを開く and 新規作成, save question included.
-    virtual void openEstimateFile(const QString& path) = 0;
+    // False when the open estimate was kept (a file that is no estimate, or the save question not passed).
+    virtual bool openEstimateFile(const QString& path) = 0;
     virtual void newEstimate() = 0;
     // Closing the window asks the closing question itself.
     virtual void closeWindow() = 0;
     // Writes the estimate as est2 to `path` (an in-process reply only).
     virtual void saveCompReceived(const QString& path) = 0;
     // The take-off page's reading of a "WM_DATAWRITE" line; provided by the take-off page when it is built.
-    virtual void pickupDataWrite(const QString& line) = 0;
+    // False when the page cannot take lines.
+    virtual bool pickupDataWrite(const QString& line) = 0;
 
     // A short note in the status bar for a line that was dropped or refused without a message box.
     virtual void statusNote(const QString& text) = 0;
@@ -95,6 +98,8 @@ TItemRecord ItemFromLine(const QString& line, bool withAmounts);
 // KD 1 ends with the work-state write; KD 0 and 2 leave it to a following "WM_SAVERECORD" (a batch: only its
 // first line takes the undo snapshot, so one undo after the batch returns to the state before it). After
 // writing row r, row r + 1 alone is selected. On the breakdown list nothing happens and false is returned.
+// False too when the work state could not be written: the sheet is then put back as it was before the line
+// (its undo snapshot), so sending the line again cannot write it twice.
 bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD);
 
 // Inserts k empty rows at row `row` of the current sheet (ranges renumbered each time); nothing when the row

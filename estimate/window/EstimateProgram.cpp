@@ -6,6 +6,7 @@
 #include "estimate/window/TFESTIMATE.h"
 #include "platform/CommandTransport.h"
 #include "platform/Prompt.h"
+#include "platform/TerminationSignals.h"
 #include "platform/ui/QtPrompt.h"
 
 #include <QApplication>
@@ -56,6 +57,12 @@ int RunEstimateProgram(QApplication& app) {
     if (windowHooks().CreateDialogs) windowHooks().CreateDialogs(window);
     window.show();
     if (window.startupRefused()) return 1;
+    // A log-out or a shutdown ends the program like a close without its question; leaving the event loop
+    // then removes the command socket (with the window) and the instance lock (with `lock`).
+    platform::HandleTerminationSignals(&window, [&window](int) {
+        window.EndSession();
+        QCoreApplication::exit(0);
+    });
 
     // A headless run can ask for a picture of the first screen and then close the window the usual way.
     const QString grab = qEnvironmentVariable("TOVANEL_GRAB");

@@ -1,6 +1,7 @@
 #include "estimate/window/TFESTIMATE.h"
 
 #include "estimate/window/EstimateListWiring.h"
+#include "estimate/window/WorkState.h"
 #include "estimate/window/WorkStateWiring.h"
 #include "estimate/window/CommandReceiver.h"
 #include "estimate/window/CoverSheet.h"
@@ -17,6 +18,7 @@
 #include "common/module_string.h"
 #include "controls/TGradBtn.h"
 #include "estimate/data/Est2Reader.h"
+#include "estimate/data/EstimateFileCheck.h"
 #include "estimate/data/RecalcBreakdown.h"
 #include "estimate/data/RecalcSheet.h"
 #include "estimate/data/WorkFiles.h"
@@ -554,9 +556,11 @@ void TFESTIMATE::FormShow() {
 
     if (hooks.ResetEditState) hooks.ResetEditState(*this);
 
-    if (!m_commandLineFile.isEmpty()) {
-        if (hooks.Direct_read) hooks.Direct_read(*this, m_commandLineFile);
-        else defaultDirectRead(m_commandLineFile);
+    // A command-line file that is no estimate was refused with a message: the program starts empty.
+    const bool opened = !m_commandLineFile.isEmpty() && (hooks.Direct_read ? hooks.Direct_read(*this, m_commandLineFile)
+                                                                           : defaultDirectRead(m_commandLineFile));
+    if (!opened) m_commandLineFile.clear();
+    if (opened) {
         SAVERECORD(QStringLiteral("UND"));
         SAVERECORD(QStringLiteral("WRK"));
     } else if (hooks.NewEstimate) {
@@ -673,10 +677,27 @@ bool TFESTIMATE::FormCloseQuery() {
             canClose = false;
         }
     }
+    saveClosingSettings();
+    return canClose;
+}
+
+void TFESTIMATE::saveClosingSettings() {
+    auto& hooks = windowHooks();
     if (hooks.SaveTakeoffGridWidths) hooks.SaveTakeoffGridWidths(*this);
     SaveFormPosition(m_dataFolder, QStringLiteral("FEstimate"), y(), x(), width(), height());
     if (hooks.SaveEstimateList) hooks.SaveEstimateList(*this);
-    return canClose;
+}
+
+void TFESTIMATE::EndSession() {
+    if (m_closing) return;
+    // Nobody is there to answer the closing question: the work state keeps the estimate as it stands (the next
+    // start's バックアップファイルを読み込む brings it back), then everything a close saves is saved.
+    if (!m_refused) {
+        WorkStateOf(*this).WriteWorkFiles();
+        saveClosingSettings();
+    }
+    m_closing = true;
+    FormClose();
 }
 
 void TFESTIMATE::FormClose() {
@@ -704,19 +725,19 @@ void TFESTIMATE::closeEvent(QCloseEvent* event) {
 
 // ---- work state entry points ---------------------------------------------------------------------------------
 
-void TFESTIMATE::writeWorkState(bool sheetToo) {
-    if (sheetToo) WriteRecordFile(ItemWorkPath(m_ds.CurrentSheet), m_ds.Items);
-    WriteHeadFile(HeadWorkPath(), m_ds.Head, m_ds.Breakdown);
+bool TFESTIMATE::writeWorkState(bool sheetToo) {
+    const bool items = !sheetToo || WriteRecordFile(ItemWorkPath(m_ds.CurrentSheet), m_ds.Items);
+    return WriteHeadFile(HeadWorkPath(), m_ds.Head, m_ds.Breakdown) && items;
 }
 
-void TFESTIMATE::SAVERECORD(const QString& kind) {
+bool TFESTIMATE::SAVERECORD(const QString& kind) {
     if (windowHooks().SAVERECORD) return windowHooks().SAVERECORD(*this, kind);
-    if (kind == QLatin1String("WRK")) writeWorkState(true);
+    return kind != QLatin1String("WRK") || writeWorkState(true);
 }
 
-void TFESTIMATE::Saveitem(const QString& kind) {
+bool TFESTIMATE::Saveitem(const QString& kind) {
     if (windowHooks().Saveitem) return windowHooks().Saveitem(*this, kind);
-    if (kind == QLatin1String("WRK")) writeWorkState(false);
+    return kind != QLatin1String("WRK") || writeWorkState(false);
 }
 
 void TFESTIMATE::SelectUchiwake(int sheet) {
@@ -730,7 +751,12 @@ void TFESTIMATE::SelectUchiwake(int sheet) {
     DATADISP();
 }
 
-void TFESTIMATE::defaultDirectRead(const QString& path) {
+bool TFESTIMATE::defaultDirectRead(const QString& path) {
+    const EstimateFileCheck check = CheckEstimateFile(path);
+    if (!check.ok()) {
+        ShowConfirm(this, S("確認"), check.message);
+        return false;
+    }
     DeleteWorkFiles(m_ds);
     QString error;
     if (!ImportEst2(m_ds, path, &error)) {
@@ -748,6 +774,7 @@ void TFESTIMATE::defaultDirectRead(const QString& path) {
     LoadSheetColWidths();
     ShowTotals(0);
     DATADISP();
+    return true;
 }
 
 // ---- views ----------------------------------------------------------------------------------------------------

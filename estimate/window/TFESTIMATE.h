@@ -51,6 +51,9 @@ public:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
+    // The end of a session without its user (SIGTERM, SIGINT): no question; the work state is written and
+    // the closing settings saved as a close would, and the window then closes without asking.
+    void EndSession();
     void FormClose();
     void ReadEstimateConf();
     // The settings dialog registered: the tax cut and the three numbering switches take effect at once, then
@@ -102,8 +105,9 @@ public:
     void ActionAllCancelExecute();
 
     // ---- work state entry points (filled by the work-state part when present) ----
-    void SAVERECORD(const QString& kind);
-    void Saveitem(const QString& kind);
+    // False when the work state could not be written.
+    bool SAVERECORD(const QString& kind);
+    bool Saveitem(const QString& kind);
     void SelectUchiwake(int sheet);
 
     // ---- utility commands ----
@@ -132,8 +136,10 @@ private:
     void setSheetButtonsEnabled(bool on);
     void showPriceView(bool netSide, bool ancillary);
     void setTenColumns(bool on);
-    void defaultDirectRead(const QString& path);
-    void writeWorkState(bool sheetToo);
+    bool defaultDirectRead(const QString& path);
+    bool writeWorkState(bool sheetToo);
+    // Grid widths, window position and estimate list settings, as every close saves them.
+    void saveClosingSettings();
     int listRowCount() const;
     int gridWidth() const;
 

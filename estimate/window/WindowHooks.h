@@ -27,14 +27,15 @@ struct ConfigDialogValues {
 struct EstimateWindowHooks {
     // ---- work state (undo, redo, work files, snapshots) ----
     // Without them the window keeps the current sheet and the head in the work files on "WRK" and keeps no
-    // undo levels.
-    std::function<void(TFESTIMATE&, const QString& kind)> SAVERECORD;
-    std::function<void(TFESTIMATE&, const QString& kind)> Saveitem;
+    // undo levels. Both answer false when the work state could not be written.
+    std::function<bool(TFESTIMATE&, const QString& kind)> SAVERECORD;
+    std::function<bool(TFESTIMATE&, const QString& kind)> Saveitem;
     std::function<void(TFESTIMATE&)> ResetEditState;
     // Without it an empty estimate is started from the reset work area.
     std::function<void(TFESTIMATE&)> NewEstimate;
-    // Without it the file is read as est2 into the work files and its first sheet loaded.
-    std::function<void(TFESTIMATE&, const QString& path)> Direct_read;
+    // Without it the file is read as est2 into the work files and its first sheet loaded. False when the file
+    // was refused (the open estimate is kept).
+    std::function<bool(TFESTIMATE&, const QString& path)> Direct_read;
     // Without it the sheet is reloaded from its work file and shown.
     std::function<void(TFESTIMATE&, int sheet)> SelectUchiwake;
     // Without it every estimate counts as changed (no snapshot to compare with).

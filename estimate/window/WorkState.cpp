@@ -5,6 +5,7 @@
 #include "estimate/data/Est2Writer.h"
 #include "estimate/data/EstimateCodes.h"
 #include "estimate/data/EstimateDatabase.h"
+#include "estimate/data/EstimateFileCheck.h"
 #include "estimate/data/EstimateSnapshot.h"
 #include "estimate/data/RecalcBreakdown.h"
 #include "estimate/data/RecordCodec.h"
@@ -225,12 +226,12 @@ void WorkState::flushBackup() {
     writeBackupNow();
 }
 
-void WorkState::writeStateFiles(const QString& number, const QString& extension) {
+bool WorkState::writeStateFiles(const QString& number, const QString& extension) {
     refreshHeadForSheet();
-    writeStateFiles(number, extension, HeadFileBytes(m_ds.Head, m_ds.Breakdown), loadedSheetBytes());
+    return writeStateFiles(number, extension, HeadFileBytes(m_ds.Head, m_ds.Breakdown), loadedSheetBytes());
 }
 
-void WorkState::writeStateFiles(const QString& number, const QString& extension, const QByteArray& head,
+bool WorkState::writeStateFiles(const QString& number, const QString& extension, const QByteArray& head,
                                 const QByteArray& items) {
     const QString temp = WorkTempFolder();
     const QString headPath = platform::joinPath(temp, number + QStringLiteral("HEAD.") + extension);
@@ -239,13 +240,13 @@ void WorkState::writeStateFiles(const QString& number, const QString& extension,
                                                           QString::number(m_loadedSheet) + QLatin1Char('.') + extension);
     if (isWord(extension, "UND") && !number.isEmpty()) {
         // Numbered snapshots keep only what changed since the one before.
-        m_snapshots.write(headPath, head, kHeadLayout);
-        m_snapshots.write(itemPath, items, kItemLayout);
-        return;
+        const bool headWritten = m_snapshots.write(headPath, head, kHeadLayout);
+        return m_snapshots.write(itemPath, items, kItemLayout) && headWritten;
     }
-    workfiles_detail::writeBytes(headPath, head, nullptr);
-    workfiles_detail::writeBytes(itemPath, items, nullptr);
+    const bool headWritten = workfiles_detail::writeBytes(headPath, head, nullptr);
+    const bool itemsWritten = workfiles_detail::writeBytes(itemPath, items, nullptr);
     if (isWord(extension, "WRK")) m_lastItemBytes = items;
+    return headWritten && itemsWritten;
 }
 
 void WorkState::writeBackup() {
@@ -280,51 +281,65 @@ void WorkState::writeBackupNow() {
     m_lastBackupIdentity = platform::fileIdentity(path);
 }
 
-void WorkState::SAVERECORD(const QString& GJ) {
+bool WorkState::SAVERECORD(const QString& GJ) {
     makeFolder(WorkTempFolder());
     m_window.saveCoverLists();
     m_window.coverIntoHead();
-    HeadWrite();
-    if (isWord(GJ, "WRK")) {
+    bool ok = HeadWrite();
+    const bool newLevel = isWord(GJ, "WRK");
+    if (newLevel) {
         ++m_count;
         m_level = m_count;
-        ++m_workStateWrites;
     }
     // One encoding of the state for the work files and the snapshot.
     refreshHeadForSheet();
     const QByteArray head = HeadFileBytes(m_ds.Head, m_ds.Breakdown);
     const QByteArray items = loadedSheetBytes();
-    writeStateFiles(QString(), QStringLiteral("WRK"), head, items);
-    writeStateFiles(QString::number(m_level), QStringLiteral("UND"), head, items);
+    ok = writeStateFiles(QString(), QStringLiteral("WRK"), head, items) && ok;
+    ok = writeStateFiles(QString::number(m_level), QStringLiteral("UND"), head, items) && ok;
+    // The backup is a recovery copy, written later in a burst: it decides nothing here.
     writeBackup();
+    if (newLevel) {
+        if (ok) {
+            ++m_workStateWrites;
+        } else {
+            // A level whose snapshot is not on disk could never be undone to: the history stays where it was.
+            --m_count;
+            m_level = m_count;
+        }
+    }
     m_window.showUndoState(m_level, m_count);
+    return ok;
 }
 
-void WorkState::WriteWorkFiles() {
+bool WorkState::WriteWorkFiles() {
     makeFolder(WorkTempFolder());
     m_window.saveCoverLists();
     m_window.coverIntoHead();
-    HeadWrite();
-    writeStateFiles(QString(), QStringLiteral("WRK"));
+    bool ok = HeadWrite();
+    ok = writeStateFiles(QString(), QStringLiteral("WRK")) && ok;
     writeBackup();
+    return ok;
 }
 
-void WorkState::Saveitem(const QString& GJ) {
+bool WorkState::Saveitem(const QString& GJ) {
     makeFolder(WorkTempFolder());
     // A new breakdown snapshot: files kept for the previous one no longer go with it.
     if (isWord(GJ, "UND")) DropKeptSheetFiles();
     m_ds.Head.ALLGTOTAL = m_ds.EstimatePresentTotal;
     m_ds.Head.ALLNTOTAL = m_ds.EstimateNetTotal;
     ApplyEstimateTaxToHead(m_ds);
-    WriteHeadFile(HeadWorkPath(GJ), m_ds.Head, m_ds.Breakdown);
-    if (isWord(GJ, "WRK")) ++m_workStateWrites;
+    const bool ok = WriteHeadFile(HeadWorkPath(GJ), m_ds.Head, m_ds.Breakdown);
+    if (ok && isWord(GJ, "WRK")) ++m_workStateWrites;
+    return ok;
 }
 
-void WorkState::HeadWrite() {
+bool WorkState::HeadWrite() {
     makeFolder(WorkTempFolder());
     const QString titlePath = platform::joinPath(WorkTempFolder(), QStringLiteral("HEAD_TITLE.WRK"));
     const QByteArray title = RecordCodec::encode(m_ds.Head);
-    if (workfiles_detail::writeBytes(titlePath, title, nullptr)) {
+    const bool titleWritten = workfiles_detail::writeBytes(titlePath, title, nullptr);
+    if (titleWritten) {
         // What the file now holds, without reading it back.
         RecordCodec::decode(title, m_ds.Head);
     } else {
@@ -341,9 +356,10 @@ void WorkState::HeadWrite() {
         row.NetTotal = m_ds.SheetNetTotal;
         StoreSheetCalcSettings(row, m_ds.CalcSettings);
     }
-    WriteHeadFile(HeadWorkPath(), m_ds.Head, m_ds.Breakdown);
+    const bool headWritten = WriteHeadFile(HeadWorkPath(), m_ds.Head, m_ds.Breakdown);
     if (m_ds.Head.DATALEVEL < 0) m_ds.Head.DATALEVEL = 0;
     m_window.showEstimateNumber(m_ds.Head.NUMBER);
+    return titleWritten && headWritten;
 }
 
 // ---- undo and redo --------------------------------------------------------------------------------------------
@@ -525,9 +541,20 @@ void WorkState::NewEstimate() {
     ExportEst2(m_ds, DbSaveFilePath(), 0, false);
 }
 
-void WorkState::Direct_read(const QString& Fs, const std::optional<QString>& status, int copykey) {
+bool WorkState::refuseUnreadableFile(const QString& Fs) {
+    const EstimateFileCheck check = CheckEstimateFile(Fs);
+    if (check.ok()) return false;
+    ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"), check.message, platform::TaskButton::Ok,
+                    TD_WARNING_ICON);
+    return true;
+}
+
+bool WorkState::Direct_read(const QString& Fs, const std::optional<QString>& status, int copykey) {
     // The backup holds the last step before anything is replaced (the file opened may be the backup itself).
     flushBackup();
+    // Checked whole before the open estimate's work files are emptied: a file that is no estimate leaves
+    // the user where they were.
+    if (refuseUnreadableFile(Fs)) return false;
     InitializeEstimate();
     m_window.enableEstimateMenus();
     DeleteWorkFiles(m_ds);
@@ -537,7 +564,7 @@ void WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
     dropHistory();
 
     makeFolder(WorkTempFolder());
-    if (Fs.endsWith(QLatin1String(".EST")) || Fs.endsWith(QLatin1String(".est"))) {
+    if (IsVersion1EstimatePath(Fs)) {
         ImportVersion1Est(m_ds, Fs);   // tells the user itself
     } else {
         QString error;
@@ -568,7 +595,7 @@ void WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
     Saveitem(QStringLiteral("WRK"));
     RecalcBreakdown(m_ds);
     m_window.ShowTotals(0);
-    if (copykey == 1) return;
+    if (copykey == 1) return true;
 
     m_window.Tabdisp();
     m_window.coverRead();
@@ -578,6 +605,7 @@ void WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
     // Snapshot 1 of the opened estimate, recorded once the cover shows its head (recording copies the cover
     // controls into the head).
     if (m_count == 0) startNewHistory();
+    return true;
 }
 
 bool WorkState::SaveEstimateDialog(bool databaseMode) {
@@ -656,14 +684,16 @@ void WorkState::ActionFileOpenExecute() {
     std::optional<QString> chosen =
         platform::prompt().openFile(S("直接ファイルを開く"), folder, S("トヴァネルファイル(est2) (*.est2)"));
     if (!chosen || chosen->isEmpty()) return;
-    Direct_read(*chosen, std::nullopt, 0);
+    if (!Direct_read(*chosen, std::nullopt, 0)) return;
     m_rememberedFile = *chosen;
     m_window.afterFileOpen();
 }
 
 bool WorkState::OpenEstimateFile(const QString& path) {
+    // A file that cannot be opened is refused before the save question: answering it would change nothing.
+    if (refuseUnreadableFile(path)) return false;
     if (!askToSaveFirst(false, nullptr)) return false;
-    Direct_read(path, std::nullopt, 0);
+    if (!Direct_read(path, std::nullopt, 0)) return false;
     m_rememberedFile = path;
     m_window.afterFileOpen();
     return true;
@@ -671,8 +701,10 @@ bool WorkState::OpenEstimateFile(const QString& path) {
 
 void WorkState::N42Click() {
     flushBackup();
-    if (!askToSaveFirst(false, nullptr)) return;
     QString path = BackupFilePath();
+    // With neither backup there is nothing to read: say so before the save question.
+    if (!existsAnyCase(path) && !existsAnyCase(PreviousBackupFilePath()) && refuseUnreadableFile(path)) return;
+    if (!askToSaveFirst(false, nullptr)) return;
     if (existsAnyCase(PreviousBackupFilePath())) {
         // The previous run's last state is kept apart from this run's, so a crashed run can be recovered.
         const int answer = ShowTaskMessage(

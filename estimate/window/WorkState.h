@@ -115,17 +115,19 @@ public:
     void setRememberedFile(const QString& path) { m_rememberedFile = path; }
 
     // ---- writers of the work state ----
+    // Each returns false when a work file or snapshot could not be written (disk full, folder not writable);
+    // the caller decides whether its change may stand. The backup, a recovery copy, decides nothing.
     // "WRK" opens a new undo level; any other word rewrites the snapshot of the current level. Writes
-    // HEAD.WRK, WITEM<loaded>.WRK, their snapshots and backup/backup.est2.
-    void SAVERECORD(const QString& GJ);
+    // HEAD.WRK, WITEM<loaded>.WRK, their snapshots and backup/backup.est2. A failed "WRK" opens no level.
+    bool SAVERECORD(const QString& GJ);
     // temp/HEAD.<GJ>: head with the estimate totals, row count, breakdown rows.
-    void Saveitem(const QString& GJ);
+    bool Saveitem(const QString& GJ);
     // temp/HEAD_TITLE.WRK (the head alone), the loaded sheet's totals and settings into its breakdown row when
     // that row has a detail sheet, then HEAD.WRK.
-    void HeadWrite();
+    bool HeadWrite();
     // Writes HEAD.WRK, WITEM<loaded>.WRK and the backup without touching any undo snapshot (the commands that
     // touch no undo level).
-    void WriteWorkFiles();
+    bool WriteWorkFiles();
 
     // ---- undo and redo ----
     // Loads the rows of a snapshot into the loaded sheet: "UND" one level down, "REDO" one level up, any other
@@ -153,8 +155,10 @@ public:
     void NewEstimate();
     // Opens an est2 file (or a first-version file, extension exactly ".EST" or ".est") into the work files and
     // shows it, with a new undo history. `status`, when given, becomes the head's STATUS. With copykey 1 it stops
-    // once the work files and the data set hold the estimate (the duplication).
-    void Direct_read(const QString& Fs, const std::optional<QString>& status = std::nullopt, int copykey = 0);
+    // once the work files and the data set hold the estimate (the duplication). A file that is missing, empty,
+    // no estimate, cut off or has a field its reader refuses is refused with a message before anything is
+    // touched: false, and the open estimate and its work files stay exactly as they were.
+    bool Direct_read(const QString& Fs, const std::optional<QString>& status = std::nullopt, int copykey = 0);
     // The save dialog in database mode. True only when the estimate was stored; then temp/dbsavefile.est2 is
     // written and "データを保存しました。" shown.
     bool SaveEstimateDialog(bool databaseMode = true);
@@ -206,8 +210,8 @@ private:
     void refreshHeadForSheet();
     // The loaded sheet's rows as its work file holds them.
     QByteArray loadedSheetBytes();
-    void writeStateFiles(const QString& number, const QString& extension);
-    void writeStateFiles(const QString& number, const QString& extension, const QByteArray& head,
+    bool writeStateFiles(const QString& number, const QString& extension);
+    bool writeStateFiles(const QString& number, const QString& extension, const QByteArray& head,
                          const QByteArray& items);
     void writeBackup();
     void writeBackupNow();
@@ -215,6 +219,8 @@ private:
     void dropHistory();
     void startNewHistory();
     bool askToSaveFirst(bool withCancel, bool* cancelled);
+    // Shows why `Fs` cannot be opened, when it cannot; true then.
+    bool refuseUnreadableFile(const QString& Fs);
     // Puts kept sheet files back; the sheet they belong to, or 0 when none were kept.
     static qint32 restoreKeptSheetFiles();
 

@@ -176,15 +176,16 @@ WorkState& WorkStateOf(TFESTIMATE& window) {
 
 void InstallWorkStateHooks() {
     auto& h = windowHooks();
-    h.SAVERECORD = [](TFESTIMATE& w, const QString& kind) { WorkStateOf(w).SAVERECORD(kind); };
-    h.Saveitem = [](TFESTIMATE& w, const QString& kind) { WorkStateOf(w).Saveitem(kind); };
+    h.SAVERECORD = [](TFESTIMATE& w, const QString& kind) { return WorkStateOf(w).SAVERECORD(kind); };
+    h.Saveitem = [](TFESTIMATE& w, const QString& kind) { return WorkStateOf(w).Saveitem(kind); };
     h.ResetEditState = [](TFESTIMATE& w) { WorkStateOf(w).ResetEditState(); };
     h.NewEstimate = [](TFESTIMATE& w) { WorkStateOf(w).NewEstimate(); };
     // The file named on the command line: the start-up then selects sheet tab 1, so that sheet is shown with it.
     h.Direct_read = [](TFESTIMATE& w, const QString& path) {
-        WorkStateOf(w).Direct_read(path);
+        if (!WorkStateOf(w).Direct_read(path)) return false;
         w.setTabIndex(1);
         w.SelectSheetTab();
+        return true;
     };
     h.SelectUchiwake = [](TFESTIMATE& w, int sheet) { WorkStateOf(w).SelectUchiwake(sheet); };
     if (!h.IsEstimateModified) h.IsEstimateModified = [](TFESTIMATE& w) { return WorkStateOf(w).IsModified(); };

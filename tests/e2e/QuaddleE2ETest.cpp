@@ -114,4 +114,29 @@ TEST_F(QuaddleE2ETest, PricedDuctsLandInTheOpenSheetWithTheirAmountsRecalculated
     }
 }
 
+TEST_F(QuaddleE2ETest, ALineTheMainProgramDoesNotTakeKeepsTheEntriesAndSaysWhy) {
+    ASSERT_TRUE(start()) << tovanel.errorOutput().toStdString();
+    const QString db = DuctDatabaseFilePath();
+    // The breakdown list is shown: the main program drops priced lines there.
+    ASSERT_EQ(platform::SendCommandMessage(1, QStringLiteral("WM_ITEM_DATADISP;")), platform::SendResult::Delivered);
+    const std::vector<TItemRecord> before = sheetRows();
+
+    Ttquaddle form(entry::DialogArguments::parse(U("0;0;0;系統1;1;") + db + QLatin1Char(';')));
+    form.show();
+    auto* groups = find<QListWidget>(form, "ListBox1");
+    ASSERT_TRUE(groups && groups->count() > 0);
+    groups->setCurrentRow(0);
+    click(form, "Size_bt_9");
+    click(form, "Size_bt_5");
+    click(form, "KeyBtn1");
+    click(form, "KeyBtn0");
+    click(form, "Button1");  // 原数量=提出, then the send
+
+    EXPECT_TRUE(m_prompt.texts().join(QStringLiteral(" / ")).contains(U("内訳一覧表を表示しています")))
+        << m_prompt.texts().join(QStringLiteral(" / ")).toStdString();
+    // The entries stay for another try, and nothing reached the sheet.
+    EXPECT_EQ(Money::parseOr0(find<TNumberEdit>(form, "nmanyin")->text()), Money::fromInt(10));
+    EXPECT_EQ(sheetRows(), before);
+}
+
 }  // namespace

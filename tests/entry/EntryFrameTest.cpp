@@ -167,8 +167,8 @@ TEST(RegistrationTool, StartsWithPanels0_2_3_0_1AsOneArgumentWithoutAShell) {
 TEST(SendTransferLine, WithoutTheMainWindowTheUserIsToldAndNothingArrives) {
     testsupport::TempAppData appData;
     testsupport::ScriptedPrompt prompt;
-    const platform::SendResult r = SendTransferLine(U("WM_DATAWRITE;x;"));
-    EXPECT_EQ(r, platform::SendResult::NoWindow);
+    const SendOutcome r = SendTransferLine(U("WM_DATAWRITE;x;"));
+    EXPECT_EQ(r.result, platform::SendResult::NoWindow);
     EXPECT_FALSE(ReportSendResult(nullptr, r));
     ASSERT_EQ(prompt.shown().size(), 1u);
     EXPECT_TRUE(prompt.texts().join(QString()).contains(U("積算プログラムが起動していません")));

@@ -4,6 +4,7 @@
 #include "support/TestPrinters.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -18,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -68,7 +71,10 @@ class CommandTransportTest : public testsupport::TempAppDataTest {
 protected:
     void SetUp() override {
         m_path = m_socketDir.path() + QStringLiteral("/TFESTIMATE-test");
-        m_server.setHandler([this](quint32 v, const QString& t) { m_received.push_back({v, t}); });
+        m_server.setHandler([this](quint32 v, const QString& t) {
+            m_received.push_back({v, t});
+            return quint32(platform::CommandAnswer::Taken);
+        });
         ASSERT_TRUE(m_server.listen(m_path)) << m_server.errorString().toStdString();
     }
 
@@ -206,6 +212,7 @@ TEST_F(CommandTransportTest, AFrameArrivingWhileAHandlerRunsWaitsForIt) {
             waitUntil([&] { return m_server.pendingCount() == 1; });
         }
         order.push_back(QStringLiteral("end ") + t);
+        return quint32(platform::CommandAnswer::Taken);
     });
     SenderThread first(1, U("first"), m_path);
     ASSERT_TRUE(first.finish());
@@ -227,6 +234,141 @@ TEST_F(CommandTransportTest, ASecondServerOnALiveSocketIsRefusedAndAStaleOneIsRe
     ::close(fd);
     ASSERT_TRUE(QFileInfo::exists(stale));
     EXPECT_TRUE(other.listen(stale)) << other.errorString().toStdString();
+}
+
+// ---- answers, the connection cap, idle connections and a failed accept ----
+
+TEST_F(CommandTransportTest, TheHandlersAnswerReachesTheSender) {
+    struct Case { quint32 answer; SendResult result; };
+    const Case cases[] = {
+        {platform::CommandAnswer::Taken, SendResult::Delivered},
+        {platform::CommandAnswer::BreakdownShown, SendResult::NotTaken},
+        {platform::CommandAnswer::NotWritten, SendResult::NotTaken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        m_server.setHandler([&](quint32, const QString&) { return c.answer; });
+        quint32 answer = 99;
+        std::atomic<SendResult> result{SendResult::Failed};
+        std::atomic<bool> done{false};
+        std::unique_ptr<QThread> t(QThread::create([&] {
+            result = platform::SendCommandMessage(1, U("WM_DATAWRITE;x;"), 10000, m_path, &answer);
+            done = true;
+        }));
+        t->start();
+        ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+        t->wait();
+        EXPECT_EQ(result.load(), c.result);
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+// Connects without ever sending a whole frame; the connection stays with the caller's thread.
+std::unique_ptr<QLocalSocket> idleConnection(const QString& path, const QByteArray& partial = QByteArray()) {
+    auto s = std::make_unique<QLocalSocket>();
+    s->connectToServer(path);
+    if (!s->waitForConnected(5000)) return nullptr;
+    if (!partial.isEmpty()) {
+        s->write(partial);
+        s->flush();
+    }
+    return s;
+}
+
+TEST_F(CommandTransportTest, MoreConnectionsThanTheCapStillLeaveRoomForALine) {
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < platform::kMaxCommandConnections + 8; ++i) {
+        idle.push_back(idleConnection(m_path));
+        ASSERT_NE(idle.back(), nullptr);
+    }
+    ASSERT_TRUE(waitUntil([&] { return m_server.connectionCount() == platform::kMaxCommandConnections; }));
+    // The oldest were closed to make room.
+    EXPECT_TRUE(waitUntil([&] { return idle.front()->state() == QLocalSocket::UnconnectedState; }));
+
+    SenderThread sender(1, U("WM_DATADISP;"), m_path);
+    ASSERT_TRUE(sender.finish());
+    EXPECT_EQ(sender.result(), SendResult::Delivered);
+    ASSERT_EQ(m_received.size(), 1u);
+    EXPECT_LE(m_server.connectionCount(), platform::kMaxCommandConnections);
+}
+
+TEST_F(CommandTransportTest, AConnectionThatNeverCompletesItsFrameIsClosedAndOthersAreAnswered) {
+    m_server.setFrameTimeoutMs(200);
+    // Half a header, then nothing more.
+    auto stuck = idleConnection(m_path, QByteArray("\x01\x00\x00\x00\x10", 5));
+    ASSERT_NE(stuck, nullptr);
+    SenderThread sender(1, U("WM_DATADISP;"), m_path);
+    ASSERT_TRUE(sender.finish());
+    EXPECT_EQ(sender.result(), SendResult::Delivered);
+
+    QStringList reasons;
+    QObject::connect(&m_server, &CommandServer::connectionRejected, [&](const QString& r) { reasons << r; });
+    ASSERT_TRUE(waitUntil([&] { return stuck->state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(reasons, QStringList{QStringLiteral("no complete frame in time")});
+    EXPECT_EQ(m_received.size(), 1u);
+}
+
+TEST_F(CommandTransportTest, AFrameWaitingForItsTurnIsNotClosedAsIdle) {
+    m_server.setFrameTimeoutMs(100);
+    m_server.hold();
+    SenderThread sender(1, U("held"), m_path);
+    ASSERT_TRUE(waitUntil([&] { return m_server.pendingCount() == 1; }));
+    // Several frame timeouts go by: the waiting line keeps its connection.
+    QDeadlineTimer past(1000);
+    waitUntil([&] { return past.hasExpired(); }, 2000);
+    m_server.release();
+    ASSERT_TRUE(sender.finish());
+    EXPECT_EQ(sender.result(), SendResult::Delivered);
+    ASSERT_EQ(m_received.size(), 1u);
+}
+
+TEST_F(CommandTransportTest, AfterAFailedAcceptTheServerListensAgain) {
+    // Every free descriptor taken by connections waiting to be accepted: the accept then fails with EMFILE,
+    // and the local server closes its socket and removes the file.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int highest = 0;
+    for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+        highest = std::max(highest, name.toInt());
+    struct rlimit low = saved;
+    low.rlim_cur = rlim_t(highest + 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> clients;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, QFile::encodeName(m_path).constData(), sizeof(addr.sun_path) - 1);
+    // Three connections wait to be accepted; then every free descriptor is taken.
+    for (int i = 0; i < 3; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        clients.push_back(fd);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    }
+    for (;;) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) break;
+        clients.push_back(fd);
+    }
+    const bool knockedOut = waitUntil([&] { return !m_server.isListening(); }, 5000);
+    for (int fd : clients) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(knockedOut) << "the accept never failed";
+
+    bool restored = false;
+    QObject::connect(&m_server, &CommandServer::listeningRestored, [&] { restored = true; });
+    ASSERT_TRUE(waitUntil([&] { return restored; }, platform::kCommandRelistenMs * 10));
+    EXPECT_TRUE(QFileInfo::exists(m_path));
+    SenderThread sender(1, U("WM_DATADISP;"), m_path);
+    ASSERT_TRUE(sender.finish());
+    EXPECT_EQ(sender.result(), SendResult::Delivered);
+}
+
+TEST_F(CommandTransportTest, ARemovedSocketFileIsMadeAgain) {
+    ASSERT_TRUE(QFile::remove(m_path));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(m_path); }, platform::kCommandRelistenMs * 10));
+    SenderThread sender(1, U("WM_DATADISP;"), m_path);
+    ASSERT_TRUE(sender.finish());
+    EXPECT_EQ(sender.result(), SendResult::Delivered);
 }
 
 TEST(CommandTransport, TheKeyFollowsTheApplicationDataFolder) {

@@ -18,7 +18,7 @@ public:
         m_server->setHandler([this](quint32 value, const QString& text) {
             QMutexLocker lock(&m_mutex);
             m_frames.append(QStringLiteral("%1:").arg(value) + text);
-            return quint32(0);  // every line taken
+            return quint32(platform::CommandAnswer::Taken);
         });
         m_server->moveToThread(&m_thread);
         m_thread.start();

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <csignal>
 #include <vector>
 
 namespace testsupport {
@@ -64,6 +65,18 @@ public:
     qint64 processId() const { return m_process.processId(); }
     // Waits until the process has ended by other means (a kill from the test).
     void waitUntilEnded() { m_process.waitForFinished(60000); }
+    // Sends `signal` to the program and waits, bounded, for it to end; true when it ended by itself (not killed
+    // by the signal) with exit code 0.
+    bool endWithSignal(int signal) {
+        if (m_process.state() != QProcess::Running) return false;
+        ::kill(static_cast<pid_t>(m_process.processId()), signal);
+        if (!m_process.waitForFinished(60000)) return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+    QString workFilePath(const QString& name) const {
+        return m_appData + QStringLiteral("/sorvane/estimate_tv7/temp/") + name;
+    }
 
     // The rows of the open sheet's work file, as written after the last handled line.
     std::vector<TItemRecord> sheetRows() const {

@@ -46,7 +46,7 @@ protected:
 
     LineSender m_oldSender;
     QStringList m_lines;
-    platform::SendResult m_answer = platform::SendResult::Delivered;
+    SendOutcome m_answer = platform::SendResult::Delivered;
 };
 
 TEST_F(QuaddleLogicTest, ListsTheMainGroupsOfATabAndTheAccessoriesOfTheCategory) {
@@ -191,6 +191,32 @@ TEST_F(QuaddleLogicTest, WithoutTheMainWindowTheUserIsToldAndTheEntriesStay) {
     EXPECT_EQ(out.linesSent, 0);
     EXPECT_FALSE(out.clearEntries);
     EXPECT_EQ(out.messages, QStringList{NoMainWindowText()});
+}
+
+TEST_F(QuaddleLogicTest, ALineTheMainWindowDidNotTakeKeepsTheEntriesAndSaysWhy) {
+    struct Case { const char* what; quint32 answer; const char* why; };
+    const Case cases[] = {
+        {"breakdown list shown", platform::CommandAnswer::BreakdownShown, "内訳一覧表を表示しています"},
+        {"work state not written", platform::CommandAnswer::NotWritten, "作業データを書き込めませんでした"},
+        {"page that takes no lines", platform::CommandAnswer::NotOnThisPage, "現在の画面では明細を受け付けられません"},
+        {"refused", platform::CommandAnswer::Refused, "明細を受け付けませんでした (4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_lines.clear();
+        m_answer = SendOutcome(platform::SendResult::NotTaken, c.answer);
+        QuaddleLogic logic = logicFor("0;1;0;;1;;", 1);
+        QuaddleEntries e = entries(1, 500, 300, "10", "10");
+        e.accessoryIds = {idOf(1, 5, "25t")};
+        const QuaddleSendOutcome out = logic.sendAllLines(e, {});
+        // The main line went and was not taken: its accessories are not sent after it.
+        EXPECT_EQ(m_lines.size(), 1);
+        EXPECT_EQ(out.linesSent, 0);
+        EXPECT_FALSE(out.clearEntries);
+        ASSERT_EQ(out.messages.size(), 1);
+        EXPECT_TRUE(out.messages[0].contains(U(c.why))) << out.messages[0].toStdString();
+        EXPECT_TRUE(out.messages[0].endsWith(U("明細は転記されていません。")));
+    }
 }
 
 TEST_F(QuaddleLogicTest, AMissingGaugeOffersTheGroupsSizes) {

@@ -43,12 +43,12 @@ TEST(CommandDispatchTest, EveryWordOnTheEstimatePage) {
         {"WM_DATADISP", false, CommandOutcome::Done, {QStringLiteral("ShowTotals 0"), QStringLiteral("DATADISP")}},
         {"WM_DATADISP", true, CommandOutcome::Done, {QStringLiteral("ShowTotals 1"), QStringLiteral("UCHIWAKE_DATADISP")}},
         {"WM_DATAWRITE", false, CommandOutcome::Done, {und, QStringLiteral("ShowTotals 0"), QStringLiteral("select 2-2"), wrk}},
-        {"WM_DATAWRITE", true, CommandOutcome::Ignored, {}},
+        {"WM_DATAWRITE", true, CommandOutcome::BreakdownShown, {}},
         {"WM_DATAWRITE_DISP", false, CommandOutcome::Done, {und, QStringLiteral("ShowTotals 0"), QStringLiteral("select 2-2")}},
         {"WM_MULTIWRITE", false, CommandOutcome::Done, {und, QStringLiteral("ShowTotals 0"), QStringLiteral("select 2-2")}},
         {"WM_CALCDATA", false, CommandOutcome::Done,
          {und, QStringLiteral("ShowTotals 0"), QStringLiteral("select 2-2"), wrk, QStringLiteral("DATADISP")}},
-        {"WM_CALCDATA", true, CommandOutcome::Ignored, {}},
+        {"WM_CALCDATA", true, CommandOutcome::BreakdownShown, {}},
         {"WM_UNDOWRITE", false, CommandOutcome::Done, {und}},
         {"WM_UNDORECORD", true, CommandOutcome::Done, {und}},
         {"WM_SAVERECORD", false, CommandOutcome::Done, {wrk}},
@@ -118,6 +118,60 @@ TEST(CommandDispatchTest, CloseAndInitializeGoThroughTheWindowsOwnQuestions) {
     EXPECT_TRUE(t.calls.isEmpty());   // no reset behind the window's back
 }
 
+TEST(CommandDispatchTest, TheAnswerSaysWhetherTheLineWasTaken) {
+    struct Case { const char* what; CommandOutcome outcome; quint32 answer; };
+    const Case cases[] = {
+        {"taken", CommandOutcome::Done, 0},
+        {"not a command line", CommandOutcome::NotForUs, 1},
+        {"not on this page", CommandOutcome::Ignored, 2},
+        {"breakdown list shown", CommandOutcome::BreakdownShown, 3},
+        {"refused", CommandOutcome::Refused, 4},
+        {"work state not written", CommandOutcome::NotWritten, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CommandAnswerOf(c.outcome), c.answer);
+    }
+}
+
+TEST(CommandDispatchTest, AFailedWorkStateWriteLeavesTheSheetAsItWasAndSaysSo) {
+    struct Case { const char* what; const char* word; int failFrom; QStringList calls; };
+    const QString und = QStringLiteral("SAVERECORD UND"), wrk = QStringLiteral("SAVERECORD WRK");
+    const Case cases[] = {
+        // The snapshot before the line cannot be written: nothing is changed at all.
+        {"snapshot", "WM_DATAWRITE", 1, {und}},
+        // The line is written and the work state after it cannot be: the sheet goes back to its snapshot.
+        {"work state", "WM_DATAWRITE", 2,
+         {und, QStringLiteral("ShowTotals 0"), QStringLiteral("select 2-2"), wrk, QStringLiteral("ShowTotals 0"),
+          QStringLiteral("select 1-1"), und}},
+        {"work state of WM_CALCDATA", "WM_CALCDATA", 2,
+         {und, QStringLiteral("ShowTotals 0"), QStringLiteral("select 2-2"), wrk, QStringLiteral("ShowTotals 0"),
+          QStringLiteral("select 1-1"), und}},
+        {"WM_SAVERECORD", "WM_SAVERECORD", 1, {wrk}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeLineEntryTarget t;
+        t.ds.Items.push_back(TItemRecord());
+        t.ds.Items[1].Name = QStringLiteral("kept");
+        const quint64 writes = t.writes;
+        t.failWritesFrom = c.failFrom;
+        EXPECT_EQ(WMCopyData(t, line(c.word), 1), CommandOutcome::NotWritten);
+        EXPECT_EQ(t.calls, c.calls);
+        ASSERT_EQ(t.rowCount(), 1);
+        EXPECT_EQ(t.ds.Items[1].Name, QStringLiteral("kept"));
+        EXPECT_EQ(t.notes.size(), 1);
+        EXPECT_EQ(t.writes, writes);
+    }
+}
+
+TEST(CommandDispatchTest, ALineTheTakeoffPageCannotTakeIsNotAnsweredAsTaken) {
+    FakeLineEntryTarget t;
+    t.shownPage = kTakeoffPage;
+    t.pickupTakes = false;
+    EXPECT_EQ(WMCopyData(t, line("WM_DATAWRITE"), 1), CommandOutcome::Ignored);
+}
+
 TEST(CommandDispatchTest, KeitoActsInEitherView) {
     for (bool breakdown : {false, true}) {
         SCOPED_TRACE(breakdown);
@@ -159,6 +213,14 @@ TEST_F(CommandPathTest, FileSelectOpensOnlyEstimateFilesThroughTheWindow) {
         EXPECT_EQ(t.opened.size(), c.accepted ? 1 : 0);
         EXPECT_EQ(platform::beepCount(), c.accepted ? 0 : 1);
     }
+}
+
+TEST_F(CommandPathTest, AFileTheWindowDoesNotOpenIsAnsweredAsRefused) {
+    FakeLineEntryTarget t;
+    t.openAnswer = false;   // a file that is no estimate, or the save question not passed
+    EXPECT_EQ(WMCopyData(t, QStringLiteral("WM_FILESELECT;") + make(QStringLiteral("b.est2")) + QStringLiteral(";"), 1),
+              CommandOutcome::Refused);
+    EXPECT_EQ(t.opened.size(), 1);
 }
 
 TEST_F(CommandPathTest, SaveCompNeverWritesFromTheSocket) {

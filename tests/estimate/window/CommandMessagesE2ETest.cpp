@@ -12,10 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <csignal>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,120 @@ TEST_F(CommandMessagesE2ETest, EachLineIsInTheWorkFileWhenTheSendReturns) {
     EXPECT_EQ(sheetRows(), settled);
     // The window still answers afterwards.
     EXPECT_EQ(platform::SendCommandMessage(1, QStringLiteral("WM_DATADISP;")), platform::SendResult::Delivered);
+}
+
+// Sends one frame and returns the answer code; `result` gets the send's result.
+quint32 answerTo(const QString& text, platform::SendResult* result = nullptr, quint32 dataValue = 1) {
+    quint32 answer = 0xffffffffu;
+    const platform::SendResult r = platform::SendCommandMessage(dataValue, text, 60000, QString(), &answer);
+    if (result) *result = r;
+    return answer;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(CommandMessagesE2ETest, TheAnswerSaysWhetherTheLineWasTaken) {
+    ASSERT_TRUE(start()) << tovanel.errorOutput().toStdString();
+    const QString sheetFile = tovanel.workFilePath(QStringLiteral("WITEM1.WRK"));
+
+    platform::SendResult result = platform::SendResult::Failed;
+    EXPECT_EQ(answerTo(line(U("角ダクト"), QStringLiteral("1")), &result), platform::CommandAnswer::Taken);
+    EXPECT_EQ(result, platform::SendResult::Delivered);
+    const QByteArray written = fileBytes(sheetFile);
+
+    struct Case { const char* what; QString text; quint32 dataValue; quint32 answer; };
+    const QString notAnEstimate = m_appData.path() + QStringLiteral("/notes.est2");
+    {
+        QFile f(notAnEstimate);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("hello;world;\r\n");
+    }
+    const Case cases[] = {
+        {"another data value", line(U("丸ダクト"), QStringLiteral("1")), 2, platform::CommandAnswer::NotACommandLine},
+        {"an unknown word", QStringLiteral("WM_NO_SUCH_WORD;"), 1, platform::CommandAnswer::NotOnThisPage},
+        {"a file that is no estimate", QStringLiteral("WM_FILESELECT;") + notAnEstimate + QStringLiteral(";"), 1,
+         platform::CommandAnswer::Refused},
+        {"a save asked from outside", QStringLiteral("WM_SAVECOMP;") + m_appData.path() + QStringLiteral("/x.est2;"),
+         1, platform::CommandAnswer::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(answerTo(c.text, &result, c.dataValue), c.answer);
+        EXPECT_EQ(result, platform::SendResult::NotTaken);
+        EXPECT_EQ(fileBytes(sheetFile), written);
+    }
+
+    // The breakdown list shown: a priced line is dropped and said to be.
+    ASSERT_EQ(answerTo(QStringLiteral("WM_ITEM_DATADISP;")), platform::CommandAnswer::Taken);
+    EXPECT_EQ(answerTo(line(U("チャンバー"), QStringLiteral("1")), &result), platform::CommandAnswer::BreakdownShown);
+    EXPECT_EQ(result, platform::SendResult::NotTaken);
+    EXPECT_EQ(fileBytes(sheetFile), written);
+}
+
+TEST_F(CommandMessagesE2ETest, ALineWhoseWorkStateCannotBeWrittenIsNotTakenAndCanBeSentAgain) {
+    ASSERT_TRUE(start()) << tovanel.errorOutput().toStdString();
+    const std::vector<TItemRecord> before = sheetRows();
+    for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(answerTo(QStringLiteral("WM_AUTODOWN;")), 0u);
+    // Every snapshot the next levels could take is a folder: the work state cannot be written.
+    QStringList blocked;
+    for (int level = 1; level <= 200; ++level) {
+        const QString path = tovanel.workFilePath(QStringLiteral("%1WITEM1.UND").arg(level));
+        if (QFileInfo::exists(path)) continue;
+        ASSERT_TRUE(QDir().mkpath(path));
+        blocked << path;
+    }
+    const QString duct = line(U("角ダクト"), QStringLiteral("2"));
+    EXPECT_EQ(answerTo(duct), platform::CommandAnswer::NotWritten);
+    EXPECT_EQ(rowKinds(sheetRows()), rowKinds(before));
+
+    for (const QString& path : blocked) QDir(path).removeRecursively();
+    EXPECT_EQ(answerTo(duct), platform::CommandAnswer::Taken);
+    const std::vector<TItemRecord> after = sheetRows();
+    EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                            [](const TItemRecord& r) { return r.Name.startsWith(U("角ダクト;")); }),
+              1);
+    EXPECT_EQ(after.size(), before.size() + 1);
+}
+
+TEST_F(CommandMessagesE2ETest, TheSocketAnswersAfterMoreConnectionsThanItHoldsAndAfterAStuckOne) {
+    ASSERT_TRUE(start()) << tovanel.errorOutput().toStdString();
+    // A program that opens connections and never uses them, one of them stopping in the middle of a frame.
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < platform::kMaxCommandConnections + 16; ++i) {
+        auto s = std::make_unique<QLocalSocket>();
+        s->connectToServer(platform::commandServerPath());
+        ASSERT_TRUE(s->waitForConnected(10000)) << i;
+        if (i == 0) {
+            s->write(QByteArray("\x01\x00\x00\x00\x40\x00", 6));
+            s->flush();
+        }
+        idle.push_back(std::move(s));
+    }
+    platform::SendResult result = platform::SendResult::Failed;
+    EXPECT_EQ(answerTo(QStringLiteral("WM_DATADISP;"), &result), platform::CommandAnswer::Taken);
+    EXPECT_EQ(result, platform::SendResult::Delivered);
+    // The stuck connection is closed in its time; the socket keeps answering.
+    ASSERT_TRUE(idle.front()->state() == QLocalSocket::UnconnectedState ||
+                idle.front()->waitForDisconnected(platform::kCommandFrameTimeoutMs * 4));
+    EXPECT_EQ(answerTo(QStringLiteral("WM_DATADISP;")), platform::CommandAnswer::Taken);
+}
+
+TEST_F(CommandMessagesE2ETest, ATerminationSignalEndsLikeACloseWithoutTheQuestion) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(start()) << tovanel.errorOutput().toStdString();
+        const QString head = tovanel.workFilePath(QStringLiteral("HEAD.WRK"));
+        ASSERT_TRUE(QFile::remove(head));
+        ASSERT_TRUE(tovanel.endWithSignal(signal)) << tovanel.errorOutput().toStdString();
+        // The work state written, the socket and the lock gone, as after a close.
+        EXPECT_TRUE(QFileInfo::exists(head));
+        EXPECT_FALSE(QFileInfo::exists(platform::commandServerPath()));
+        EXPECT_FALSE(QFileInfo::exists(platform::instanceLockPath()));
+        EXPECT_FALSE(tovanel.errorOutput().contains(U("編集中のデータを保存しますか？")));
+    }
 }
 
 }  // namespace

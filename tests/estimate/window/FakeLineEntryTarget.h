@@ -82,17 +82,26 @@ public:
         calls << QStringLiteral("CursorUp");
     }
     void showSheetName(const QString& name) override { sheetName = name; }
-    void SAVERECORD(const QString& kind) override {
+    // The work-state writes from the n-th one on fail (0: none fails), as on a full disk.
+    int failWritesFrom = 0;
+    int writeAttempts = 0;
+    bool writeFails() { return failWritesFrom > 0 && ++writeAttempts >= failWritesFrom; }
+
+    bool SAVERECORD(const QString& kind) override {
         calls << QStringLiteral("SAVERECORD ") + kind;
+        if (writeFails()) return false;
         if (kind == QLatin1String("WRK")) {
             ++writes;
             level = ++count;
         }
         snapshots[level] = ds.Items;
+        return true;
     }
-    void Saveitem(const QString& kind) override {
+    bool Saveitem(const QString& kind) override {
         calls << QStringLiteral("Saveitem ") + kind;
+        if (writeFails()) return false;
         if (kind == QLatin1String("WRK")) ++writes;
+        return true;
     }
     quint64 workStateWrites() const override { return writes; }
     qint32 loadedSheet() const override { return loaded; }
@@ -103,11 +112,20 @@ public:
         calls << QStringLiteral("reload %1").arg(sheet);
     }
     qint32 loaded = 1;
-    void openEstimateFile(const QString& path) override { opened << path; }
+    bool openEstimateFile(const QString& path) override {
+        opened << path;
+        return openAnswer;
+    }
+    bool openAnswer = true;
     void newEstimate() override { ++newEstimates; }
     void closeWindow() override { ++closes; }
     void saveCompReceived(const QString& path) override { savedTo << path; }
-    void pickupDataWrite(const QString& line) override { pickupLines << line; }
+    bool pickupDataWrite(const QString& line) override {
+        if (!pickupTakes) return false;
+        pickupLines << line;
+        return true;
+    }
+    bool pickupTakes = true;
     void statusNote(const QString& text) override { notes << text; }
     void confirm(const QString& text) override { confirmations << text; }
 

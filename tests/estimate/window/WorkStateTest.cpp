@@ -5,8 +5,10 @@
 
 #include "estimate/data/Est2Writer.h"
 #include "estimate/data/EstimateDatabase.h"
+#include "estimate/data/EstimateFileCheck.h"
 #include "estimate/data/RecordCodec.h"
 #include "estimate/data/WorkFiles.h"
+#include "platform/Cp932.h"
 #include "platform/LineFile.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
@@ -15,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -277,8 +282,8 @@ TEST_F(WorkStateTest, OpeningAFileStartsANewHistory) {
 class WorkStateTarget : public FakeLineEntryTarget {
 public:
     explicit WorkStateTarget(WorkState*& ws) : m_ws(ws) {}
-    void SAVERECORD(const QString& kind) override { m_ws->SAVERECORD(kind); }
-    void Saveitem(const QString& kind) override { m_ws->Saveitem(kind); }
+    bool SAVERECORD(const QString& kind) override { return m_ws->SAVERECORD(kind); }
+    bool Saveitem(const QString& kind) override { return m_ws->Saveitem(kind); }
     quint64 workStateWrites() const override { return m_ws->workStateWrites(); }
     qint32 loadedSheet() const override { return m_ws->loadedSheet(); }
     void reloadSheet(qint32 sheet) override { m_ws->LoadSheetRows(sheet); }
@@ -457,6 +462,192 @@ TEST_F(WorkStateTest, ThePreviousRunsBackupSurvivesTheStartAndCanBeRead) {
     prompt.answerMessage(PromptAnswer::Yes);   // the previous run's backup
     run2.N42Click();
     EXPECT_EQ(names(next.Items), (QStringList{U("from the crashed run")}));
+}
+
+// ---- a work state that cannot be written ----
+
+class LineWriteFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wsPointer = &ws;
+        QDir().mkpath(WorkTempFolder());
+        t.ds.Breakdown[1].Name = U("section");
+        ws.ResetEditState();
+        t.ds.Items.push_back(row(U("kept row")));
+        t.ShowTotals(0);   // the sheet as the window shows it: recalculated, with its title row
+        ASSERT_TRUE(ws.SAVERECORD(QStringLiteral("WRK")));
+    }
+    // The snapshot the next level would be written to is a folder: that write fails, as on a full disk.
+    QString blockNextSnapshot() {
+        const QString path = WorkState::ItemSnapshotPath(ws.undoCount() + 1, 1);
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+
+    testsupport::TempAppData appData;
+    testsupport::ScriptedPrompt prompt;
+    FakeWindow window;
+    WorkState* wsPointer = nullptr;
+    WorkStateTarget t{wsPointer};
+    WorkState ws{t.ds, window};
+};
+
+TEST_F(LineWriteFailureTest, TheLineIsTakenBackOutAndASecondSendingWritesItOnce) {
+    const int count = ws.undoCount();
+    const QStringList rows = names(t.ds.Items);
+    const QStringList fileRows = fileRowNames(ItemWorkPath(1));
+    ASSERT_TRUE(rows.contains(U("kept row")));
+    const int below = int(t.ds.Items.size());
+    const QString blocked = blockNextSnapshot();
+    t.top = t.bottom = below;
+    EXPECT_FALSE(Data_in(t, PricedLine(QStringLiteral("WM_DATAWRITE"), U("duct")), 1, 1));
+    // The sheet, its work file and the undo history are as before the line.
+    EXPECT_EQ(names(t.ds.Items), rows);
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), fileRows);
+    EXPECT_EQ(ws.undoCount(), count);
+    EXPECT_EQ(t.notes.size(), 1);
+    EXPECT_EQ(t.top, below);
+
+    // The disk has room again; the sender sends the line it kept.
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    EXPECT_TRUE(Data_in(t, PricedLine(QStringLiteral("WM_DATAWRITE"), U("duct")), 1, 1));
+    EXPECT_EQ(names(t.ds.Items), rows + QStringList{U("duct")});
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), fileRows + QStringList{U("duct;spec")});
+    EXPECT_EQ(ws.undoCount(), count + 1);
+}
+
+TEST_F(LineWriteFailureTest, EachWriterReportsAFileItCouldNotWrite) {
+    // HEAD.WRK as a folder: every writer that writes it says so.
+    ASSERT_TRUE(QFile::remove(HeadWorkPath()));
+    ASSERT_TRUE(QDir().mkpath(HeadWorkPath()));
+    EXPECT_FALSE(ws.SAVERECORD(QStringLiteral("UND")));
+    EXPECT_FALSE(ws.Saveitem(QStringLiteral("WRK")));
+    EXPECT_FALSE(ws.HeadWrite());
+    EXPECT_FALSE(ws.WriteWorkFiles());
+    EXPECT_TRUE(ws.Saveitem(QStringLiteral("UND")));
+}
+
+// ---- files that are no estimate ----
+
+// Every file under temp/ with its bytes, but the scratch export the unsaved-change check writes before its
+// question (it is no part of the estimate).
+std::map<QString, QByteArray> workFilesOnDisk() {
+    std::map<QString, QByteArray> files;
+    const QDir dir(WorkTempFolder());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.compare(QStringLiteral("datacheck.est2"), Qt::CaseInsensitive) == 0) continue;
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly)) files[name] = f.readAll();
+    }
+    return files;
+}
+
+class BadEstimateFileTest : public WorkStateTest {
+protected:
+    void SetUp() override {
+        WorkStateTest::SetUp();
+        addRow(U("kept row"));
+        folder = appData.path() + QStringLiteral("/files");
+        QDir().mkpath(folder);
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = folder + QLatin1Char('/') + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    QString folder;
+};
+
+TEST_F(BadEstimateFileTest, IsRefusedWithItsNameAndWhyAndTheOpenEstimateStaysAsItWas) {
+    // A valid est2 estimate to cut short and to spoil: the open one, written out.
+    const QString goodPath = folder + QStringLiteral("/good.est2");
+    ASSERT_TRUE(ExportEst2(ds, goodPath, 0, false));
+    const QByteArray good = platform::readAllBytes(goodPath);
+    ASSERT_TRUE(good.contains("</EOF>"));
+    QByteArray badField = good;
+    badField.replace("[KEYCODE]=", "[KEYCODE]=x");
+    ASSERT_NE(badField, good);
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    for (int i = 0; i < 200; ++i) png += char((i * 37) & 0xff);
+
+    struct Case { const char* what; QString path; const char* why; bool withPath; };
+    const std::vector<Case> cases = {
+        {"missing", folder + QStringLiteral("/gone.est2"), "ファイルが見つかりません。", true},
+        {"empty", write(QStringLiteral("empty.est2"), QByteArray()), "ファイルが空です。", true},
+        {"binary", write(QStringLiteral("picture.est2"), png), "見積データファイル (est2) ではありません。", true},
+        {"text without est2 sections", write(QStringLiteral("notes.est2"), "[TITLE]=x\r\nhello;world;\r\n"),
+         "見積データファイル (est2) ではありません。", true},
+        {"cut at half its bytes", write(QStringLiteral("half.est2"), good.left(good.size() / 2)),
+         "ファイルが途中で切れています", true},
+        {"a folder", folder, "ファイルではありません。", true},
+        {"a first-version file shorter than its head", write(QStringLiteral("old.est"), QByteArray(100, 'x')),
+         "旧形式の見積ファイル (est) ではありません", true},
+        {"a valid est2 with one bad field", write(QStringLiteral("badfield.est2"), badField),
+         "は有効な整数値ではありません。", false},
+    };
+    const auto before = workFilesOnDisk();
+    ASSERT_FALSE(before.empty());
+    // The three ways in: the command line's (Direct_read), the command word's and the menu's.
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> ways = {
+        {"command line", [&](const QString& p) { EXPECT_FALSE(ws.Direct_read(p)); }},
+        {"command word", [&](const QString& p) { EXPECT_FALSE(ws.OpenEstimateFile(p)); }},
+        {"menu", [&](const QString& p) {
+             prompt.answerFile(p);
+             ws.ActionFileOpenExecute();
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [way, open] : ways) {
+            SCOPED_TRACE(std::string(c.what) + " / " + way);
+            prompt.clear();
+            open(c.path);
+            const QString shown = prompt.texts().join(QLatin1Char('\n'));
+            EXPECT_TRUE(shown.contains(U(c.why))) << shown.toStdString();
+            if (c.withPath) EXPECT_TRUE(shown.contains(c.path)) << shown.toStdString();
+            EXPECT_EQ(names(ds.Items), QStringList{U("kept row")});
+            EXPECT_TRUE(workFilesOnDisk() == before);
+            EXPECT_TRUE(ws.rememberedFile().isEmpty());
+        }
+    }
+}
+
+TEST_F(BadEstimateFileTest, AGoodFileStillOpens) {
+    const QString path = folder + QStringLiteral("/good.est2");
+    ASSERT_TRUE(ExportEst2(ds, path, 0, false));
+    addRow(U("added later"));
+    EXPECT_TRUE(CheckEstimateFile(path).ok()) << CheckEstimateFile(path).message.toStdString();
+    EXPECT_TRUE(ws.OpenEstimateFile(path));
+    EXPECT_EQ(names(ds.Items), QStringList{U("kept row")});
+    EXPECT_EQ(ws.rememberedFile(), path);
+}
+
+TEST_F(BadEstimateFileTest, AMissingBackupIsSaidBeforeAnyQuestion) {
+    QFile::remove(WorkState::BackupFilePath());
+    QFile::remove(WorkState::PreviousBackupFilePath());
+    const auto before = workFilesOnDisk();
+    prompt.clear();
+    ws.N42Click();
+    const QString shown = prompt.texts().join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(U("ファイルが見つかりません。"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(U("編集中のデータを保存しますか？")));
+    EXPECT_EQ(names(ds.Items), QStringList{U("kept row")});
+    EXPECT_TRUE(workFilesOnDisk() == before);
+}
+
+TEST_F(BadEstimateFileTest, ADamagedBackupIsRefusedAndTheEstimateKept) {
+    // A backup cut off in the middle, as a crash while another program wrote it might leave.
+    const QByteArray backup = platform::readAllBytes(WorkState::BackupFilePath());
+    ASSERT_TRUE(backup.contains("</EOF>"));
+    QFile::remove(WorkState::PreviousBackupFilePath());
+    ASSERT_TRUE(platform::writeFileAtomically(WorkState::BackupFilePath(), backup.left(backup.size() / 2)));
+    const auto before = workFilesOnDisk();
+    prompt.clear();
+    ws.N42Click();
+    EXPECT_TRUE(prompt.texts().join(QLatin1Char('\n')).contains(U("ファイルが途中で切れています")));
+    EXPECT_EQ(names(ds.Items), QStringList{U("kept row")});
+    EXPECT_TRUE(workFilesOnDisk() == before);
 }
 
 }  // namespace

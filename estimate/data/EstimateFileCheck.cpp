@@ -1,0 +1,74 @@
+#include "estimate/data/EstimateFileCheck.h"
+
+#include "estimate/data/Est2Reader.h"
+#include "estimate/data/Version1Import.h"
+#include "platform/Cp932.h"
+#include "platform/LineFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+EstimateFileCheck refused(EstimateFileCheck::Problem problem, const QString& path, const QString& why) {
+    return {problem, QStringLiteral("%1\r\n%2\r\n見積データは読み込まれていません。").arg(path, why)};
+}
+
+EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
+    const QStringList lines = platform::splitLines(platform::decodeCp932(bytes));
+    static const QLatin1StringView kSectionTags[] = {
+        QLatin1StringView("<TITLE>"),  QLatin1StringView("</TITLE>"), QLatin1StringView("<ITEM>"),
+        QLatin1StringView("<DATA>"),   QLatin1StringView("<PICKUP>"), QLatin1StringView("<CONFIG>"),
+        QLatin1StringView("<DAIKA>"),
+    };
+    bool anySection = false;
+    bool closed = false;
+    for (const QString& line : lines) {
+        if (line == QLatin1StringView("</EOF>")) closed = true;
+        for (const QLatin1StringView tag : kSectionTags)
+            if (line == tag) anySection = true;
+    }
+    if (!anySection)
+        return refused(EstimateFileCheck::Problem::NotAnEstimate, path,
+                       QStringLiteral("見積データファイル (est2) ではありません。"));
+    if (!closed)
+        return refused(EstimateFileCheck::Problem::CutOff, path,
+                       QStringLiteral("ファイルが途中で切れています (終わりの </EOF> がありません)。"));
+    Est2Reader reader;
+    if (!reader.read(bytes)) return {EstimateFileCheck::Problem::BadContent, reader.errorString()};
+    return {};
+}
+
+EstimateFileCheck checkVersion1(const QString& path, const QByteArray& bytes) {
+    if (bytes.size() < Version1Reader::HeadSize)
+        return refused(EstimateFileCheck::Problem::NotAnEstimate, path,
+                       QStringLiteral("旧形式の見積ファイル (est) ではありません (%1 バイトしかありません)。")
+                           .arg(bytes.size()));
+    Version1Reader reader;
+    if (!reader.read(QByteArrayView(bytes)))
+        return {EstimateFileCheck::Problem::BadContent,
+                QStringLiteral("旧形式の見積ファイルを読み込めませんでした。\r\n%1\r\n%2").arg(path, reader.errorString())};
+    return {};
+}
+
+}  // namespace
+
+bool IsVersion1EstimatePath(const QString& path) {
+    return path.endsWith(QLatin1String(".EST")) || path.endsWith(QLatin1String(".est"));
+}
+
+EstimateFileCheck CheckEstimateFile(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return refused(EstimateFileCheck::Problem::Missing, path, QStringLiteral("ファイルが見つかりません。"));
+    if (!info.isFile())
+        return refused(EstimateFileCheck::Problem::NotAFile, path, QStringLiteral("ファイルではありません。"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(EstimateFileCheck::Problem::Unreadable, path,
+                       QStringLiteral("ファイルを読み込めません (%1)。").arg(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return refused(EstimateFileCheck::Problem::Empty, path, QStringLiteral("ファイルが空です。"));
+    return IsVersion1EstimatePath(path) ? checkVersion1(path, bytes) : checkEst2(path, bytes);
+}
