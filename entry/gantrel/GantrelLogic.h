@@ -56,8 +56,9 @@ struct GantrelEntries {
 struct GantrelSendOutcome {
     QString message;                                 // why no line was built; empty when one was
     bool itemChanged = false;                        // the clicked item is no longer under its key
-    std::optional<platform::SendResult> sendResult;  // set when a line went to the main window
-    bool isDelivered() const { return sendResult == platform::SendResult::Delivered; }
+    std::optional<SendOutcome> sendResult;  // set when a line went to the main window
+    // Delivered and taken by the main window.
+    bool isDelivered() const { return sendResult && sendResult->result == platform::SendResult::Delivered; }
 };
 
 class GantrelLogic {

@@ -174,4 +174,26 @@ TEST(SendTransferLine, WithoutTheMainWindowTheUserIsToldAndNothingArrives) {
     EXPECT_TRUE(prompt.texts().join(QString()).contains(U("積算プログラムが起動していません")));
 }
 
+TEST(SendTransferLine, EveryEndButATakenLineIsSaidAndSaysTheLineWasNotSent) {
+    struct Case { const char* what; SendOutcome outcome; const char* text; };
+    const Case cases[] = {
+        {"taken", {platform::SendResult::Delivered, 0}, ""},
+        {"no main program", {platform::SendResult::NoWindow, 0}, "積算プログラムが起動していません"},
+        {"no answer", {platform::SendResult::Failed, 0}, "積算プログラムが応答しません"},
+        {"breakdown list", {platform::SendResult::NotTaken, platform::CommandAnswer::BreakdownShown}, "内訳一覧表"},
+        {"not written", {platform::SendResult::NotTaken, platform::CommandAnswer::NotWritten}, "書き込めませんでした"},
+        {"an answer this program does not know", {platform::SendResult::NotTaken, 77}, "(77)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = SendFailureText(c.outcome);
+        if (*c.text == 0) {
+            EXPECT_TRUE(text.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(text.contains(U(c.text))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(U("明細は転記されていません。")));
+    }
+}
+
 }  // namespace

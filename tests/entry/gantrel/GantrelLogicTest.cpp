@@ -282,7 +282,7 @@ TEST_F(GantrelLogicTest, ALineTheMainWindowDidNotTakeIsReportedAsNotDelivered) {
     const GantrelSendOutcome out = logic.sendOutletLine(entries(itemAt(logic, 0, 0), 0, "300", "500", "1", "1"));
     EXPECT_TRUE(out.message.isEmpty());
     ASSERT_TRUE(out.sendResult.has_value());
-    EXPECT_EQ(*out.sendResult, platform::SendResult::NoWindow);
+    EXPECT_EQ(out.sendResult->result, platform::SendResult::NoWindow);
     EXPECT_FALSE(out.isDelivered());
     EXPECT_EQ(m_lines.size(), 1);
 }
