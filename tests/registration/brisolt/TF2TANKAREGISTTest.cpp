@@ -146,3 +146,42 @@ TEST_F(BrisoltForm, RefusedBackupLeavesBothDatabasesAlone) {
     EXPECT_EQ(allRows(m_db), before);
     EXPECT_EQ(child<QListWidget>("CheckListBox1")->count(), 3);
 }
+
+TEST_F(BrisoltForm, SizeCommandsRefuseDuplicatesAndUndoRestores) {
+    auto* grid = child<TStrColGrid>("StrColGrid2");
+    const OutletMatrix loaded = m_form->item().matrix;
+    ASSERT_GE(loaded.count(), 3);
+    grid->moveCurrent(1, 1, false);
+    const struct {
+        const char* typed;
+        const char* message;  // nullptr: taken
+    } cases[] = {
+        {"abc", "数値ではありません"},
+        {"150", "値が適切ではありません"},  // the size of column 1 itself
+        {"200", "値が適切ではありません"},  // the size of column 2
+        {"175", nullptr},
+    };
+    for (const auto& c : cases) {
+        m_prompt.clear();
+        m_prompt.answerInput(QString::fromLatin1(c.typed));
+        m_form->InsertSizeExecute();
+        if (c.message) {
+            EXPECT_TRUE(m_prompt.sawText(QString::fromUtf8(c.message))) << c.typed;
+            EXPECT_EQ(m_form->item().matrix, loaded) << c.typed;
+        }
+    }
+    ASSERT_EQ(m_form->item().matrix.count(), loaded.count() + 1);
+    EXPECT_EQ(m_form->item().matrix.size(1), 175);
+    EXPECT_EQ(grid->cells(2, 0), QStringLiteral("175"));
+
+    // A changed size that another column has is refused.
+    grid->moveCurrent(1, 1, false);
+    m_prompt.clear();
+    m_prompt.answerInput(QStringLiteral("175"));
+    m_form->ChangeSizeExecute();
+    EXPECT_TRUE(m_prompt.sawText(QStringLiteral("同じサイズが存在します")));
+
+    m_form->ActionUndoExecute();
+    EXPECT_EQ(m_form->item().matrix, loaded);
+    EXPECT_EQ(grid->colCount(), loaded.count() + 1);
+}
