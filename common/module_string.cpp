@@ -1,5 +1,7 @@
 #include "common/module_string.h"
 
+#include "platform/Cp932.h"
+
 QString DigitsOnly(const QString& text) {
     QString out;
     out.reserve(text.size());
@@ -35,6 +37,22 @@ QString RemoveCrLf(const QString& text) {
     out.remove(QLatin1Char('\r'));
     out.remove(QLatin1Char('\n'));
     return out;
+}
+
+QString FieldText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char(';')) out += QChar(0xFF1B);   // "；"
+        else if (c == QLatin1Char('\t') || c.category() != QChar::Other_Control) out += c;
+    }
+    return out;
+}
+
+QString CutToCapacity(const QString& text, int capacity) {
+    const QByteArray bytes = platform::encodeCp932Cut(text, capacity);
+    if (bytes.size() == platform::encodeCp932(text).size()) return text;
+    return platform::decodeCp932(bytes);
 }
 
 const QStringList PrefectureNames = {

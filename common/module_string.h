@@ -17,5 +17,15 @@ QString MoneyText(Money amount);
 // The text with every CR and LF removed.
 QString RemoveCrLf(const QString& text);
 
+// A free text made fit to stand in one field of a ";"-separated line (row text files, est2, conf and list
+// files, transfer lines, command-line arguments): ";" becomes the full-width "；", so the text can never end its
+// field early and shift the fields after it, and line breaks and the other control characters are dropped, so
+// it can never end the line. The tab stays: it separates nothing in these files.
+QString FieldText(const QString& text);
+
+// `text` cut to `capacity` bytes of CP932 on a character boundary, as a record's short string holds it.
+// Characters CP932 cannot hold stay as they are when nothing had to be cut (the record writes them as "?").
+QString CutToCapacity(const QString& text, int capacity);
+
 // The 47 prefectures in the order of their JIS X 0401 codes: index 0 "北海道" .. index 46 "沖縄県".
 extern const QStringList PrefectureNames;

@@ -115,11 +115,6 @@ int LineRowType(Money netQuantity, Money submittedQuantity, bool amountColumnTex
 
 Money WholeYen(Money m) { return Money::fromInt(m.roundToIntHalfAway()); }
 
-QString FieldText(const QString& text) {
-    QString t = text;
-    return t.replace(QLatin1Char(';'), QChar(0xFF1B));
-}
-
 TransferLine::TransferLine(int fieldCount) {
     for (int i = 0; i < fieldCount; ++i) m_fields.append(QString());
     if (fieldCount > 0) m_fields[0] = QStringLiteral("WM_DATAWRITE");
@@ -129,7 +124,7 @@ void TransferLine::set(int field, const QString& text) {
     if (field < 1 || field > m_fields.size()) return;
     // A typed amount-column text or a name changed by the user may hold a ";"; left as it is, prices would land
     // in the wrong columns.
-    m_fields[field - 1] = FieldText(text);
+    m_fields[field - 1] = ::FieldText(text);
 }
 
 QString TransferLine::text() const {

@@ -4,6 +4,7 @@
 // sending, and the start of the registration tools. Plain logic: nothing here opens a window.
 
 #include "common/Money.h"
+#include "common/module_string.h"
 #include "platform/CommandTransport.h"
 
 #include <QString>
@@ -93,9 +94,8 @@ int LineRowType(Money netQuantity, Money submittedQuantity, bool amountColumnTex
 // fields as whole numbers only and would turn anything else into 0. Half a yen rounds away from zero.
 Money WholeYen(Money m);
 
-// `text` fit to be one ";"-terminated field: a ";" inside it would end the field early and shift every later one,
-// so it becomes the full-width "；".
-QString FieldText(const QString& text);
+// A field's text is made fit with FieldText of common/module_string: a ";" inside it would end the field early
+// and shift every later one, so it becomes the full-width "；", and a line break would end the line.
 
 // A "WM_DATAWRITE" line of `fieldCount` fields (field 1 the command word), every field followed by ";". A ";"
 // inside a field's text is written as the full-width "；", so the fields keep their places.

@@ -1,5 +1,7 @@
 #include "viewer/StyleLookups.h"
 
+#include "common/module_string.h"
+
 #include <cstdlib>
 
 namespace viewer {
@@ -163,11 +165,9 @@ std::optional<qint64> parseWhole(const QString& text) {
 }
 
 QString StyleTextValue(const QString& typed) {
-    QString s = typed;
+    // Style lines separate their values by "," as well as by ";".
+    QString s = ::FieldText(typed);
     s.replace(QLatin1Char(','), QChar(0xFF0C));
-    s.replace(QLatin1Char(';'), QChar(0xFF1B));
-    s.remove(QLatin1Char('\r'));
-    s.remove(QLatin1Char('\n'));
     return s;
 }
 

@@ -28,6 +28,20 @@ void RenumberRangesAfterInsert(std::vector<TItemRecord>& items, int r, int count
     }
 }
 
+void RenumberRangesAfterRemoval(std::vector<TItemRecord>& items, int r) {
+    const Money one = Money::fromInt(1);
+    for (size_t i = 1; i < items.size(); ++i) {
+        TItemRecord& row = items[i];
+        if (!IsRangeRowType(row.RowType)) continue;
+        if (row.NetQuantity > Money::fromInt(r)) {
+            row.NetQuantity -= one;
+            row.PresentQuantity -= one;
+        } else if (row.PresentQuantity >= Money::fromInt(r)) {
+            row.PresentQuantity -= one;
+        }
+    }
+}
+
 int FindRangeStart(const EstimateDataSet& ds, int row) {
     int start = 1;
     const int last = std::min<int>(row - 1, static_cast<int>(ds.Items.size()) - 1);

@@ -57,13 +57,6 @@ qint32 LineInt(const QString& text, qint32 fallback) {
     return static_cast<qint32>(v);
 }
 
-QString CutToCapacity(const QString& text, int capacity) {
-    const QByteArray bytes = platform::encodeCp932Cut(text, capacity);
-    // Keep characters CP932 cannot hold as they are when nothing had to be cut; the record writes them as "?".
-    if (bytes.size() == platform::encodeCp932(text).size()) return text;
-    return platform::decodeCp932(bytes);
-}
-
 QString ReplaceLineField(const QString& line, int n, const QString& value) {
     QString text = line;
     if (!text.endsWith(QLatin1Char(';'))) text += QLatin1Char(';');
@@ -108,13 +101,6 @@ TItemRecord ItemFromLine(const QString& line, bool withAmounts) {
 }
 
 // ---- line entry --------------------------------------------------------------------------------------------
-
-void InsertEmptyItemRows(EstimateDataSet& ds, int row, int k) {
-    const int last = static_cast<int>(ds.Items.size()) - 1;
-    if (row < 1 || row > last || k < 1) return;
-    ds.Items.insert(ds.Items.begin() + row, static_cast<size_t>(k), TItemRecord());
-    RenumberRangesAfterInsert(ds.Items, row, k);
-}
 
 bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD) {
     if (target.breakdownView()) return false;
@@ -237,11 +223,6 @@ void BreakdownRefresh(LineEntryTarget& target) {
 }
 
 // ---- item transfer file ------------------------------------------------------------------------------------
-
-QString LineConversionErrorText(const QString& text, bool integer) {
-    return integer ? S("'%1' は有効な整数値ではありません").arg(text)
-                   : S("'%1' は有効な浮動小数点値ではありません").arg(text);
-}
 
 namespace {
 

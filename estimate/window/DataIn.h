@@ -5,7 +5,10 @@
 //
 // The window is reached only through LineEntryTarget, so the whole of line entry runs in tests on a plain data
 // set without a window or a socket.
+#include "common/module_string.h"
 #include "estimate/data/EstimateDataSet.h"
+// EINSERT's insertion (InsertEmptyItemRows) and LineConversionErrorText live with the sheet's row commands.
+#include "estimate/editing/RowTextFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -78,8 +81,6 @@ public:
 Money LineMoney(const QString& text);
 // Int32 of a transfer line: `fallback` when the text is no whole number in range.
 qint32 LineInt(const QString& text, qint32 fallback = 0);
-// `text` cut to `capacity` bytes of CP932 on a character boundary, as the record will hold it.
-QString CutToCapacity(const QString& text, int capacity);
 // The line with field n replaced (fields counted from 1, each followed by ";"; missing fields are added empty).
 QString ReplaceLineField(const QString& line, int n, const QString& value);
 
@@ -101,10 +102,6 @@ TItemRecord ItemFromLine(const QString& line, bool withAmounts);
 // False too when the work state could not be written: the sheet is then put back as it was before the line
 // (its undo snapshot), so sending the line again cannot write it twice.
 bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD);
-
-// Inserts k empty rows at row `row` of the current sheet (ranges renumbered each time); nothing when the row
-// lies beyond the last row or k < 1.
-void InsertEmptyItemRows(EstimateDataSet& ds, int row, int k);
 
 // "WM_KEITO": field 2 becomes the name of the current sheet (detail sheet shown) or of the selected breakdown
 // row (breakdown list shown). Rows missing up to a selected row beyond the list are appended as empty sheets;
@@ -136,6 +133,3 @@ std::optional<ItemTransferFile> ReadItemTransferFile(const QString& path, int n,
 // sheet's work file is replaced atomically and its take-off rows and aggregation settings are cleared; the
 // files it replaces are kept with the breakdown list's undo snapshot, so 取り消し brings them back.
 bool FileAdd(LineEntryTarget& target, const QString& line);
-
-// The platform's text of a failed number conversion.
-QString LineConversionErrorText(const QString& text, bool integer);

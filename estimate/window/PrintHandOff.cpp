@@ -3,6 +3,7 @@
 #include "estimate/data/RecalcBreakdown.h"
 
 #include "common/Umodule_system.h"
+#include "common/module_string.h"
 #include "estimate/data/Est2Writer.h"
 #include "estimate/data/PrintDataName.h"
 #include "estimate/window/ProgramLinks.h"
@@ -30,8 +31,8 @@ void tellNumberNeeded() {
 }  // namespace
 
 std::optional<QString> ViewerArgument(const PrintHandOffSettings& settings) {
-    return JoinArgumentFields({ArgumentFieldText(settings.reductionMark), settings.dataFolder, settings.dataFolder,
-                               settings.printStyle, ArgumentFieldText(settings.versionText)});
+    return JoinArgumentFields({FieldText(settings.reductionMark), settings.dataFolder, settings.dataFolder,
+                               settings.printStyle, FieldText(settings.versionText)});
 }
 
 std::optional<QString> ListViewerArgument(const PrintHandOffSettings& settings) {

@@ -1,6 +1,7 @@
 #include "estimate/window/ProgramLinks.h"
 
 #include "common/Umodule_system.h"
+#include "common/module_string.h"
 #include "platform/Beep.h"
 #include "platform/Process.h"
 
@@ -22,16 +23,6 @@ LaunchResult refuse(QObject* owner, const QString& message) {
 
 }  // namespace
 
-QString ArgumentFieldText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == QLatin1Char(';')) out += QChar(0xFF1B);   // "；"
-        else if (!isControl(c)) out += c;
-    }
-    return out;
-}
-
 std::optional<QString> JoinArgumentFields(const QStringList& fields) {
     QString out;
     for (const QString& f : fields) {
@@ -44,14 +35,14 @@ std::optional<QString> JoinArgumentFields(const QStringList& fields) {
 
 std::optional<QString> DialogArguments(const ProgramLinkState& state, int category, const QString& database) {
     return JoinArgumentFields({QString::number(state.page), QString::number(state.dataLevel),
-                               QString::number(state.systemIndex), ArgumentFieldText(state.systemCaption),
+                               QString::number(state.systemIndex), FieldText(state.systemCaption),
                                QString::number(category), database});
 }
 
 std::optional<QString> RegisterArgumentsA(const ProgramLinkState& state) {
     // The register only shows panels 0 to 2; only the database folder must arrive as it is.
-    return JoinArgumentFields({ArgumentFieldText(state.statusPanel0), ArgumentFieldText(state.statusPanel2),
-                               state.databaseFolder, QStringLiteral("0"), ArgumentFieldText(state.statusPanel1)});
+    return JoinArgumentFields({FieldText(state.statusPanel0), FieldText(state.statusPanel2),
+                               state.databaseFolder, QStringLiteral("0"), FieldText(state.statusPanel1)});
 }
 
 std::optional<QString> RegisterArgumentsB(const ProgramLinkState& state, int tag) {

@@ -34,11 +34,8 @@ enum class LaunchResult {
 // The constant 代価表 page index of PageControl1.
 constexpr int kCostTablePage = 2;
 
-// A text placed into one ";"-terminated field: ";" becomes "；" and control characters are dropped, so a name
-// typed by the user can never shift the fields that follow it.
-QString ArgumentFieldText(const QString& text);
 // Fields joined, each followed by ";". nullopt when a field holds ";" or a control character (paths cannot be
-// changed to fit; build the field with ArgumentFieldText where a changed text does no harm).
+// changed to fit; build the field with FieldText of module_string where a changed text does no harm).
 std::optional<QString> JoinArgumentFields(const QStringList& fields);
 
 // The six-field dialog arguments (page, data level, system index, caption, category, database).

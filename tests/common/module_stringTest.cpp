@@ -55,6 +55,29 @@ TEST(RemoveCrLf, RemovesEveryLineBreakCharacter) {
     EXPECT_EQ(RemoveCrLf(U("SELECT *\r\nFROM t\nWHERE\r a=1")), U("SELECT *FROM tWHERE a=1"));
 }
 
+TEST(FieldText, KeepsATypedTextInsideItsFieldAndLine) {
+    struct Case { const char* typed; const char* field; };
+    const Case cases[] = {
+        {"角ダクト", "角ダクト"},
+        {"a;b;", "a；b；"},                // a ";" would end the field and shift every later one
+        {"一行目\r\n二行目\n", "一行目二行目"},   // a line break would end the line
+        {"x\ty", "x\ty"},                 // the tab separates nothing in these files
+        {"\x01" "bell\x7f", "bell"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(FieldText(U(c.typed)), U(c.field));
+    }
+}
+
+TEST(CutToCapacity, CutsCp932BytesOnACharacterBoundary) {
+    EXPECT_EQ(CutToCapacity(U("ダクト"), 4), U("ダク"));
+    EXPECT_EQ(CutToCapacity(U("ダクト"), 5), U("ダク"));   // never half a double-byte character
+    EXPECT_EQ(CutToCapacity(U("abc"), 4), U("abc"));
+    EXPECT_EQ(CutToCapacity(U("ｱｲｳｴｵ"), 4), U("ｱｲｳｴ"));
+}
+
 TEST(ConstantTables, HaveTheirSizesAndEnds) {
     ASSERT_EQ(PrefectureNames.size(), 47);
     EXPECT_EQ(PrefectureNames.front(), U("北海道"));

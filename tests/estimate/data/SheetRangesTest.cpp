@@ -99,6 +99,40 @@ TEST(RenumberRangesAfterInsert, SeveralRowsAtOnceEqualOneAtATime) {
     }
 }
 
+// A range row covering rows 5 to 9: inserting or removing one row at r, the range it then covers.
+TEST(RenumberRanges, InsertionAndRemovalAroundARangeOfRowsFiveToNine) {
+    struct Case { bool insert; int r; qint64 first, last; };
+    const Case cases[] = {
+        {true, 5, 6, 10},   // inserted at its first row: the whole range moves down
+        {true, 3, 6, 10},
+        {true, 7, 5, 10},   // inside: grows
+        {true, 10, 5, 10},  // just below its last row: grows to take in the new row
+        {true, 11, 5, 9},   // further below: stays
+        {false, 5, 5, 8},   // its first row removed: shrinks at its end
+        {false, 3, 4, 8},   // above it: moves up
+        {false, 9, 5, 8},
+        {false, 10, 5, 9},  // below it: stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.insert ? "insert at " : "remove ") << c.r);
+        for (qint32 type : {40, 50, 66, 79, 93, 94, 193}) {
+            EstimateDataSet ds = sheetOf({row(type, 5, 9), row(10, 5, 9), row(81, 5, 9)});
+            if (c.insert) RenumberRangesAfterInsert(ds.Items, c.r);
+            else RenumberRangesAfterRemoval(ds.Items, c.r);
+            EXPECT_EQ(ds.Items[1].NetQuantity, Money::fromInt(c.first)) << type;
+            EXPECT_EQ(ds.Items[1].PresentQuantity, Money::fromInt(c.last)) << type;
+            // quantities of other rows are quantities, never row numbers
+            EXPECT_EQ(ds.Items[2].NetQuantity, M("5"));
+            EXPECT_EQ(ds.Items[3].PresentQuantity, M("9"));
+        }
+    }
+    // a range of one row loses it and then ends before it starts
+    EstimateDataSet single = sheetOf({row(10), row(10), row(50, 2, 2)});
+    RenumberRangesAfterRemoval(single.Items, 2);
+    EXPECT_EQ(single.Items[3].NetQuantity, M("2"));
+    EXPECT_EQ(single.Items[3].PresentQuantity, M("1"));
+}
+
 TEST(RangeBound, IsAWholeRowNumberOrNothing) {
     EXPECT_EQ(RangeBound(M("12")), 12);
     EXPECT_EQ(RangeBound(M("-3")), -3);

@@ -1,0 +1,1 @@
+estimate_add_suite(editing_tests DIR estimate/editing LIBS estimateediting)
