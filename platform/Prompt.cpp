@@ -49,6 +49,8 @@ int Prompt::taskMessage(QObject*, const QString& title, const QString& instructi
     return okMeaning;
 }
 
+std::optional<int> Prompt::choose(QObject*, const QString&, const QStringList&, int) { return std::nullopt; }
+
 PromptAnswer unattendedAnswer(PromptButtons buttons) {
     switch (buttons) {
     case PromptButtons::Ok: return PromptAnswer::Ok;

@@ -67,6 +67,12 @@ public:
     virtual std::optional<FontChoice> chooseFont(const FontChoice& initial);
     virtual std::optional<quint32> chooseColor(quint32 initialColorRef);
 
+    // A task dialog of radio buttons: `title` as its caption, one button per text of `choices` (the one at
+    // `initial` checked), OK and Cancel. Returns the index chosen with OK; nullopt for Cancel or closing. The
+    // default answers as a box nobody can see: cancelled.
+    virtual std::optional<int> choose(QObject* owner, const QString& title, const QStringList& choices,
+                                      int initial);
+
     // The platform's default error box: an error message with an OK button and the application title.
     virtual void errorBox(const QString& text) = 0;
 };

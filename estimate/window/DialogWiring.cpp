@@ -50,6 +50,7 @@ void InstallDialogHooks() {
         v.Title2 = s.TITLE2;
         v.Print_dir = s.Print_Dir;
         v.gengou = s.Gengou;
+        v.GROUP_NAME = s.GROUP_NAME;
         return v;
     };
     h.SetPrintDir = [](const QString& path) {

@@ -16,13 +16,14 @@ enum class EditView {
 
 struct EditCommandOptions {
     EditView view = EditView::Sheet;
-    // The inserting paste and several bulk conversions take no snapshot before they change anything.
+    // Several bulk conversions take no snapshot before they change anything. (The inserting paste takes one: a
+    // change made outside the history just before it would otherwise be lost by undoing the paste.)
     bool snapshotBefore = true;
     // The two cursor-row name and specification moves, and the multi-line commands that leave the write to a
     // following "WM_SAVERECORD", write no work state after.
     bool writeAfter = true;
-    // The renames and the breakdown paste touch no undo level: no snapshot before, and the work files are
-    // written without a new level.
+    // The breakdown paste touches no undo level: no snapshot before, and the work files are written without a
+    // new level. (The renames of sum and name rows take a level: their name must survive a switch of sheets.)
     bool newUndoLevel = true;
 
     static EditCommandOptions sheet() { return {}; }
@@ -31,7 +32,7 @@ struct EditCommandOptions {
         o.view = EditView::Breakdown;
         return o;
     }
-    // The inserting paste, conversions that take no snapshot.
+    // Conversions that take no snapshot.
     static EditCommandOptions withoutSnapshotBefore(EditView view = EditView::Sheet) {
         EditCommandOptions o;
         o.view = view;
@@ -45,7 +46,7 @@ struct EditCommandOptions {
         o.writeAfter = false;
         return o;
     }
-    // Renames, the breakdown paste.
+    // The breakdown paste.
     static EditCommandOptions withoutUndoLevel(EditView view = EditView::Sheet) {
         EditCommandOptions o;
         o.view = view;

@@ -23,6 +23,7 @@
 #include "estimate/data/RecalcSheet.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/window/SheetColWidths.h"
+#include "estimate/window/SheetRowWiring.h"
 #include "estimate/window/SheetTotals.h"
 #include "estimate/window/StartupPassword.h"
 #include "platform/Folders.h"
@@ -124,7 +125,9 @@ CoverSheetHost TFESTIMATE::coverHost() {
 
 ConfigDialogValues TFESTIMATE::configValues() const {
     if (windowHooks().ConfigValues) return windowHooks().ConfigValues();
-    return m_localConfig;
+    ConfigDialogValues v = m_localConfig;
+    v.GROUP_NAME = m_settings.groupNames;
+    return v;
 }
 
 // ---- widgets ------------------------------------------------------------------------------------------------
@@ -375,6 +378,8 @@ void TFESTIMATE::buildMenus() {
         auto* popup = new QMenu(this);
         popup->setObjectName(QString::fromLatin1(name));
     }
+    // The row actions, new data and the double click (in the edit menu and the sheet's popup menu).
+    AddSheetRowActions(*this, m_Meisai);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         auto* popup = findChild<QMenu*>(m_grid->property("PopupMenu").toString());

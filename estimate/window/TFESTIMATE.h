@@ -31,6 +31,8 @@ public:
 
     EstimateDataSet& dataSet() { return m_ds; }
     const EstimateWindowSettings& settings() const { return m_settings; }
+    // The settings dialog's values as it holds them now (the start-up settings while it is not linked in).
+    ConfigDialogValues configValues() const;
     const Editions& editions() const { return m_editions; }
     const DatabasePaths& databasePaths() const { return m_dbPaths; }
     QString estimateFileFolder() const { return m_estimateFileFolder; }
@@ -130,7 +132,6 @@ private:
     void buildMenus();
     QAction* addAction(QMenu* menu, const char* objectName, const QString& caption, void (TFESTIMATE::*slot)(),
                        const QKeySequence& key = QKeySequence());
-    ConfigDialogValues configValues() const;
     CoverSheetHost coverHost();
     void applyTotals(int a);
     void setSheetButtonsEnabled(bool on);

@@ -11,6 +11,8 @@
 
 class TFESTIMATE;
 class QWidget;
+struct CalcEntryRequest;
+struct LineEntryRequest;
 
 // The values of the settings dialog that the window reads live.
 struct ConfigDialogValues {
@@ -22,6 +24,8 @@ struct ConfigDialogValues {
     QString Title2 = QString::fromUtf8("物件名称");
     QString Print_dir;
     QString gengou = QString::fromUtf8("新元");
+    // GROUP_NAME1 .. GROUP_NAME6: the names of the data groups A to F as the settings dialog holds them now.
+    std::array<QString, 6> GROUP_NAME;
 };
 
 struct EstimateWindowHooks {
@@ -73,6 +77,21 @@ struct EstimateWindowHooks {
     std::function<void(TFESTIMATE&)> ClearEstimateList;              // ClearFileListData
     // Take-off page commands of the cursor menu (top, last, select all, cancel) while that page is shown.
     std::function<void(TFESTIMATE&, const QString& command)> TakeoffGridCommand;
+
+    // ---- row entry and the row actions of the other views ----
+    // The row actions (割込, 削除, 消去, 上移動, 下移動, コピー, 切り取り, the pastes), named by their action's object
+    // name ("ActionInsert", ...), while the take-off page or the breakdown list is shown. Without them the action
+    // does nothing there.
+    std::function<void(TFESTIMATE&, const QString& action)> TakeoffRowAction;
+    std::function<void(TFESTIMATE&, const QString& action)> BreakdownRowAction;
+    // A double click on the breakdown list (EditBreakdownRow).
+    std::function<void(TFESTIMATE&)> EditBreakdownRow;
+    // The line entry dialog (TFDataedit_Dlg) for a sheet and row, and the calculated-line dialog (Tfcalctanka_Dlg)
+    // correcting a range calculation row in place. Without them new data and a double click open nothing.
+    std::function<void(TFESTIMATE&, const LineEntryRequest&)> OpenLineEntry;
+    std::function<void(TFESTIMATE&, const CalcEntryRequest&)> OpenCalcEntry;
+    // The statutory welfare command of the computed rows, started after the welfare rows were removed.
+    std::function<void(TFESTIMATE&)> StartWelfareEntry;
 };
 
 // The program's one set of hooks.

@@ -5,6 +5,12 @@
 #include "platform/Shell.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDialog>
@@ -160,6 +166,31 @@ std::optional<QString> QtPrompt::chooseFolder(const QString& title, const QStrin
     const QString path = QFileDialog::getExistingDirectory(parentFor(nullptr), captionOr(title), startFolder);
     if (path.isEmpty()) return std::nullopt;
     return path;
+}
+
+std::optional<int> QtPrompt::choose(QObject* owner, const QString& title, const QStringList& choices,
+                                    int initial) {
+    if (!canShow() || choices.isEmpty()) return std::nullopt;
+    QDialog box(parentFor(owner));
+    box.setObjectName(QStringLiteral("TaskDialog1"));
+    box.setWindowTitle(captionOr(title));
+    auto* layout = new QVBoxLayout(&box);
+    auto* heading = new QLabel(title, &box);
+    heading->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    layout->addWidget(heading);
+    auto* group = new QButtonGroup(&box);
+    for (int i = 0; i < choices.size(); ++i) {
+        auto* radio = new QRadioButton(choices[i], &box);
+        group->addButton(radio, i);
+        layout->addWidget(radio);
+        if (i == initial) radio->setChecked(true);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (box.exec() != QDialog::Accepted || group->checkedId() < 0) return std::nullopt;
+    return group->checkedId();
 }
 
 void QtPrompt::errorBox(const QString& text) {

@@ -22,6 +22,8 @@ public:
     std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     std::optional<quint32> chooseColor(quint32 initialColorRef) override;
+    std::optional<int> choose(QObject* owner, const QString& title, const QStringList& choices,
+                              int initial) override;
     void errorBox(const QString& text) override;
 
 private:

@@ -82,6 +82,15 @@ std::optional<quint32> ScriptedPrompt::chooseColor(quint32 initialColorRef) {
     return a;
 }
 
+std::optional<int> ScriptedPrompt::choose(QObject*, const QString& title, const QStringList& choices, int) {
+    m_shown.push_back({QStringLiteral("choose"), title, choices.join(QLatin1Char('\n')), PromptButtons::OkCancel, false,
+                       title});
+    if (m_choices.empty()) return std::nullopt;
+    const std::optional<int> a = m_choices.front();
+    m_choices.pop_front();
+    return a;
+}
+
 void ScriptedPrompt::errorBox(const QString& text) {
     m_shown.push_back({QStringLiteral("error"), QString(), text, PromptButtons::Ok, false, {}});
 }

@@ -13,7 +13,7 @@ namespace testsupport {
 class ScriptedPrompt : public platform::Prompt {
 public:
     struct Shown {
-        QString kind;   // "message", "input", "openFile", "saveFile", "chooseFolder", "font", "color", "error"
+        QString kind;   // "message", "input", "openFile", "saveFile", "chooseFolder", "font", "color", "error", "choose"
         QString title;
         QString text;
         platform::PromptButtons buttons = platform::PromptButtons::Ok;
@@ -34,6 +34,8 @@ public:
     // What the font and colour dialogs were last opened with.
     const platform::FontChoice& lastFontPreset() const { return m_lastFont; }
     quint32 lastColorPreset() const { return m_lastColour; }
+    // Radio choices: the index chosen, or nullopt for Cancel. Without a queued answer the choice is cancelled.
+    void answerChoice(std::optional<int> index) { m_choices.push_back(index); }
 
     const std::vector<Shown>& shown() const { return m_shown; }
     QStringList texts() const;  // the text of everything shown, in order
@@ -51,6 +53,9 @@ public:
     std::optional<platform::FontChoice> chooseFont(const platform::FontChoice& initial) override;
     std::optional<quint32> chooseColor(quint32 initialColorRef) override;
     void errorBox(const QString& text) override;
+    // Records the title as the heading and the choices, one a line, as the text.
+    std::optional<int> choose(QObject* owner, const QString& title, const QStringList& choices,
+                              int initial) override;
     // Records title, heading and content; answers from the message queue (Yes/No/Ok/Cancel mapped to the
     // task dialog's result codes).
     int taskMessage(QObject* owner, const QString& title, const QString& instruction, const QString& content,
@@ -67,6 +72,7 @@ private:
     std::deque<std::optional<quint32>> m_colours;
     platform::FontChoice m_lastFont;
     quint32 m_lastColour = 0;
+    std::deque<std::optional<int>> m_choices;
 };
 
 }  // namespace testsupport
