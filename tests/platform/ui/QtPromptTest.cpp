@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -75,6 +77,30 @@ TEST(QtPrompt, AnUntitledBoxTakesTheApplicationTitle) {
               platform::PromptAnswer::Ok);
     platform::setApplicationTitle(old);
     EXPECT_EQ(title, U("見積 tv7"));
+}
+
+TEST(QtPrompt, ARadioChoiceAnswersTheButtonCheckedOrNothingForCancel) {
+    platform::QtPrompt prompt;
+    const QStringList choices = {U("[A]躯体"), U("[B]設備"), U("[C]")};
+    for (const int pick : {2, 0, -1}) {
+        SCOPED_TRACE(pick);
+        QString title;
+        QStringList shown;
+        onNextDialog([&](QWidget* w) {
+            auto* dialog = qobject_cast<QDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            const auto radios = dialog->findChildren<QRadioButton*>();
+            for (QRadioButton* r : radios) shown << r->text();
+            if (pick < 0) return dialog->reject();
+            radios.at(pick)->setChecked(true);
+            dialog->accept();
+        });
+        const std::optional<int> chosen = prompt.choose(nullptr, U("変更するグループを選択してください"), choices, 0);
+        EXPECT_EQ(chosen, pick < 0 ? std::nullopt : std::optional<int>(pick));
+        EXPECT_EQ(title, U("変更するグループを選択してください"));
+        EXPECT_EQ(shown, choices);
+    }
 }
 
 TEST(QtPrompt, PasswordInputIsMasked) {
