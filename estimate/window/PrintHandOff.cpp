@@ -36,7 +36,7 @@ std::optional<QString> ViewerArgument(const PrintHandOffSettings& settings) {
 }
 
 std::optional<QString> ListViewerArgument(const PrintHandOffSettings& settings) {
-    return JoinArgumentFields({ArgumentFieldText(settings.reductionMark), settings.dataFolder, settings.dataFolder,
+    return JoinArgumentFields({FieldText(settings.reductionMark), settings.dataFolder, settings.dataFolder,
                                settings.printStyle});
 }
 
