@@ -7,6 +7,7 @@
 #include "estimate/data/EstimateDataSet.h"
 #include "estimate/data/EstimateDatabase.h"
 #include "estimate/data/WorkFiles.h"
+#include "estimate/list/EstimateList.h"
 
 #include <QDir>
 
@@ -123,6 +124,37 @@ void BM_EstimateListCount(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EstimateListCount)->Unit(benchmark::kMillisecond);
+
+// The list's own queries, with the indexes the list adds at set-up: a page by addressee sorted by date, the
+// last page of the whole list sorted by status (the number breaks ties), and the count beside the pages.
+const QString& indexedDatabase() {
+    static const bool indexed = EnsureEstimateListIndexes(database());
+    (void)indexed;
+    return database();
+}
+
+void BM_ListQueryPageByAddressee(benchmark::State& state) {
+    const QString& db = indexedDatabase();
+    EstimateListFilter filter;
+    filter.addressee = addressees()[7];
+    for (auto _ : state) benchmark::DoNotOptimize(ReadEstimateListRows(db, filter, 12, 100, 100));
+}
+BENCHMARK(BM_ListQueryPageByAddressee)->Unit(benchmark::kMillisecond);
+
+void BM_ListQueryLastPageByStatus(benchmark::State& state) {
+    const QString& db = indexedDatabase();
+    for (auto _ : state) benchmark::DoNotOptimize(ReadEstimateListRows(db, {}, 21, 100, kEstimates - 100));
+}
+BENCHMARK(BM_ListQueryLastPageByStatus)->Unit(benchmark::kMillisecond);
+
+void BM_ListQueryCountByTagAndStatus(benchmark::State& state) {
+    const QString& db = indexedDatabase();
+    EstimateListFilter filter;
+    filter.tag = QStringLiteral("タグ3");
+    filter.status = 2;
+    for (auto _ : state) benchmark::DoNotOptimize(CountEstimates(db, filter));
+}
+BENCHMARK(BM_ListQueryCountByTagAndStatus)->Unit(benchmark::kMillisecond);
 
 // Saving one estimate of 20,000 detail rows (about 2 MB of est2 text) over its existing row.
 void BM_SaveLargeEstimate(benchmark::State& state) {

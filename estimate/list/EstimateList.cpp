@@ -149,7 +149,7 @@ bool EnsureEstimateListIndexes(const QString& databasePath) {
                                    "ALLGTOTAL", "OUTTANTO", "created", "modified"};
     for (const char* column : columns) {
         const QString c = QString::fromLatin1(column);
-        all = connection.exec(QStringLiteral("create index if not exists estimate_%1 on estimate(%2)")
+        all = connection.exec(QStringLiteral("create index if not exists estimate_%1 on estimate(%2, estnumber)")
                                   .arg(c.toLower(), c)) &&
               all;
     }

@@ -60,7 +60,7 @@ Money EstimateListTotal(const QList<EstimateListRow>& rows);
 // "¥1,234" as the page total label shows it.
 QString EstimateListTotalText(Money total);
 
-// Indexes on the filter and sort columns, made quietly: a read-only or busy database folder leaves the list
+// Indexes on the filter and sort columns (each followed by the number, the tie-breaker of every order), made quietly: a read-only or busy database folder leaves the list
 // working without them. True when every index exists afterwards.
 bool EnsureEstimateListIndexes(const QString& databasePath);
 

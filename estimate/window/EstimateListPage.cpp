@@ -271,6 +271,8 @@ void EstimateListPage::ReadFileListConf() {
     bool exists = false;
     const QStringList lines = platform::readLines(path, &exists);
     if (!exists) {
+        // A first start: the standard widths and a list height that shows a few addressees.
+        m_listAtesaki->setFixedHeight(200);
         Gridwidthset();
         SaveFileListConf();
     }
@@ -278,7 +280,7 @@ void EstimateListPage::ReadFileListConf() {
     for (int i = 0; i < columnCount(); ++i) conf.widths << m_grid->columnWidth(i);
     conf.sortCode = m_sortCode;
     conf.rowNum = m_comboBox1->currentIndex() < 0 ? 0 : m_comboBox1->currentIndex();
-    conf.splitter2 = m_listAtesaki->height();
+    conf.splitter2 = 0;   // the height changes only when the file gives one
     conf.atesakiList = m_atesakiListFlag;
     ApplyFileListConf(lines, columnCount(), conf);
     for (int i = 0; i < columnCount(); ++i) m_grid->setColumnWidth(i, conf.widths[i]);
@@ -295,7 +297,8 @@ void EstimateListPage::SaveFileListConf() {
     for (int i = 0; i < columnCount(); ++i) conf.widths << (i == 0 ? 15 : m_grid->columnWidth(i));
     conf.sortCode = m_sortCode;
     conf.rowNum = m_comboBox1->currentIndex() < 0 ? 0 : m_comboBox1->currentIndex();
-    conf.splitter2 = m_listAtesaki->height();
+    conf.splitter2 = m_listAtesaki->minimumHeight() == m_listAtesaki->maximumHeight() ? m_listAtesaki->minimumHeight()
+                                                                                      : m_listAtesaki->height();
     conf.atesakiList = m_atesakiListFlag;
     QDir().mkpath(m_host.dataFolder + QStringLiteral("/conf"));
     // A settings file that cannot be written is not reported: the list works the same.

@@ -10,6 +10,7 @@
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +138,25 @@ TEST_F(EstimateListPageTest, SearchAndPagesKeepTheirState) {
     page->findChild<QLineEdit*>(QStringLiteral("Edit1"))->clear();
     page->SpeedButton44Click();
     EXPECT_EQ(window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentIndex(), 0);
+}
+
+TEST_F(EstimateListPageTest, CsvHoldsTheShownPageAndAFailedWriteIsNoSuccess) {
+    page->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);   // 100 a page
+    page->DatabaseRead(1);
+    const QString path = m_appData.path() + QStringLiteral("/list.csv");
+    prompt.answerFile(path);
+    page->CSV3Click();
+    const QStringList lines = platform::readLines(path);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.at(0).startsWith(U("L3,不成約,")));
+    EXPECT_TRUE(prompt.texts().contains(U("出力しました。")));
+
+    prompt.clear();
+    const QString blocker = m_appData.path() + QStringLiteral("/blocker");
+    ASSERT_TRUE(platform::writeLines(blocker, {U("x")}));
+    prompt.answerFile(blocker + QStringLiteral("/list.csv"));
+    page->CSV3Click();
+    EXPECT_FALSE(prompt.texts().contains(U("出力しました。")));
 }
 
 }  // namespace
