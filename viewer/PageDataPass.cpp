@@ -260,8 +260,10 @@ bool PageDataPass::drawItemRow(const QString& line) {
     const auto qtyDecimal = [&](int submittedField, int netField) {
         const int d = decimalsOf(fld(submittedField));
         if (d < 1 || d > 3) return;
-        m_r.drawAmountTextColumn(4, num(submittedField).toFixed(d));
-        m_r.drawAmountTextColumn(11, num(netField).toFixed(d));
+        // "%7.1F", "%6.2F", "%5.3F": drawn as text, leading blanks and all.
+        const int width = 8 - d;
+        m_r.drawTextColumn(4, padLeft(num(submittedField).toFixed(d), width));
+        m_r.drawTextColumn(11, padLeft(num(netField).toFixed(d), width));
     };
     const auto qtyOne = [&] { amt(3, Money::fromInt(1)); amt(10, Money::fromInt(1)); };
     const auto qty110 = [&] {

@@ -281,10 +281,6 @@ void PageRenderer::drawColumnSets(int column, const QString& text, bool amount) 
 
 void PageRenderer::drawTextColumn(int column, const QString& text) { drawColumnSets(column, text, false); }
 
-void PageRenderer::drawAmountTextColumn(int column, const QString& text) {
-    drawColumnSets(column, text.trimmed(), true);
-}
-
 void PageRenderer::drawAmountColumn(int column, Money value) {
     const bool plain = m_style->h3;
     QString text;

@@ -73,7 +73,6 @@ public:
     // --- used by the data pass ---
     void drawTextColumn(int column, const QString& text);
     void drawAmountColumn(int column, Money value);
-    void drawAmountTextColumn(int column, const QString& text);   // a preformatted decimal quantity
     void drawTextItem(const QString& text, Money x, Money y, const QString& fontName, Money size,
                       const QString& fontStyle, const QString& colour, Money pitch, bool printFlag);
     void setRowPosition(Money y) { m_rowPos = y; }

@@ -16,6 +16,10 @@
 
 #include <utility>
 
+// The consumption-tax rate in percent ("[Tax_Value]") of an installation whose Estimate.conf does not name one:
+// the rate in force since 1 October 2019. An Estimate.conf that names a rate keeps it.
+inline Money DefaultTaxRate() { return Money::fromInt(10); }
+
 struct EstimateCalcSettings {
     SheetCalcSettings Sheet;      // "[CALC_OPT1]" .. "[CALC_OPT7]" (no OPT5: that key belongs to the reductions)
     qint32 KETA = 0;              // "[ACALC_OPT3]", value form; 0 when missing, which the breakdown takes as 1

@@ -75,7 +75,7 @@ EstimateSettings::EstimateSettings()
     : TITLE1(S("受渡場所")),
       TITLE2(S("物件名称")),
       KINGAKU_NAME{S("御支給品"), S("既設品利用"), S("撤去品流用"), S("別途見積")},
-      Tax_Value(Money::fromInt(8)),
+      Tax_Value(DefaultTaxRate()),
       GENGAKU(S("△")),
       GROUP_NAME{S("Group1"), S("Group2"), S("Group3"), S("Group4"), S("Group5"), S("Group6")},
       CI{S("ｍ"), S("㎡"), S("式"), S("日"), S("台"), S("ケ"), S("本"), S("枚"), S("kg")},

@@ -75,6 +75,8 @@ bool TFversionInfo::ReadVersionBlock(const ProductVersionBlock& block) {
 
 void TFversionInfo::setProductPage(const QString& address) {
     m_productPage = address;
+    // An installation without a product page shows no empty "製品のご案内:" row.
+    LinkLabel1->setVisible(!address.trimmed().isEmpty());
     const QUrl url(address);
     if (IsOpenableProductPage(url)) {
         LinkLabel1->setText(S("製品のご案内:") + QStringLiteral("<a href=\"%1\">%2</a>")

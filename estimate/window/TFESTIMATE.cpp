@@ -33,6 +33,7 @@
 #include "platform/Shell.h"
 
 #include <QAction>
+#include <QStandardPaths>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -1193,7 +1194,9 @@ void TFESTIMATE::N102Click() {
 void TFESTIMATE::ActionCalcExecExecute() {
     // The desktop's calculator, as the shell finds one; a missing calculator is not reported.
     for (const char* name : {"gnome-calculator", "kcalc", "galculator", "xcalc"}) {
-        if (platform::startDetachedPath(QString::fromLatin1(name), {})) return;
+        // A desktop program: found on the PATH, not in the current folder.
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty() && platform::startDetachedPath(path, {})) return;
     }
 }
 

@@ -151,3 +151,17 @@ TEST_F(SettingsStoreTest, RegistrationHashesALegacyPassword) {
     EXPECT_TRUE(userpassword::VerifyUserPassword(stored, U("plain")));
     EXPECT_FALSE(platform::readLines(m_paths.estimateConf()).join(U("\n")).contains(U("=plain")));
 }
+
+TEST_F(SettingsStoreTest, AFreshDataFolderTaxesAtTenPercentAndAnExistingRateIsKept) {
+    EstimateSettings fresh;
+    LoadEstimateSettings(fresh, m_paths);
+    EXPECT_EQ(fresh.Tax_Value, Money::fromInt(10));
+    EXPECT_TRUE(platform::readLines(m_paths.estimateConf()).contains(U("[Tax_Value]=10")));
+
+    QStringList lines = platform::readLines(m_paths.estimateConf());
+    lines.replaceInStrings(U("[Tax_Value]=10"), U("[Tax_Value]=8"));
+    ASSERT_TRUE(platform::writeLines(m_paths.estimateConf(), lines));
+    EstimateSettings existing;
+    LoadEstimateSettings(existing, m_paths);
+    EXPECT_EQ(existing.Tax_Value, Money::fromInt(8));
+}

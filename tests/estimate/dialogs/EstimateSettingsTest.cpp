@@ -13,7 +13,7 @@ namespace {
 // What a first start writes: every key with its default, in the written order.
 const char* const kDefaultLines[] = {
     "[TITLE1]=受渡場所", "[TITLE2]=物件名称", "[KINGAKU_NAME1]=御支給品", "[KINGAKU_NAME2]=既設品利用",
-    "[KINGAKU_NAME3]=撤去品流用", "[KINGAKU_NAME4]=別途見積", "[Tax_Value]=8", "[FILE_OPT1]=FALSE",
+    "[KINGAKU_NAME3]=撤去品流用", "[KINGAKU_NAME4]=別途見積", "[Tax_Value]=10", "[FILE_OPT1]=FALSE",
     "[CALC_OPT1]=1", "[CALC_OPT2]=1", "[CALC_OPT3]=8", "[CALC_OPT4]=0", "[CALC_OPT6]=0", "[CALC_OPT7]=0",
     "[ACALC_OPT3]=0", "[ACALC_OPT4]=0", "[ACALC_OPT7]=0", "[Tax_Opt1]=0.5", "[CALC_OPT5]=FALSE",
     "[GENGAKU]=△", "[EDIT_OPT2]=0", "[FILE_OPT2]=0", "[EDIT_OPT10]=1", "[Print_Dir]=", "[EDIT_OPT4]=FALSE",
@@ -102,7 +102,7 @@ TEST(EstimateSettings, BadLinesAreSkippedAndReadingGoesOn) {
         U("[Tax_Opt1]=0.9"),
         U("[CALC_OPT5]=TRUE"),
     });
-    EXPECT_EQ(s.Tax_Value, Money::fromInt(8));
+    EXPECT_EQ(s.Tax_Value, Money::fromInt(10));
     EXPECT_EQ(CalcChoice(s, CalcChoiceKey::Tax_Opt1), 1);
     EXPECT_EQ(CalcChoice(s, CalcChoiceKey::CALC_OPT2), 1);
     EXPECT_EQ(CalcChoice(s, CalcChoiceKey::CALC_OPT3), 8);

@@ -3,11 +3,14 @@
 
 #include "common/Umodule_system.h"
 #include "platform/LineFile.h"
+#include "platform/Process.h"
 #include "support/ScriptedPrompt.h"
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -157,6 +160,30 @@ TEST_F(TFESTIMATETest, WidthFilesFoundInAnotherCaseAreTheOnesRewritten) {
     window->grid()->setColumnWidth(2, 10);
     window->LoadBreakdownColWidths();
     EXPECT_EQ(window->grid()->columnWidth(2), 99);
+}
+
+TEST_F(TFESTIMATETest, TheCalculatorIsFoundOnThePath) {
+    // A calculator in a folder of the PATH, and one of the same name in the current folder that must not be used.
+    const QString bin = QDir::temp().filePath(QStringLiteral("calc-path-%1").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(bin);
+    const QString calc = bin + QStringLiteral("/xcalc");
+    QFile f(calc);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin));
+    QStringList started;
+    const auto old = platform::setProcessStarter([&](const QString& path, const QStringList&) {
+        started << path;
+        return true;
+    });
+    window->ActionCalcExecExecute();
+    platform::setProcessStarter(old);
+    qputenv("PATH", oldPath);
+    QDir(bin).removeRecursively();
+    EXPECT_EQ(started, QStringList{calc});
 }
 
 }  // namespace
