@@ -3,6 +3,7 @@
 #include "common/Umodule_system.h"
 #include "estimate/data/SheetRanges.h"
 #include "estimate/data/WorkFiles.h"
+#include "estimate/editing/BreakdownRows.h"
 #include "estimate/window/WorkState.h"
 #include "platform/Beep.h"
 #include "platform/Cp932.h"
@@ -33,15 +34,6 @@ void setBreakdownTotalsView(LineEntryTarget& t) {
     t.Tabdisp();
     t.setTabIndex(0);
     t.UCHIWAKE_DATADISP();
-}
-
-// Appends empty detail-sheet rows to the breakdown list up to `row`, without loading any sheet: the sheet in
-// memory stays the current one and keeps its rows.
-void appendSheetRowsUpTo(EstimateDataSet& ds, int row, const SheetCalcSettings& settings) {
-    while (ds.ItemMax < row) {
-        ds.Breakdown.push_back(NewSheetBreakdownRecord(settings));
-        ds.ItemMax = static_cast<qint32>(ds.Breakdown.size() - 1);
-    }
 }
 
 }  // namespace
@@ -176,7 +168,7 @@ void KeitoWrite(LineEntryTarget& target, const QString& line) {
         const int row = std::max(1, target.selectionTop());
         // Rows beyond the list are made as empty sheets; the sheet in memory stays loaded and current, so its
         // rows are never saved over another sheet.
-        appendSheetRowsUpTo(ds, row, ds.CalcSettings);
+        AppendSheetRowsUpTo(ds, row, ds.CalcSettings);
         ds.Breakdown[static_cast<size_t>(row)].Name = name;
         target.Saveitem(QStringLiteral("WRK"));
         target.UCHIWAKE_DATADISP();
@@ -204,7 +196,7 @@ bool ItemNoteWrite(LineEntryTarget& target, const QString& line) {
         }
     }
     target.Saveitem(QStringLiteral("UND"));
-    appendSheetRowsUpTo(ds, row, ds.CalcSettings);
+    AppendSheetRowsUpTo(ds, row, ds.CalcSettings);
     TBreakdownRecord& r = ds.Breakdown[static_cast<size_t>(row)];
     r.Name = CutToCapacity(F(line, 2), 100);
     r.Kind = 96;
@@ -370,9 +362,7 @@ bool FileAdd(LineEntryTarget& target, const QString& line) {
     WriteRecordFile(PickupWorkPath(row), std::vector<TPickupRecord>{PickupSentinel()}, 1);
     QFile::remove(DataSortWorkPath(row));
 
-    const SheetCalcSettings defaults{Money::fromParts(0, 5000), Money::fromParts(0, 5000), Money::fromInt(100),
-                                     Money::fromInt(1), Money::fromParts(0, 5000), Money()};
-    appendSheetRowsUpTo(ds, row, defaults);
+    AppendSheetRowsUpTo(ds, row, DefaultBreakdownSheetSettings());
     TBreakdownRecord& r = ds.Breakdown[static_cast<size_t>(row)];
     const TBreakdownRecord kept = r;
     r = file->breakdown;

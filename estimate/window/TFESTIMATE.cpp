@@ -1,5 +1,6 @@
 #include "estimate/window/TFESTIMATE.h"
 
+#include "estimate/window/BreakdownRowWiring.h"
 #include "estimate/window/EstimateListWiring.h"
 #include "estimate/window/WorkState.h"
 #include "estimate/window/WorkStateWiring.h"
@@ -99,6 +100,7 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
     if (!arguments.isEmpty()) m_commandLineArgument = arguments.first();
     m_gridState.alternateRows = [this] { return configValues().EDIT_OPT10 == 1; };
     InstallWorkStateHooks();
+    InstallBreakdownRowHooks();
     InstallEstimateListHooks();
     buildWidgets();
     buildMenus();
@@ -381,6 +383,8 @@ void TFESTIMATE::buildMenus() {
     }
     // The row actions, new data and the double click (in the edit menu and the sheet's popup menu).
     AddSheetRowActions(*this, m_Meisai);
+    // The breakdown list's entries of 内訳一覧表(&I) and Popup_item_Menu, bound to those actions.
+    AddBreakdownRowActions(*this, m_Item);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         auto* popup = findChild<QMenu*>(m_grid->property("PopupMenu").toString());

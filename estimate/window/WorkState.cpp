@@ -12,6 +12,7 @@
 #include "estimate/data/SnapshotStore.h"
 #include "estimate/data/Version1Import.h"
 #include "estimate/data/WorkFiles.h"
+#include "estimate/editing/BreakdownUndoFiles.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
 #include "platform/Prompt.h"
@@ -48,18 +49,6 @@ bool isOpenableSheetKind(qint32 kind) {
     if (kind >= 20 && kind <= 29) return false;
     if (kind >= 81 && kind <= 84) return false;
     return kind != 91 && kind != 93 && kind != 95 && kind != 96 && kind != 101;
-}
-
-// The breakdown list's undo snapshot keeps, for a command that replaced a sheet's files, the list of those
-// files (the sheet number, then "<name>=1" for a file kept as KEPT_<name>.UND, "<name>=0" for one that did not
-// exist) and the copies. The ".UND" extension lets every clean-up of undo snapshots take them too.
-QString keptListPath() { return platform::joinPath(WorkTempFolder(), QStringLiteral("KEPT_SHEET.UND")); }
-QString keptCopyPath(const QString& name) {
-    return platform::joinPath(WorkTempFolder(), QStringLiteral("KEPT_") + name + QStringLiteral(".UND"));
-}
-QStringList sheetFileNames(qint32 sheet) {
-    return {QFileInfo(ItemWorkPath(sheet)).fileName(), QFileInfo(PickupWorkPath(sheet)).fileName(),
-            QFileInfo(DataSortWorkPath(sheet)).fileName()};
 }
 
 int askSaveQuestion(int buttons) {
@@ -117,52 +106,11 @@ bool WorkState::KindKeepsSheetTotals(qint32 kind) {
 
 // ---- a sheet replaced from the breakdown list -------------------------------------------------------------------
 
-void WorkState::DropKeptSheetFiles() {
-    QDir dir(WorkTempFolder());
-    if (!dir.exists()) return;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name.startsWith(QLatin1String("KEPT_"), Qt::CaseInsensitive) && isWord(QFileInfo(name).suffix(), "UND"))
-            dir.remove(name);
-    }
-}
+void WorkState::DropKeptSheetFiles() { ::DropKeptSheetFiles(); }
 
 bool WorkState::KeepSheetFilesForUndo(qint32 sheet) {
-    DropKeptSheetFiles();
-    makeFolder(WorkTempFolder());
-    QStringList list{QString::number(sheet)};
-    for (const QString& name : sheetFileNames(sheet)) {
-        const QString path = platform::joinPath(WorkTempFolder(), name);
-        const bool present = existsAnyCase(path);
-        if (present && !CopyFileIfExists(path, keptCopyPath(name))) {
-            DropKeptSheetFiles();
-            return false;
-        }
-        list << name + (present ? QStringLiteral("=1") : QStringLiteral("=0"));
-    }
-    if (platform::writeLines(keptListPath(), list)) return true;
-    DropKeptSheetFiles();
-    return false;
-}
-
-qint32 WorkState::restoreKeptSheetFiles() {
-    const QStringList list = platform::readLines(keptListPath());
-    if (list.isEmpty()) return 0;
-    bool ok = false;
-    const qint32 sheet = list.first().toInt(&ok);
-    if (!ok || sheet < 1) return 0;
-    const QStringList names = sheetFileNames(sheet);
-    for (qsizetype i = 1; i < list.size(); ++i) {
-        const QString name = list[i].section(QLatin1Char('='), 0, 0);
-        if (!names.contains(name)) continue;   // only the files of that sheet are ever put back
-        const QString path = platform::joinPath(WorkTempFolder(), name);
-        if (list[i].endsWith(QLatin1String("=1"))) {
-            CopyFileIfExists(keptCopyPath(name), path);
-        } else {
-            // The command made this file; before it the sheet had none.
-            QFile::remove(onDisk(path));
-        }
-    }
-    return sheet;
+    ::DropKeptSheetFiles();
+    return ::KeepSheetFilesForUndo({sheet});
 }
 
 // ---- writers --------------------------------------------------------------------------------------------------
@@ -241,10 +189,11 @@ bool WorkState::writeStateFiles(const QString& number, const QString& extension,
     if (isWord(extension, "UND") && !number.isEmpty()) {
         // Numbered snapshots keep only what changed since the one before.
         const bool headWritten = m_snapshots.write(headPath, head, kHeadLayout);
-        return m_snapshots.write(itemPath, items, kItemLayout) && headWritten;
+        // Without a loaded sheet (its row was deleted) the empty list in memory is nobody's rows.
+        return (m_loadedSheet < 1 || m_snapshots.write(itemPath, items, kItemLayout)) && headWritten;
     }
     const bool headWritten = workfiles_detail::writeBytes(headPath, head, nullptr);
-    const bool itemsWritten = workfiles_detail::writeBytes(itemPath, items, nullptr);
+    const bool itemsWritten = m_loadedSheet < 1 || workfiles_detail::writeBytes(itemPath, items, nullptr);
     if (isWord(extension, "WRK")) m_lastItemBytes = items;
     return headWritten && itemsWritten;
 }
@@ -325,7 +274,7 @@ bool WorkState::WriteWorkFiles() {
 bool WorkState::Saveitem(const QString& GJ) {
     makeFolder(WorkTempFolder());
     // A new breakdown snapshot: files kept for the previous one no longer go with it.
-    if (isWord(GJ, "UND")) DropKeptSheetFiles();
+    if (isWord(GJ, "UND")) ::DropKeptSheetFiles();
     m_ds.Head.ALLGTOTAL = m_ds.EstimatePresentTotal;
     m_ds.Head.ALLNTOTAL = m_ds.EstimateNetTotal;
     ApplyEstimateTaxToHead(m_ds);
@@ -432,10 +381,15 @@ void WorkState::UndoExecute(const QString& S) {
         if (!isWord(S, "UND") || !existsAnyCase(HeadWorkPath(QStringLiteral("UND")))) return;
         LoadHeadWork(m_ds, QStringLiteral("UND"));
         RecalcBreakdown(m_ds);
-        // A sheet the undone command replaced gets its files back; when its rows are the ones in memory they
-        // are reloaded, or the next work-state write would put the replaced rows back over them.
-        if (const qint32 sheet = restoreKeptSheetFiles(); sheet >= 1 && sheet == m_loadedSheet) {
-            LoadSheetRows(sheet);
+        // The sheets whose files the undone command moved, replaced or deleted get them back. The rows in memory
+        // go back to the sheet they belonged to before it (reloaded from its restored file, which they equal
+        // while the list is shown), or, when their own files were put back, are reloaded from them: else the
+        // next work-state write would put the command's rows back over the restored ones.
+        const RestoredSheetFiles restored = RestoreKeptSheetFiles();
+        qint32 reload = restored.loadedSheet;
+        if (reload < 1 && m_loadedSheet >= 1 && restored.sheets.contains(m_loadedSheet)) reload = m_loadedSheet;
+        if (reload >= 1 && reload <= m_ds.ItemMax) {
+            LoadSheetRows(reload);
             m_window.ShowTotals(0);
         } else {
             m_window.ShowTotals(1);
@@ -473,6 +427,14 @@ void WorkState::LoadSheetRows(qint32 sheet) {
     m_ds.Items = {ItemSentinel(sheet)};
     LoadSheetItems(m_ds, sheet);
     m_loadedSheet = sheet;
+    // What the backup takes for this sheet until the next write: its file as it is now.
+    m_lastItemBytes = platform::readAllBytes(onDisk(ItemWorkPath(sheet)));
+}
+
+void WorkState::DetachSheet() {
+    m_ds.Items = {ItemSentinel(0)};
+    m_loadedSheet = 0;
+    m_lastItemBytes.clear();
 }
 
 void WorkState::SelectUchiwake(qint32 sheet) {

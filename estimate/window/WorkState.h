@@ -108,7 +108,7 @@ public:
 
     int undoLevel() const { return m_level; }
     int undoCount() const { return m_count; }
-    // The sheet whose rows are in memory.
+    // The sheet whose rows are in memory; 0 when they belong to none (DetachSheet).
     qint32 loadedSheet() const { return m_loadedSheet; }
     // The path last chosen with 直接ファイルを開く.
     QString rememberedFile() const { return m_rememberedFile; }
@@ -146,6 +146,9 @@ public:
     // Replaces the rows in memory by those of `sheet`'s work file (settings from its breakdown row), without
     // touching the running totals or the undo history; the rows then belong to it.
     void LoadSheetRows(qint32 sheet);
+    // The rows in memory belong to no sheet any more (their breakdown row was deleted): the list is emptied and
+    // no work-state write puts rows into any sheet's file until a sheet is loaded again.
+    void DetachSheet();
     // How many work-state writes ("WRK" of SAVERECORD or Saveitem) have run: each one closes a batch of lines.
     quint64 workStateWrites() const { return m_workStateWrites; }
 
@@ -202,7 +205,8 @@ public:
     // sheet's rows, take-off rows and aggregation settings as they were, beside the breakdown list's one undo
     // snapshot (temp/HEAD.UND, taken just before): undoing the command brings them back with the breakdown row.
     // The copies belong to that snapshot: the next breakdown snapshot, a new estimate or a sheet switch drops
-    // them. False when they could not be kept (nothing is kept then).
+    // them. False when they could not be kept (nothing is kept then). The commands that move rows keep the
+    // files of many sheets through BreakdownUndoFiles.h directly.
     static bool KeepSheetFilesForUndo(qint32 sheet);
     static void DropKeptSheetFiles();
 
@@ -221,8 +225,6 @@ private:
     bool askToSaveFirst(bool withCancel, bool* cancelled);
     // Shows why `Fs` cannot be opened, when it cannot; true then.
     bool refuseUnreadableFile(const QString& Fs);
-    // Puts kept sheet files back; the sheet they belong to, or 0 when none were kept.
-    static qint32 restoreKeptSheetFiles();
 
     EstimateDataSet& m_ds;
     WorkStateWindow& m_window;

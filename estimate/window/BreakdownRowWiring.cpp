@@ -1,0 +1,77 @@
+#include "estimate/window/BreakdownRowWiring.h"
+
+#include "estimate/window/BreakdownRowCommands.h"
+#include "estimate/window/TFESTIMATE.h"
+#include "estimate/window/WorkStateWiring.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The window side of the breakdown commands, over the main window's public operations.
+class WindowBreakdown : public BreakdownRowWindow {
+public:
+    explicit WindowBreakdown(TFESTIMATE& w) : m_w(w) {}
+
+    EstimateDataSet& dataSet() override { return m_w.dataSet(); }
+    WorkState& workState() override { return WorkStateOf(m_w); }
+    QObject* owner() override { return &m_w; }
+    SheetEditView view() const override {
+        SheetGridView* grid = m_w.grid();
+        const int top = std::max(1, grid->topSelectedRow());
+        return SheetEditView{top, std::max(top, grid->bottomSelectedRow()), m_w.currentRow()};
+    }
+    void ShowTotals(int a) override { m_w.ShowTotals(a); }
+    void Tabdisp() override { m_w.Tabdisp(); }
+    void setTabIndex(int index) override { m_w.setTabIndex(index); }
+    void UCHIWAKE_DATADISP() override { m_w.UCHIWAKE_DATADISP(); }
+
+private:
+    TFESTIMATE& m_w;
+};
+
+// Keeps the window side and the commands with the window, deleted with it.
+class BreakdownRowHolder : public QObject {
+public:
+    explicit BreakdownRowHolder(TFESTIMATE& w) : QObject(&w), side(w), commands(side) {
+        setObjectName(QStringLiteral("BreakdownRowHolder"));
+    }
+    WindowBreakdown side;
+    BreakdownRowCommands commands;
+};
+
+}  // namespace
+
+BreakdownRowCommands& BreakdownRowCommandsOf(TFESTIMATE& window) {
+    auto* holder =
+        window.findChild<BreakdownRowHolder*>(QStringLiteral("BreakdownRowHolder"), Qt::FindDirectChildrenOnly);
+    if (!holder) holder = new BreakdownRowHolder(window);
+    return holder->commands;
+}
+
+void InstallBreakdownRowHooks() {
+    auto& h = windowHooks();
+    h.BreakdownRowAction = [](TFESTIMATE& w, const QString& action) { BreakdownRowCommandsOf(w).rowAction(action); };
+}
+
+void AddBreakdownRowActions(TFESTIMATE& w, QMenu* itemMenu) {
+    // An entry runs the action it is bound to, which hands over to the breakdown command while the list is shown.
+    auto entry = [&w](QMenu* menu, const char* name, const QString& caption, const char* actionName) {
+        if (!menu) return;
+        auto* action = w.findChild<QAction*>(QLatin1String(actionName));
+        auto* item = new QAction(caption.isEmpty() && action ? action->text() : caption, menu);
+        item->setObjectName(QLatin1String(name));
+        if (action) QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
+        menu->addAction(item);
+    };
+    if (itemMenu) itemMenu->addSeparator();
+    entry(itemMenu, "N153", QString(), "ActionInsert");
+    entry(itemMenu, "Delete1", QString(), "ActionDelete");
+
+    auto* popup = w.findChild<QMenu*>(QStringLiteral("Popup_item_Menu"));
+    entry(popup, "N171", S("割　込"), "ActionInsert");
+    entry(popup, "N172", S("削　除"), "ActionDelete");
+}
