@@ -23,8 +23,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +41,55 @@ int ask(const QString& text) {
 }
 
 const QColor kMarkColour(94, 99, 162);
+const QColor kEvenRowColour(240, 241, 244);
+const QColor kSelectedRowColour(83, 85, 108);
+const QColor kNoNumberText(128, 128, 128);
+
+// The list's own cell drawing: banded rows, a dark band for the selection, the marked estimates' number cell in
+// the mark colour, grey text on rows without an estimate, the amount right-aligned. Column 0 (hidden) and the
+// heading keep the grid's drawing.
+class FileGridDelegate : public QStyledItemDelegate {
+public:
+    FileGridDelegate(std::function<bool(int row)> marked, std::function<int()> amountColumn, QObject* parent)
+        : QStyledItemDelegate(parent), m_marked(std::move(marked)), m_amountColumn(std::move(amountColumn)) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (index.column() == 0) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->save();
+        const QRect cell = option.rect;
+        // Rows are counted from the heading row, so the first data row is row 1 (odd, white).
+        const bool evenRow = (index.row() + 1) % 2 == 0;
+        const bool selected = option.state & QStyle::State_Selected;
+        QColor background = Qt::white;
+        if (evenRow) background = kEvenRowColour;
+        const QModelIndex numberIndex = index.sibling(index.row(), 1);
+        QColor text = numberIndex.data().toString().isEmpty() ? kNoNumberText : QColor(Qt::black);
+        if (selected) {
+            background = kSelectedRowColour;
+            text = Qt::white;
+        }
+        painter->fillRect(cell, background);
+        const QPoint origin = cell.topLeft() + QPoint(3, 2);
+        if (index.column() == 1 && m_marked(index.row())) {
+            painter->fillRect(QRect(QPoint(origin.x() - 1, origin.y()), cell.bottomRight()), kMarkColour);
+            text = Qt::white;
+        }
+        painter->setPen(text);
+        painter->setFont(option.font);
+        const QRect textRect(origin, cell.bottomRight());
+        const Qt::Alignment align =
+            (index.column() == m_amountColumn() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+        painter->drawText(textRect, int(align) | Qt::TextSingleLine, index.data().toString());
+        painter->restore();
+    }
+
+private:
+    std::function<bool(int)> m_marked;
+    std::function<int()> m_amountColumn;
+};
 
 }  // namespace
 
@@ -171,9 +223,12 @@ void EstimateListPage::buildWidgets() {
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
-    m_grid->setAlternatingRowColors(true);
     m_grid->setToolTip(S("スペースキーで選択"));
+    m_grid->setItemDelegate(new FileGridDelegate(
+        [this](int row) { return row >= 0 && row < m_shownNumbers.size() && m_marks.isMarked(m_shownNumbers[row]); },
+        [this] { return m_showAtesaki ? 6 : 5; }, m_grid));
     m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenFileListEstimate(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -227,6 +282,27 @@ EstimateListFilter EstimateListPage::filter() const {
 void EstimateListPage::setVisibleRows(int rows) {
     m_visibleRows = rows;
     if (rows > 0) m_comboBox1->setItemText(0, QString::number(rows));
+}
+
+int EstimateListPage::visibleGridRows() const {
+    const int rowHeight = m_grid->verticalHeader()->defaultSectionSize();
+    return rowHeight > 0 ? m_grid->viewport()->height() / rowHeight : 0;
+}
+
+void EstimateListPage::updateVisibleRows() {
+    // Only once the grid has its real size: a page laid out but never shown has a placeholder height.
+    if (!m_grid->isVisible()) return;
+    const int rows = visibleGridRows();
+    if (rows > 0 && rows != m_visibleRows) setVisibleRows(rows);
+}
+
+void EstimateListPage::ShowFirstPage() {
+    m_page = 1;
+    m_grid->setRowCount(100);
+    if (m_comboBox1->currentIndex() < 0) m_comboBox1->setCurrentIndex(0);
+    updateVisibleRows();
+    ShowFileGridHeader();
+    DatabaseRead(0);
 }
 
 QStringList EstimateListPage::headings() const {
@@ -305,7 +381,7 @@ void EstimateListPage::SaveFileListConf() {
     platform::writeLines(FileListConfPath(m_host.dataFolder, m_showAtesaki), FileListConfLines(conf));
 }
 
-void EstimateListPage::ClearFileListData() { m_grid->clearSelection(); }
+void EstimateListPage::ClearFileListData() { m_selectionRanges.clear(); }
 
 void EstimateListPage::DatabaseRead(int Rd) {
     m_lpage->clear();
@@ -363,17 +439,24 @@ void EstimateListPage::DatabaseRead(int Rd) {
     m_grid->setUpdatesEnabled(true);
 }
 
-void EstimateListPage::repaintMarks() {
-    for (int r = 0; r < m_shownNumbers.size(); ++r) {
-        QTableWidgetItem* item = m_grid->item(r, 1);
-        if (!item) continue;
-        const bool marked = m_marks.isMarked(m_shownNumbers[r]);
-        item->setBackground(marked ? QBrush(kMarkColour) : QBrush());
-        item->setForeground(marked ? QBrush(Qt::white) : QBrush());
-    }
-}
+void EstimateListPage::repaintMarks() { m_grid->viewport()->update(); }
 
 bool EstimateListPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // The selection ranges the mouse made: a plain release starts the list anew, Shift or Ctrl adds to it.
+        // Recorded after the grid has handled the release: a click on a selected row changes the selection only then.
+        const auto mods = static_cast<QMouseEvent*>(event)->modifiers();
+        QMetaObject::invokeMethod(
+            this,
+            [this, mods] {
+                if (!(mods & (Qt::ShiftModifier | Qt::ControlModifier))) m_selectionRanges.clear();
+                m_selectionRanges += m_grid->selectedRanges();
+                repaintMarks();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize) updateVisibleRows();
     if (watched == m_grid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         ToggleMarksOfSelection();

@@ -6,6 +6,7 @@
 #include "estimate/data/EstimateDatabase.h"
 #include "estimate/list/EstimateList.h"
 
+#include <QTableWidgetSelectionRange>
 #include <QWidget>
 
 #include <functional>
@@ -87,8 +88,13 @@ public:
     EstimateListMarks& marks() { return m_marks; }
     QStringList shownNumbers() const { return m_shownNumbers; }
     EstimateListFilter filter() const;
-    // The rows per page the visible-rows choice gives.
+    // The rows per page the visible-rows choice gives: item 0 of `ComboBox1` shows it.
     void setVisibleRows(int rows);
+    int visibleGridRows() const;
+    // The first showing of the window: page 1, the visible-rows choice, headings and the first read.
+    void ShowFirstPage();
+    // The selection ranges recorded by mouse releases over the grid (emptied by ClearFileListData).
+    QList<QTableWidgetSelectionRange> selectionRanges() const { return m_selectionRanges; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,6 +105,7 @@ private:
     QStringList rowCells(const EstimateListRow& row) const;
     int columnCount() const { return m_showAtesaki ? 9 : 8; }
     void repaintMarks();
+    void updateVisibleRows();
     void afterChange();   // page 1, read with refill, marks cleared
 
     EstimateListHost m_host;
@@ -111,6 +118,7 @@ private:
     QStringList m_shownNumbers;
     QList<EstimateListRow> m_shownRows;
     int m_visibleRows = 0;
+    QList<QTableWidgetSelectionRange> m_selectionRanges;
 
     QTableWidget* m_grid = nullptr;
     QLineEdit* m_edit1 = nullptr;

@@ -152,10 +152,7 @@ void InstallEstimateListHooks() {
     auto& h = windowHooks();
     h.SetupEstimateList = [](TFESTIMATE& w) { setup(w); };
     h.ShowFirstEstimateListPage = [](TFESTIMATE& w) {
-        if (EstimateListPage* page = EstimateListPageOf(w)) {
-            page->ShowFileGridHeader();
-            page->DatabaseRead(0);
-        }
+        if (EstimateListPage* page = EstimateListPageOf(w)) page->ShowFirstPage();
     };
     h.SaveEstimateList = [](TFESTIMATE& w) {
         if (EstimateListPage* page = EstimateListPageOf(w)) page->SaveFileListConf();

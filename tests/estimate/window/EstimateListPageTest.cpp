@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QApplication>
+#include <QImage>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -157,6 +160,85 @@ TEST_F(EstimateListPageTest, CsvHoldsTheShownPageAndAFailedWriteIsNoSuccess) {
     prompt.answerFile(blocker + QStringLiteral("/list.csv"));
     page->CSV3Click();
     EXPECT_FALSE(prompt.texts().contains(U("出力しました。")));
+}
+
+TEST_F(EstimateListPageTest, TheVisibleRowsChoiceIsTheGridsRowCountAndSetsThePageSize) {
+    auto* combo = page->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    // The page is shown, so item 0 holds how many rows the grid shows.
+    QTest::qWait(0);
+    const int visible = page->visibleGridRows();
+    ASSERT_GT(visible, 0);
+    EXPECT_EQ(combo->itemText(0), QString::number(visible));
+    combo->setCurrentIndex(0);
+    page->setVisibleRows(2);   // a smaller window: two rows a page
+    page->DatabaseRead(1);
+    EXPECT_EQ(label("lpage"), U("3件 1/2"));
+    EXPECT_EQ(column1(), (QStringList{U("L3"), U("L2")}));
+    page->fpageaddClick();
+    EXPECT_EQ(column1(), QStringList{U("L1")});
+}
+
+TEST_F(EstimateListPageTest, SettingsOfTheListComeBackFromItsFile) {
+    auto* combo = page->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    combo->setCurrentIndex(3);
+    page->fileGridFixedCellClick(5);   // amount column: descending
+    grid->setColumnWidth(2, 123);
+    page->SaveFileListConf();
+    const int sorted = page->sortCode();
+    combo->setCurrentIndex(6);
+    grid->setColumnWidth(2, 40);
+    page->fileGridFixedCellClick(1);
+    page->ReadFileListConf();
+    EXPECT_EQ(combo->currentIndex(), 3);
+    EXPECT_EQ(grid->columnWidth(2), 123);
+    EXPECT_EQ(page->sortCode(), sorted);
+    EXPECT_NE(sorted, 0);
+}
+
+TEST_F(EstimateListPageTest, TheStatusChoiceFiltersAtTheNextRead) {
+    ASSERT_TRUE(SqlExec(window->databasePaths().estimate,
+                        QStringLiteral("update estimate set status = 1 where estnumber = 'L2'")));
+    // Item 0 is "すべて", then the status names in code order: item 2 is code 1.
+    auto* radio = page->findChild<QRadioButton*>(QStringLiteral("RadioGroup2_2"));
+    ASSERT_NE(radio, nullptr);
+    radio->click();
+    EXPECT_EQ(column1().size(), 3);   // nothing happens until the next read
+    page->Button2Click();
+    EXPECT_EQ(column1(), QStringList{U("L2")});
+    EXPECT_EQ(label("status"), radio->text());
+}
+
+TEST_F(EstimateListPageTest, CellsAreDrawnBandedWithTheSelectionAndMarksInTheirColours) {
+    markRow(0);        // L3 marked
+    grid->selectRow(2);   // selection moves to L1
+    grid->resize(900, 300);
+    const QImage image = grid->viewport()->grab().toImage();
+    auto colourIn = [&](int row, int column) {
+        const QRect r = grid->visualRect(grid->model()->index(row, column));
+        return QColor(image.pixel(r.right() - 2, r.bottom() - 2));
+    };
+    EXPECT_EQ(colourIn(0, 1), QColor(94, 99, 162));     // marked number cell
+    EXPECT_EQ(colourIn(0, 2), QColor(Qt::white));       // first data row: odd, white
+    EXPECT_EQ(colourIn(1, 2), QColor(240, 241, 244));   // second data row: even, banded
+    EXPECT_EQ(colourIn(2, 2), QColor(83, 85, 108));     // selected row
+}
+
+TEST_F(EstimateListPageTest, MouseReleasesRecordSelectionRangesUntilCleared) {
+    auto centre = [&](int row) { return grid->visualRect(grid->model()->index(row, 1)).center(); };
+    auto click = [&](int row, Qt::KeyboardModifiers mods) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, centre(row));
+        QCoreApplication::processEvents();
+    };
+    click(0, {});
+    ASSERT_EQ(page->selectionRanges().size(), 1);
+    EXPECT_EQ(page->selectionRanges().first().topRow(), 0);
+    click(2, Qt::ShiftModifier);
+    EXPECT_EQ(page->selectionRanges().size(), 2);   // Shift adds the new selection
+    click(1, {});
+    ASSERT_EQ(page->selectionRanges().size(), 1);   // a plain release starts anew
+    EXPECT_EQ(page->selectionRanges().first().topRow(), 1);
+    page->ClearFileListData();
+    EXPECT_TRUE(page->selectionRanges().isEmpty());
 }
 
 }  // namespace
