@@ -42,6 +42,8 @@ struct LineEntryRequest {
 // The calculated-line dialog prepared from a range calculation row, to correct that row in place: the dialog
 // writes its line into `row` itself (the line entry with the selection on that row, no EINSERT), so the sheet
 // never holds the old and the new calculation at once.
+// With row 0 the request is a new calculated line (単価計算 and its three neighbours): the dialog takes the mode
+// and the range (X_Net_Quantity, X_Present_Quantity) and inserts its line at the selection's bottom row.
 struct CalcEntryRequest {
     int row = 0;
     int mode = 1;              // status panel 2: 1 rate × unit prices, 2 labour factors × price, 3 rate × ancillary

@@ -51,6 +51,9 @@ void InstallDialogHooks() {
         v.Print_dir = s.Print_Dir;
         v.gengou = s.Gengou;
         v.GROUP_NAME = s.GROUP_NAME;
+        v.SmallSumName = s.SmallSumName;
+        v.MidSumName = s.MidSumName;
+        v.AllSumName = s.AllSumName;
         return v;
     };
     h.SetPrintDir = [](const QString& path) {

@@ -76,6 +76,8 @@ public:
     // A double click on the grid: the breakdown list's row editing, or EditSheetRow.
     void StrColGrid1DblClick();
     void EditSheetRow();
+    // 内訳名入力: the current sheet's name through an input box (also the title row's double click).
+    void renameSheet();
 
     // The window-wide entry mode the line entry dialog reads.
     int entryMode() const { return m_entryMode; }
@@ -89,7 +91,6 @@ private:
     bool copySelection();
     void openLineEntry(int row);
     void renameRow(int row);
-    void renameSheet();
     void reenterWelfare();
     bool askTakeoffRow();
 

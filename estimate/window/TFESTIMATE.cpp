@@ -23,6 +23,7 @@
 #include "estimate/data/RecalcBreakdown.h"
 #include "estimate/data/RecalcSheet.h"
 #include "estimate/data/WorkFiles.h"
+#include "estimate/window/ComputedRowWiring.h"
 #include "estimate/window/SheetColWidths.h"
 #include "estimate/window/SheetRowWiring.h"
 #include "estimate/window/SheetTotals.h"
@@ -399,6 +400,8 @@ void TFESTIMATE::buildMenus() {
         a->setEnabled(false);
         m_codeActions << a;
     }
+    // The computed rows and the calculated lines (edit, breakdown and unit-price menus, popups, ribbons).
+    AddComputedRowActions(*this, m_Meisai, m_Item, m_Code);
     m_Conv = bar->addMenu(S("各種変換＆計算(&V)"));
     m_Conv->setObjectName(QStringLiteral("ConvMenu"));
 
@@ -903,6 +906,14 @@ void TFESTIMATE::DisplayStyleSet() {
     m_codeActions[1]->setText(prefix + v.TankabtnName[0] + suffix);
     m_codeActions[2]->setText(prefix + v.TankabtnName[1] + suffix);
     m_codeActions[3]->setText(prefix + v.TankabtnName[1] + suffix);
+    // The calculated-line buttons and items: 単価計算, 歩掛計算, 付帯単価, 通常単価 as the settings name them.
+    for (size_t i = 0; i < CalcLineControlNames().size(); ++i) {
+        for (const QString& name : CalcLineControlNames()[i]) {
+            const QString caption = v.TankabtnName[i + 2];
+            if (auto* a = findChild<QAction*>(name)) a->setText(caption);
+            else if (auto* b = findChild<QAbstractButton*>(name)) b->setText(caption);
+        }
+    }
     m_cover->applySettings();
     // The unit-price buttons take their captions from configValues() when they are built.
     m_model->refresh();

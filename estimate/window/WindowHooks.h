@@ -26,6 +26,10 @@ struct ConfigDialogValues {
     QString gengou = QString::fromUtf8("新元");
     // GROUP_NAME1 .. GROUP_NAME6: the names of the data groups A to F as the settings dialog holds them now.
     std::array<QString, 6> GROUP_NAME;
+    // The names new subtotal, mid-sum and total-line rows are offered with.
+    QString SmallSumName = QString::fromUtf8("［小　計］");
+    QString MidSumName = QString::fromUtf8("【中　計】");
+    QString AllSumName = QString::fromUtf8("【合　計】");
 };
 
 struct EstimateWindowHooks {
@@ -92,6 +96,33 @@ struct EstimateWindowHooks {
     std::function<void(TFESTIMATE&, const CalcEntryRequest&)> OpenCalcEntry;
     // The statutory welfare command of the computed rows, started after the welfare rows were removed.
     std::function<void(TFESTIMATE&)> StartWelfareEntry;
+
+    // ---- the dialogs the computed-row commands open ----
+    // Each is shown modally after the window's refusals have passed; an entry left empty makes its command end
+    // after those refusals with nothing changed. The calculated-line dialog of 単価計算, 歩掛計算, 付帯単価 and
+    // 通常単価 is OpenCalcEntry with a request whose row is 0 (a new line; see CalcEntryRequest).
+    //
+    // The expense dialog TFKEIHI_Dlg. breakdownMode false (its status panel 0 empty): a detail sheet is shown
+    // and the dialog enters its expense lines (one, or a pattern with its total row) through Data_in at the
+    // selection's bottom row. breakdownMode true (panel 0 "1"): the breakdown list is shown; the window has
+    // refused row 1 and a bottom row that holds amounts (unless an expense or reduction row) and has taken the
+    // breakdown undo snapshot (Saveitem "UND"); the dialog turns the bottom selected breakdown row into an
+    // expense row (rows missing up to it appended as empty sheets, no sheet loaded), recalculates, writes the
+    // breakdown list (Saveitem "WRK") and redraws it itself, and tests its target row again at each entry.
+    std::function<void(TFESTIMATE&, bool breakdownMode)> ShowKEIHI_Dlg;
+    // The statutory welfare dialog Tfhouteifukuri with its expanded and formula forms. On a detail sheet (no
+    // type-97 row on it, the window has made sure) it enters its rows through Data_in. On the breakdown list
+    // (row 1 and a bottom row with amounts refused) it writes its welfare rows from the bottom selected row,
+    // taking its own undo snapshot; after it closes the window recalculates the breakdown list, writes it
+    // (Saveitem "WRK") and moves the cursor down, whatever the dialog did.
+    std::function<void(TFESTIMATE&)> ShowHouteifukuri;
+    // The calculation settings dialog TFPlan_Dlg; it writes no file. breakdownMode false (status panel 1
+    // empty): it sets the current sheet's settings (the data set's CalcSettings) and the tax cut (TaxOpt); the
+    // window then recalculates the sheet, redraws it and writes the work state (SAVERECORD "WRK"). breakdownMode
+    // true (panel 1 "1"): it sets the breakdown settings only, the head's KETA (value form, whole) and CUTLEVEL
+    // and the data set's BreakdownExpenseCut; the window then recalculates the breakdown list, writes it
+    // (Saveitem "WRK") and shows it.
+    std::function<void(TFESTIMATE&, bool breakdownMode)> ShowPlan_Dlg;
 };
 
 // The program's one set of hooks.

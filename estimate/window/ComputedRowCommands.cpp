@@ -1,0 +1,200 @@
+#include "estimate/window/ComputedRowCommands.h"
+
+#include "common/Umodule_system.h"
+#include "estimate/data/SheetRanges.h"
+#include "estimate/window/EditCommand.h"
+#include "estimate/window/WorkState.h"
+#include "platform/Beep.h"
+#include "platform/Prompt.h"
+
+namespace {
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+}  // namespace
+
+ComputedRowWindow::~ComputedRowWindow() = default;
+
+void ComputedRowCommands::refuse(const EditOutcome& outcome) {
+    if (outcome.status == EditOutcome::Status::Refused && !outcome.message.isEmpty())
+        ShowConfirm(m_w.owner(), S("確認"), outcome.message);
+}
+
+bool ComputedRowCommands::askYesNo(const QString& question) {
+    return ShowTaskMessage(m_w.owner(), platform::applicationTitle(), S("確認"), question,
+                           platform::TaskButton::Yes | platform::TaskButton::No, TD_QUESTION_ICON) ==
+           platform::TaskResult::Yes;
+}
+
+std::optional<QString> ComputedRowCommands::askText(const QString& title, const QString& label,
+                                                   const QString& initial) {
+    return platform::prompt().input(title, label, initial, false);
+}
+
+EditOutcome ComputedRowCommands::runSheet(
+    const std::function<EditOutcome(EstimateDataSet&, SheetEditView&)>& command) {
+    EstimateDataSet& ds = m_w.dataSet();
+    SheetEditView view = m_w.view();
+    EditOutcome outcome;
+    RunEditCommand(m_w.workState(), EditCommandOptions::sheet(), [&] {
+        outcome = command(ds, view);
+        if (outcome.done()) m_w.ShowTotals(0);
+        return outcome.done();
+    });
+    if (outcome.done()) {
+        m_w.setView(view);
+        m_w.DATADISP();
+    }
+    refuse(outcome);
+    return outcome;
+}
+
+// ---- detail sheet ------------------------------------------------------------------------------------------------
+
+void ComputedRowCommands::Rangesum(qint32 Rd) {
+    if (m_w.breakdownView()) return;
+    runSheet([this, Rd](EstimateDataSet& ds, SheetEditView& view) {
+        if (EditOutcome check = CheckRangeSum(ds, view, Rd); !check.done()) return check;
+        const std::optional<QString> name =
+            askText(computed_text::ProductTitle(), computed_text::NamePrompt(), QString());
+        if (!name) return EditOutcome::Cancelled();
+        return InsertRangeSum(ds, view, Rd, *name);
+    });
+}
+
+void ComputedRowCommands::ActionSmallSumExecute() {
+    if (m_w.breakdownView()) return;
+    if (RowInHiddenRangeSum(m_w.dataSet(), m_w.view().bottom)) return;
+    const QString name = m_w.sumRowNames().SmallSumName;
+    runSheet([&name](EstimateDataSet& ds, SheetEditView& view) { return InsertSubtotal(ds, view, name); });
+}
+
+void ComputedRowCommands::ActionMidSUmExecute() {
+    if (m_w.breakdownView()) return;
+    if (RowInHiddenRangeSum(m_w.dataSet(), m_w.view().bottom)) return;
+    const QString name = m_w.sumRowNames().MidSumName;
+    runSheet([&name](EstimateDataSet& ds, SheetEditView& view) { return InsertMidSum(ds, view, name); });
+}
+
+void ComputedRowCommands::ActionPropertyExecute() {
+    if (m_w.breakdownView()) return;
+    const int top = m_w.view().top;
+    const QString text = RowPropertyText(m_w.dataSet(), top, m_w.rowCaption(top));
+    if (text.isEmpty()) return;
+    ShowConfirm(m_w.owner(), S("確認"), text);
+}
+
+void ComputedRowCommands::sheetTotalLine() {
+    if (RowInHiddenRangeSum(m_w.dataSet(), m_w.view().bottom)) return;
+    const QString name = m_w.sumRowNames().AllSumName;
+    runSheet([&name](EstimateDataSet& ds, SheetEditView& view) { return WriteTotalLine(ds, view, name); });
+}
+
+void ComputedRowCommands::sheetTax() {
+    if (EditOutcome check = CheckSheetTax(m_w.dataSet()); !check.done()) return refuse(check);
+    runSheet([this](EstimateDataSet& ds, SheetEditView& view) {
+        const bool netToo = askYesNo(computed_text::NetTaxQuestion());
+        return WriteSheetTax(ds, view, TaxValueText(), netToo);
+    });
+}
+
+// ---- both views ----------------------------------------------------------------------------------------------------
+
+void ComputedRowCommands::ActionSumlineExecute() {
+    if (!m_w.breakdownView()) return sheetTotalLine();
+}
+
+void ComputedRowCommands::ActionTaxExecute() {
+    if (!m_w.breakdownView()) return sheetTax();
+}
+
+void ComputedRowCommands::ActionKeihiExecute() {
+    const SheetEditView view = m_w.view();
+    if (!m_w.breakdownView()) {
+        if (RowInHiddenRangeSum(m_w.dataSet(), view.bottom)) return;
+        return m_w.showKEIHI_Dlg(false);
+    }
+    if (EditOutcome check = CheckBreakdownExpense(m_w.dataSet(), view); !check.done()) return refuse(check);
+    if (!m_w.hasKEIHI_Dlg()) return;
+    m_w.workState().Saveitem(QStringLiteral("UND"));
+    m_w.showKEIHI_Dlg(true);
+}
+
+void ComputedRowCommands::ActionhouteiExecute() {
+    if (!m_w.breakdownView()) {
+        if (SheetHasWelfare(m_w.dataSet())) return refuse(EditOutcome::Refused(computed_text::WelfareExistsRefusal()));
+        return m_w.showHouteifukuri();
+    }
+    if (EditOutcome check = CheckBreakdownWelfare(m_w.dataSet(), m_w.view()); !check.done()) return refuse(check);
+    if (!m_w.hasHouteifukuri()) return;
+    m_w.showHouteifukuri();
+    m_w.ShowTotals(1);
+    m_w.workState().Saveitem(QStringLiteral("WRK"));
+    m_w.CursorDown();
+}
+
+void ComputedRowCommands::ActionKetainExecute() {
+    if (!m_w.hasPlan_Dlg()) return;
+    if (!m_w.breakdownView()) {
+        m_w.showPlan_Dlg(false);
+        m_w.ShowTotals(0);
+        m_w.DATADISP();
+        m_w.workState().SAVERECORD(QStringLiteral("WRK"));
+        return;
+    }
+    // The dialog leaves the breakdown total cut and digit mode in the head record (KETA, CUTLEVEL).
+    m_w.showPlan_Dlg(true);
+    m_w.ShowTotals(1);
+    m_w.workState().Saveitem(QStringLiteral("WRK"));
+    m_w.Tabdisp();
+    m_w.setTabIndex(0);
+    m_w.UCHIWAKE_DATADISP();
+}
+
+void ComputedRowCommands::CalcTankaDialog(int mode) {
+    const SheetEditView view = m_w.view();
+    if (EditOutcome check = CheckCalcLine(m_w.breakdownView(), view); !check.done()) {
+        platform::beep();
+        return refuse(check);
+    }
+    CalcEntryRequest request;
+    request.row = 0;
+    request.mode = mode;
+    request.X_Net_Quantity = Money::fromInt(FindRangeStart(m_w.dataSet(), view.bottom));
+    request.X_Present_Quantity = Money::fromInt(view.bottom - 1);
+    m_w.openCalcEntry(request);
+}
+
+void ComputedRowCommands::ActioncalcTankaExecute() {
+    if (m_w.breakdownView()) {
+        platform::beep();
+        return refuse(EditOutcome::Refused(computed_text::BreakdownModeRefusal()));
+    }
+    CalcTankaDialog(1);
+}
+
+void ComputedRowCommands::ActionCommentExecute() {
+    if (m_w.breakdownView()) return ActionItemcommentExecute();
+    m_w.selectNote();
+}
+
+void ComputedRowCommands::ActionItemnameExecute() {
+    QString current = m_w.sheetCaption();
+    if (m_w.breakdownView()) {
+        const EstimateDataSet& ds = m_w.dataSet();
+        const int top = m_w.view().top;
+        current = top >= 1 && top <= ds.ItemMax ? ds.Breakdown[static_cast<size_t>(top)].Name : QString();
+    }
+    m_w.selectName(current);
+}
+
+void ComputedRowCommands::ActionItemNameInExecute() {
+    if (m_w.breakdownView()) return;
+    m_w.renameSheet();
+}
+
+// ---- breakdown list ------------------------------------------------------------------------------------------------
+
+void ComputedRowCommands::ActionItemcommentExecute() {
+    if (!m_w.breakdownView()) return ActionCommentExecute();
+    if (EditOutcome check = CheckBreakdownNote(m_w.dataSet(), m_w.view()); !check.done()) return refuse(check);
+    m_w.selectNote();
+}

@@ -1,0 +1,282 @@
+#include "estimate/window/ComputedRowWiring.h"
+
+#include "estimate/dialogs/TfDATASELECT_Dlg.h"
+#include "estimate/window/SheetRowCommands.h"
+#include "estimate/window/SheetRowWiring.h"
+#include "estimate/window/TFESTIMATE.h"
+#include "estimate/window/WorkStateWiring.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The window side of the computed-row commands, over the main window's public operations and its hooks.
+class WindowComputedRows : public ComputedRowWindow {
+public:
+    explicit WindowComputedRows(TFESTIMATE& w) : m_w(w) {}
+
+    EstimateDataSet& dataSet() override { return m_w.dataSet(); }
+    WorkState& workState() override { return WorkStateOf(m_w); }
+    QObject* owner() override { return &m_w; }
+    bool breakdownView() const override { return m_w.isBreakdownView(); }
+    SheetEditView view() const override {
+        SheetGridView* grid = m_w.grid();
+        const int top = std::max(1, grid->topSelectedRow());
+        return SheetEditView{top, std::max(top, grid->bottomSelectedRow()), m_w.currentRow()};
+    }
+    void setView(const SheetEditView& v) override {
+        SheetGridView* grid = m_w.grid();
+        if (SheetGridModel* model = grid->sheetModel(); model && v.bottom > model->gridRowCount())
+            model->setGridRowCount(v.bottom + 10);
+        grid->selectGridRows(v.top, v.bottom);
+        m_w.setCurrentRow(v.currentRow);
+    }
+    QString caption() const override { return m_w.windowTitle(); }
+    QString sheetCaption() const override {
+        auto* label = m_w.findChild<QLabel*>(QStringLiteral("Uchiwake_name"));
+        return label ? label->text() : QString();
+    }
+    QString rowCaption(int row) const override {
+        SheetGridModel* model = m_w.grid()->sheetModel();
+        return model ? model->cellAt(row, 0).text.trimmed() : QString::number(row);
+    }
+    SumRowNames sumRowNames() const override {
+        const ConfigDialogValues v = m_w.configValues();
+        return SumRowNames{v.SmallSumName, v.MidSumName, v.AllSumName};
+    }
+
+    void ShowTotals(int a) override { m_w.ShowTotals(a); }
+    void DATADISP() override { m_w.DATADISP(); }
+    void UCHIWAKE_DATADISP() override { m_w.UCHIWAKE_DATADISP(); }
+    void Tabdisp() override { m_w.Tabdisp(); }
+    void setTabIndex(int index) override { m_w.setTabIndex(index); }
+    void CursorDown() override { m_w.CursorDown(); }
+
+    void showKEIHI_Dlg(bool breakdownMode) override {
+        if (windowHooks().ShowKEIHI_Dlg) windowHooks().ShowKEIHI_Dlg(m_w, breakdownMode);
+    }
+    void showHouteifukuri() override {
+        if (windowHooks().ShowHouteifukuri) windowHooks().ShowHouteifukuri(m_w);
+    }
+    void showPlan_Dlg(bool breakdownMode) override {
+        if (windowHooks().ShowPlan_Dlg) windowHooks().ShowPlan_Dlg(m_w, breakdownMode);
+    }
+    void openCalcEntry(const CalcEntryRequest& request) override {
+        if (windowHooks().OpenCalcEntry) windowHooks().OpenCalcEntry(m_w, request);
+    }
+    void selectName(const QString& currentName) override {
+        if (TfDATASELECT_Dlg* d = selection()) d->openNames(currentName);
+    }
+    void selectNote() override {
+        if (TfDATASELECT_Dlg* d = selection()) d->openNotes(true);
+    }
+    void renameSheet() override { SheetRowCommandsOf(m_w).renameSheet(); }
+    bool hasKEIHI_Dlg() const override { return bool(windowHooks().ShowKEIHI_Dlg); }
+    bool hasHouteifukuri() const override { return bool(windowHooks().ShowHouteifukuri); }
+    bool hasPlan_Dlg() const override { return bool(windowHooks().ShowPlan_Dlg); }
+
+private:
+    TfDATASELECT_Dlg* selection() const {
+        return m_w.findChild<TfDATASELECT_Dlg*>(QStringLiteral("fDATASELECT_Dlg"), Qt::FindDirectChildrenOnly);
+    }
+
+    TFESTIMATE& m_w;
+};
+
+class ComputedRowHolder : public QObject {
+public:
+    explicit ComputedRowHolder(TFESTIMATE& w) : QObject(&w), side(w), commands(side) {
+        setObjectName(QStringLiteral("ComputedRowHolder"));
+    }
+    WindowComputedRows side;
+    ComputedRowCommands commands;
+};
+
+// A ribbon page's row of buttons (made at the first button).
+QHBoxLayout* ribbonRow(QWidget* page) {
+    auto* row = qobject_cast<QHBoxLayout*>(page->layout());
+    if (!row) {
+        row = new QHBoxLayout(page);
+        row->setContentsMargins(4, 2, 4, 2);
+        row->setSpacing(2);
+        row->addStretch(1);
+    }
+    return row;
+}
+
+QToolButton* ribbonButton(QWidget* page, const QString& objectName) {
+    auto* b = new QToolButton(page);
+    b->setObjectName(objectName);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    QHBoxLayout* row = ribbonRow(page);
+    row->insertWidget(row->count() - 1, b);   // before the stretch
+    return b;
+}
+
+void addRibbonAction(QWidget* page, QAction* a) {
+    if (!page) return;
+    ribbonButton(page, a->objectName() + QStringLiteral("Button"))->setDefaultAction(a);
+}
+
+}  // namespace
+
+ComputedRowCommands& ComputedRowCommandsOf(TFESTIMATE& window) {
+    auto* holder =
+        window.findChild<ComputedRowHolder*>(QStringLiteral("ComputedRowHolder"), Qt::FindDirectChildrenOnly);
+    if (!holder) holder = new ComputedRowHolder(window);
+    return holder->commands;
+}
+
+const std::array<QStringList, 4>& CalcLineControlNames() {
+    static const std::array<QStringList, 4> names = {
+        QStringList{QStringLiteral("code11"), QStringLiteral("SpeedButton67"), QStringLiteral("N31")},
+        QStringList{QStringLiteral("code12"), QStringLiteral("SpeedButton66"), QStringLiteral("N57"),
+                    QStringLiteral("N86")},
+        QStringList{QStringLiteral("code13"), QStringLiteral("SpeedButton65"), QStringLiteral("N49"),
+                    QStringLiteral("N88")},
+        QStringList{QStringLiteral("code14"), QStringLiteral("SpeedButton68"), QStringLiteral("N50"),
+                    QStringLiteral("N48")},
+    };
+    return names;
+}
+
+void AddComputedRowActions(TFESTIMATE& w, QMenu* editMenu, QMenu* itemMenu, QMenu* codeMenu) {
+    TFESTIMATE* win = &w;
+    auto make = [&w, win](const char* name, const QString& caption, void (ComputedRowCommands::*run)(),
+                          const QList<QKeySequence>& keys = {}) {
+        auto* a = new QAction(caption, &w);
+        a->setObjectName(QLatin1String(name));
+        if (!keys.isEmpty()) {
+            a->setShortcuts(keys);
+            a->setShortcutContext(Qt::WindowShortcut);
+            // The menu of the other view is disabled; the window carries the action so its key still works.
+            static_cast<QWidget&>(w).addAction(a);
+        }
+        QObject::connect(a, &QAction::triggered, &w, [win, run] { (ComputedRowCommandsOf(*win).*run)(); });
+        return a;
+    };
+    auto makeRangesum = [&w, win](const char* name, const QString& caption, qint32 Rd) {
+        auto* a = new QAction(caption, &w);
+        a->setObjectName(QLatin1String(name));
+        QObject::connect(a, &QAction::triggered, &w, [win, Rd] { ComputedRowCommandsOf(*win).Rangesum(Rd); });
+        return a;
+    };
+    // The ¥ key: VK_OEM_5, which Qt reports as the backslash on most layouts and as ¥ on Japanese ones.
+    auto yenKeys = [](Qt::KeyboardModifier modifier) {
+        return QList<QKeySequence>{QKeySequence(modifier | Qt::Key_Backslash), QKeySequence(modifier | Qt::Key_yen)};
+    };
+
+    QAction* rangesum1 = makeRangesum("ActionRangesum1", S("範囲計(各項目計非表示)"), 93);
+    QAction* rangesum2 = makeRangesum("ActionRangesum2", S("範囲計(各項目計表示)"), 94);
+    QAction* smallSum = make("ActionSmallSum", S("小計"), &ComputedRowCommands::ActionSmallSumExecute,
+                             yenKeys(Qt::ShiftModifier));
+    QAction* midSum = make("ActionMidSUm", S("中計"), &ComputedRowCommands::ActionMidSUmExecute);
+    QAction* sumline = make("ActionSumline", S("合計線"), &ComputedRowCommands::ActionSumlineExecute,
+                            yenKeys(Qt::ControlModifier));
+    QAction* tax = make("ActionTax", S("消費税"), &ComputedRowCommands::ActionTaxExecute);
+    QAction* keihi = make("ActionKeihi", S("諸経費"), &ComputedRowCommands::ActionKeihiExecute);
+    QAction* houtei = make("Actionhoutei", S("法定福利費"), &ComputedRowCommands::ActionhouteiExecute);
+    QAction* ketain = make("ActionKetain", S("桁設定"), &ComputedRowCommands::ActionKetainExecute);
+    QAction* calcTanka = make("ActioncalcTanka", S("単価計算"), &ComputedRowCommands::ActioncalcTankaExecute);
+    QAction* comment = make("ActionComment", S("特記事項"), &ComputedRowCommands::ActionCommentExecute);
+    QAction* itemname = make("ActionItemname", S("内訳名"), &ComputedRowCommands::ActionItemnameExecute);
+    QAction* itemNameIn = make("ActionItemNameIn", S("内訳名入力"), &ComputedRowCommands::ActionItemNameInExecute);
+    QAction* property = make("ActionProperty", S("プロパティ"), &ComputedRowCommands::ActionPropertyExecute);
+    QAction* itemcomment = make("ActionItemcomment", S("特記事項"), &ComputedRowCommands::ActionItemcommentExecute);
+
+    const QList<QAction*> sheetRows = {rangesum1, rangesum2, smallSum, midSum, sumline, tax, keihi, houtei};
+    const QList<QAction*> sheetMore = {ketain, calcTanka, comment, itemname, itemNameIn};
+    if (editMenu) {
+        editMenu->addSeparator();
+        editMenu->addActions(sheetRows);
+        editMenu->addSeparator();
+        editMenu->addActions(sheetMore);
+    }
+    const QList<QAction*> breakdownRows = {sumline, tax, keihi, houtei, itemcomment, itemname, ketain};
+    if (itemMenu) {
+        itemMenu->addSeparator();
+        itemMenu->addActions(breakdownRows);
+    }
+
+    // The sheet's popup menu: the computed rows, the calculated lines and the property box (Ctrl+I while the
+    // grid has the focus).
+    auto calcItem = [win](QObject* parent, const char* name, int tag) {
+        auto* a = new QAction(parent);
+        a->setObjectName(QLatin1String(name));
+        a->setProperty("Tag", tag);
+        QObject::connect(a, &QAction::triggered, parent,
+                         [win, tag] { ComputedRowCommandsOf(*win).CalcTankaDialog(tag); });
+        return a;
+    };
+    if (auto* popup = w.findChild<QMenu*>(QStringLiteral("PopupMenu1"))) {
+        popup->addSeparator();
+        popup->addActions(sheetRows);
+        popup->addSeparator();
+        for (const auto& [name, tag] : {std::pair{"N31", 1}, {"N57", 2}, {"N49", 3}, {"N50", 4}})
+            popup->addAction(calcItem(popup, name, tag));
+        popup->addSeparator();
+        popup->addActions({comment, itemname, itemNameIn});
+        auto* popupProperty = new QAction(S("プロパティ"), popup);
+        popupProperty->setObjectName(QStringLiteral("PopupProperty"));
+        popupProperty->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+        popupProperty->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(popupProperty, &QAction::triggered, &w,
+                         [win] { ComputedRowCommandsOf(*win).ActionPropertyExecute(); });
+        w.grid()->addAction(popupProperty);
+        popup->addAction(popupProperty);
+    }
+    if (auto* popup = w.findChild<QMenu*>(QStringLiteral("Popup_item_Menu"))) {
+        popup->addSeparator();
+        popup->addActions(breakdownRows);
+    }
+    if (codeMenu) {
+        codeMenu->addSeparator();
+        for (const auto& [name, tag] : {std::pair{"N86", 2}, {"N88", 3}, {"N48", 4}})
+            codeMenu->addAction(calcItem(codeMenu, name, tag));
+    }
+
+    // The ribbons: 見積書作成 while a sheet is shown, 内訳一覧表 while the breakdown list is.
+    auto* sheetRibbon = w.findChild<QWidget*>(QStringLiteral("TabSheetEstimate"));
+    auto* breakdownRibbon = w.findChild<QWidget*>(QStringLiteral("TabSheet31"));
+    for (QAction* a : sheetRows) addRibbonAction(sheetRibbon, a);
+    for (QAction* a : {ketain, comment, itemname}) addRibbonAction(sheetRibbon, a);
+    for (QAction* a : breakdownRows) addRibbonAction(breakdownRibbon, a);
+    if (sheetRibbon) {
+        // The calculated-line buttons, each passing its Tag as the mode; code13 shares code12's handler.
+        for (const auto& [name, tag] : {std::pair{"code11", 1}, {"code12", 2}, {"code13", 3}, {"code14", 4},
+                                        {"SpeedButton67", 1}, {"SpeedButton66", 2}, {"SpeedButton65", 3},
+                                        {"SpeedButton68", 4}}) {
+            QToolButton* b = ribbonButton(sheetRibbon, QLatin1String(name));
+            b->setProperty("Tag", tag);
+            QObject::connect(b, &QToolButton::clicked, &w, [win, b] {
+                ComputedRowCommandsOf(*win).CalcTankaDialog(b->property("Tag").toInt());
+            });
+        }
+    }
+
+    // User_sel above the grid: 内訳名 in either view.
+    if (auto* bar = w.findChild<QWidget*>(QStringLiteral("GradPan2"))) {
+        if (auto* row = qobject_cast<QHBoxLayout*>(bar->layout())) {
+            auto* userSel = new QToolButton(bar);
+            userSel->setObjectName(QStringLiteral("User_sel"));
+            userSel->setText(S("内訳名"));
+            QObject::connect(userSel, &QToolButton::clicked, &w,
+                             [win] { ComputedRowCommandsOf(*win).ActionItemnameExecute(); });
+            row->insertWidget(1, userSel);
+        }
+    }
+
+    // Entering the welfare rows again after they were removed is this 法定福利費.
+    if (!windowHooks().StartWelfareEntry)
+        windowHooks().StartWelfareEntry = [](TFESTIMATE& window) {
+            ComputedRowCommandsOf(window).ActionhouteiExecute();
+        };
+}

@@ -1,0 +1,312 @@
+// The computed-row commands in their undo frame, over a real work state and data set without a window: the
+// questions they ask, the undo levels they take, the totals after recalculation and undo, and what the openers
+// hand to the dialogs or refuse.
+#include "estimate/window/ComputedRowCommands.h"
+
+#include "common/Umodule_system.h"
+#include "estimate/data/RecalcBreakdown.h"
+#include "estimate/data/RecalcSheet.h"
+#include "estimate/data/WorkFiles.h"
+#include "estimate/window/WorkState.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::PromptAnswer;
+
+class FakeComputedWindow : public ComputedRowWindow {
+public:
+    FakeComputedWindow(EstimateDataSet& ds, WorkState& ws) : m_ds(ds), m_ws(ws) {}
+
+    EstimateDataSet& dataSet() override { return m_ds; }
+    WorkState& workState() override { return m_ws; }
+    bool breakdownView() const override { return breakdown; }
+    SheetEditView view() const override { return shown; }
+    void setView(const SheetEditView& v) override { shown = v; }
+    QString sheetCaption() const override { return U("一階"); }
+    void ShowTotals(int a) override {
+        if (a == 0) RecalcSheet(m_ds);
+        RecalcBreakdown(m_ds);
+        calls << QStringLiteral("ShowTotals %1").arg(a);
+    }
+    void DATADISP() override { calls << QStringLiteral("DATADISP"); }
+    void UCHIWAKE_DATADISP() override { calls << QStringLiteral("UCHIWAKE_DATADISP"); }
+    void Tabdisp() override { calls << QStringLiteral("Tabdisp"); }
+    void setTabIndex(int index) override { calls << QStringLiteral("tab %1").arg(index); }
+    void CursorDown() override { calls << QStringLiteral("CursorDown"); }
+    void showKEIHI_Dlg(bool breakdownMode) override {
+        calls << QStringLiteral("KEIHI %1 level %2").arg(breakdownMode).arg(m_ws.undoLevel());
+    }
+    void showHouteifukuri() override { calls << QStringLiteral("houteifukuri"); }
+    void showPlan_Dlg(bool breakdownMode) override { calls << QStringLiteral("Plan %1").arg(breakdownMode); }
+    void openCalcEntry(const CalcEntryRequest& r) override {
+        calls << QStringLiteral("calc row %1 mode %2 range %3-%4")
+                     .arg(r.row)
+                     .arg(r.mode)
+                     .arg(r.X_Net_Quantity.toPlainString(), r.X_Present_Quantity.toPlainString());
+    }
+    void selectName(const QString& current) override { calls << QStringLiteral("names ") + current; }
+    void selectNote() override { calls << QStringLiteral("notes"); }
+    void renameSheet() override { calls << QStringLiteral("rename sheet"); }
+    bool hasKEIHI_Dlg() const override { return dialogs; }
+    bool hasHouteifukuri() const override { return dialogs; }
+    bool hasPlan_Dlg() const override { return dialogs; }
+
+    bool breakdown = false;
+    bool dialogs = true;
+    SheetEditView shown;
+    QStringList calls;
+
+private:
+    EstimateDataSet& m_ds;
+    WorkState& m_ws;
+};
+
+TItemRecord priced(const QString& name, qint64 quantity, qint64 price) {
+    TItemRecord r;
+    r.Name = name + QLatin1Char(';');
+    r.RowType = 10;
+    r.NetQuantity = r.PresentQuantity = Money::fromInt(quantity);
+    r.NetPrice = r.PresentPrice = Money::fromInt(price);
+    return r;
+}
+
+class ComputedRowCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDataFolderPath(QString());
+        QDir().mkpath(WorkTempFolder());
+        ResetWorkArea(ds, 0);
+        ds.Items.push_back(priced(U("a"), 1, 100));
+        ds.Items.push_back(priced(U("b"), 2, 200));
+        ds.Items.push_back(priced(U("c"), 3, 300));
+        ds.Items.push_back(priced(U("d"), 4, 400));
+        ws.ResetEditState();
+        window.ShowTotals(0);
+        window.calls.clear();
+        window.shown = {1, 1, 1};
+    }
+    void TearDown() override { SetDataFolderPath(QString()); }
+
+    void select(int top, int bottom) { window.shown = {top, bottom, window.shown.currentRow}; }
+    TBreakdownRecord& addBreakdownRow(qint32 kind, qint64 total) {
+        TBreakdownRecord r;
+        r.Kind = kind;
+        r.PresentTotal = r.NetTotal = Money::fromInt(total);
+        ds.Breakdown.push_back(r);
+        ds.ItemMax = static_cast<qint32>(ds.Breakdown.size() - 1);
+        return ds.Breakdown.back();
+    }
+
+    testsupport::TempAppData appData;
+    testsupport::ScriptedPrompt prompt;
+    EstimateDataSet ds;
+    WorkStateWindow plainWindow;
+    WorkState ws{ds, plainWindow};
+    FakeComputedWindow window{ds, ws};
+    ComputedRowCommands commands{window};
+};
+
+TEST_F(ComputedRowCommandsTest, RangeSumAsksItsNameAndTotalsTheRange) {
+    select(2, 3);
+    prompt.answerInput(U("小配管"));
+    commands.Rangesum(94);
+    ASSERT_EQ(ds.Items.size(), 6u);
+    const TItemRecord& r = ds.Items[4];
+    EXPECT_EQ(r.RowType, 94);
+    EXPECT_EQ(r.PresentAmount, Money::fromInt(400 + 900));   // recalculated before the write
+    EXPECT_EQ(ws.undoLevel(), 2);
+    EXPECT_EQ(window.shown.top, 5);
+    EXPECT_EQ(window.shown.currentRow, 5);
+    ASSERT_FALSE(prompt.shown().empty());
+    EXPECT_EQ(prompt.shown()[0].title, U("見積・見積ソフト「トヴァネル」"));
+    EXPECT_EQ(prompt.shown()[0].text, U("名称を入力して下さい"));
+    // A range sum with shown amounts leaves the running total as it was.
+    EXPECT_EQ(ds.SheetPresentTotal, Money::fromInt(100 + 400 + 900 + 1600));
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(ds.Items.size(), 5u);
+}
+
+TEST_F(ComputedRowCommandsTest, ACancelledNameChangesNothing) {
+    select(2, 3);
+    prompt.answerInput(std::nullopt);
+    commands.Rangesum(93);
+    EXPECT_EQ(ds.Items.size(), 5u);
+    EXPECT_EQ(ws.undoCount(), 1);
+    EXPECT_FALSE(window.calls.contains(QStringLiteral("DATADISP")));
+}
+
+TEST_F(ComputedRowCommandsTest, HiddenRangeSumOverACalculatedRowIsRefusedWithItsMessage) {
+    ds.Items[2].RowType = 40;
+    select(1, 3);
+    commands.Rangesum(93);
+    EXPECT_TRUE(prompt.sawText(U("範囲計(金額非表示)に計算項目を含める事はできません。")));
+    EXPECT_EQ(ds.Items.size(), 5u);
+}
+
+TEST_F(ComputedRowCommandsTest, SubtotalMidSumAndTotalLineTakeTheirNamesFromTheSettings) {
+    select(3, 3);
+    commands.ActionSmallSumExecute();
+    EXPECT_EQ(ds.Items[3].Name, U("［小　計］"));
+    EXPECT_EQ(ds.Items[3].PresentAmount, Money::fromInt(100 + 400));
+    select(5, 5);
+    commands.ActionMidSUmExecute();
+    EXPECT_EQ(ds.Items[6].Name, U("【中　計】"));
+    select(7, 7);
+    commands.ActionSumlineExecute();
+    EXPECT_EQ(ds.Items[7].Name, U("【合　計】"));
+    EXPECT_EQ(ds.Items[7].RowType, 99);
+    EXPECT_EQ(ws.undoLevel(), 4);
+}
+
+TEST_F(ComputedRowCommandsTest, SumRowsAreRefusedInsideAHiddenRangeSum) {
+    TItemRecord range;
+    range.RowType = 93;
+    range.NetQuantity = Money::fromInt(1);
+    range.PresentQuantity = Money::fromInt(2);
+    ds.Items.push_back(range);
+    select(2, 2);
+    commands.ActionSmallSumExecute();
+    commands.ActionMidSUmExecute();
+    commands.ActionSumlineExecute();
+    commands.ActionKeihiExecute();
+    EXPECT_EQ(ds.Items.size(), 6u);
+    EXPECT_EQ(ws.undoCount(), 1);
+    EXPECT_FALSE(window.calls.join(QLatin1Char(' ')).contains(QStringLiteral("KEIHI")));
+}
+
+TEST_F(ComputedRowCommandsTest, SheetTaxAsksForTheNetSideAndTaxesTheTotal) {
+    select(5, 5);
+    prompt.answerMessage(PromptAnswer::Yes);
+    commands.ActionTaxExecute();
+    const TItemRecord& tax = ds.Items[5];
+    EXPECT_EQ(tax.RowType, 90);
+    EXPECT_EQ(tax.PresentAmount, Money::fromInt(300));   // 10 % of 3000
+    EXPECT_EQ(tax.NetAmount, Money::fromInt(300));
+    EXPECT_TRUE(prompt.sawText(U("仕切に提出金額と同金額の消費税分を加算しますか？")));
+    EXPECT_EQ(ds.SheetPresentTotal, Money::fromInt(3300));
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(ds.Items.size(), 5u);
+}
+
+TEST_F(ComputedRowCommandsTest, SheetTaxIsRefusedWhenTheBreakdownListHasATaxLine) {
+    addBreakdownRow(93, 0).QuantityPrecision = Money::fromInt(10);
+    select(5, 5);
+    commands.ActionTaxExecute();
+    EXPECT_TRUE(prompt.sawText(U("内訳表紙にすでに消費税が入っています。")));
+    EXPECT_EQ(ds.Items.size(), 5u);
+    EXPECT_EQ(ws.undoCount(), 1);
+}
+
+TEST_F(ComputedRowCommandsTest, ExpenseAndWelfareOpeners) {
+    select(2, 2);
+    commands.ActionKeihiExecute();
+    commands.ActionhouteiExecute();
+    EXPECT_EQ(window.calls, (QStringList{U("KEIHI 0 level 1"), U("houteifukuri")}));
+
+    ds.Items[2].RowType = 97;
+    window.calls.clear();
+    commands.ActionhouteiExecute();
+    EXPECT_TRUE(prompt.sawText(U("すでに法定福利費が入力されています")));
+    EXPECT_TRUE(window.calls.isEmpty());
+}
+
+TEST_F(ComputedRowCommandsTest, BreakdownExpenseTakesTheUndoSnapshotBeforeTheDialog) {
+    window.breakdown = true;
+    addBreakdownRow(10, 0);
+    select(2, 2);
+    commands.ActionKeihiExecute();
+    commands.ActionhouteiExecute();
+    EXPECT_EQ(window.calls, (QStringList{U("KEIHI 1 level 1"), U("houteifukuri"), U("ShowTotals 1"),
+                                         U("CursorDown")}));
+    EXPECT_TRUE(QFileInfo::exists(WorkTempFolder() + QStringLiteral("/HEAD.UND")));
+
+    window.calls.clear();
+    select(1, 1);
+    commands.ActionKeihiExecute();
+    commands.ActionhouteiExecute();
+    EXPECT_TRUE(prompt.sawText(U("先頭行に諸経費を入れる事はできません。")));
+    EXPECT_TRUE(prompt.sawText(U("先頭行に法定福利費を入れる事はできません。")));
+    EXPECT_TRUE(window.calls.isEmpty());
+}
+
+TEST_F(ComputedRowCommandsTest, WithoutTheDialogsTheBreakdownOpenersChangeNothing) {
+    window.breakdown = true;
+    window.dialogs = false;
+    addBreakdownRow(10, 0);
+    select(2, 2);
+    commands.ActionKeihiExecute();
+    commands.ActionhouteiExecute();
+    commands.ActionKetainExecute();
+    EXPECT_TRUE(window.calls.isEmpty());
+}
+
+TEST_F(ComputedRowCommandsTest, CalculationSettingsRecalculateAndWriteAfterTheDialog) {
+    commands.ActionKetainExecute();
+    EXPECT_EQ(window.calls, (QStringList{U("Plan 0"), U("ShowTotals 0"), U("DATADISP")}));
+    EXPECT_EQ(ws.undoLevel(), 2);
+    window.calls.clear();
+    window.breakdown = true;
+    commands.ActionKetainExecute();
+    EXPECT_EQ(window.calls, (QStringList{U("Plan 1"), U("ShowTotals 1"), U("Tabdisp"), U("tab 0"),
+                                         U("UCHIWAKE_DATADISP")}));
+}
+
+TEST_F(ComputedRowCommandsTest, CalculatedLinesPassTheRangeAboveTheBottomRow) {
+    ds.Items[2].RowType = 55;   // a range calculation at row 2
+    select(4, 4);
+    commands.CalcTankaDialog(3);
+    EXPECT_EQ(window.calls, (QStringList{U("calc row 0 mode 3 range 3-3")}));
+    window.calls.clear();
+    select(1, 1);
+    commands.ActioncalcTankaExecute();
+    EXPECT_TRUE(prompt.sawText(U("計算単価は先頭行に入力することはできません。")));
+    window.breakdown = true;
+    select(4, 4);
+    commands.CalcTankaDialog(1);
+    EXPECT_TRUE(prompt.sawText(U("現在は内訳モードです。")));
+    EXPECT_TRUE(window.calls.isEmpty());
+}
+
+TEST_F(ComputedRowCommandsTest, NamesAndNotes) {
+    commands.ActionItemnameExecute();
+    commands.ActionCommentExecute();
+    commands.ActionItemNameInExecute();
+    EXPECT_EQ(window.calls, (QStringList{U("names 一階"), U("notes"), U("rename sheet")}));
+    window.calls.clear();
+    window.breakdown = true;
+    ds.Breakdown[1].Name = U("空調");
+    addBreakdownRow(10, 500);
+    addBreakdownRow(10, 0);
+    select(1, 1);
+    commands.ActionItemnameExecute();
+    commands.ActionItemcommentExecute();
+    select(2, 2);
+    commands.ActionItemcommentExecute();
+    select(3, 3);
+    commands.ActionItemcommentExecute();
+    select(9, 9);
+    commands.ActionItemnameExecute();
+    EXPECT_EQ(window.calls, (QStringList{U("names 空調"), U("notes"), U("names ")}));
+    EXPECT_TRUE(prompt.sawText(U("先頭行にコメントを入れる事はできません。")));
+    EXPECT_TRUE(prompt.sawText(U("すでに積算データが存在しますの;でコメントにはできません")));
+}
+
+TEST_F(ComputedRowCommandsTest, PropertyBoxShowsTheTopRow) {
+    ds.Items[2].RowType = 12;
+    select(2, 2);
+    commands.ActionPropertyExecute();
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_TRUE(prompt.shown()[0].text.contains(U("経 費 計 算 = 対 象 外")));
+    select(9, 9);
+    commands.ActionPropertyExecute();
+    EXPECT_EQ(prompt.shown().size(), 1u);
+}
+
+}  // namespace
