@@ -55,6 +55,39 @@ bool SqlExec(const QString& databasePath, const QString& statement, const SqlPar
     return false;
 }
 
+QString SqlBusyMessage() {
+    return QStringLiteral("データベースは他のプログラムが使用中です。\r\n何も保存されていません。");
+}
+
+void ShowSqlBusyMessage() {
+    platform::prompt().message(platform::applicationTitle(), SqlBusyMessage(), platform::PromptIcon::None,
+                               platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
+}
+
+bool SqlExecRetryingBusy(const QString& databasePath, const QString& statement, const SqlParams& params,
+                         SqlOpenMode mode) {
+    QString openError;
+    const SqlAttempt outcome = SqlRetryWhileBusy([&] {
+        SqliteConnection db;
+        if (!db.open(databasePath, mode)) {
+            openError = db.errorString();
+            return SqlAttempt::Failed;
+        }
+        if (db.begin() && db.exec(statement, params) && db.commit()) return SqlAttempt::Done;
+        const bool busy = db.isBusy();
+        db.rollback();
+        return busy ? SqlAttempt::Busy : SqlAttempt::Failed;
+    });
+    if (outcome == SqlAttempt::Done) return true;
+    if (!openError.isEmpty())
+        platform::prompt().errorBox(openError);
+    else if (outcome == SqlAttempt::Busy)
+        ShowSqlBusyMessage();
+    else
+        showError();
+    return false;
+}
+
 QString SqlSelectFirstRow(const QString& databasePath, const QString& statement, const SqlParams& params,
                           int column, SqlOpenMode mode) {
     const SqliteResult result = SqlQuery(databasePath, statement, params, mode);

@@ -38,6 +38,19 @@ const QStringList& SqlColumnNames();
 bool SqlExec(const QString& databasePath, const QString& statement, const SqlParams& params = {},
              SqlOpenMode mode = SqlOpenMode::CreateIfMissing);
 
+// The message for a write that could not get the database because another program kept it locked through
+// every attempt: "データベースは他のプログラムが使用中です。" and that nothing was saved.
+QString SqlBusyMessage();
+// Shows SqlBusyMessage() as SqlExec shows "ERROR".
+void ShowSqlBusyMessage();
+
+// As SqlExec, for the writes a user must not lose to a moment of other programs' traffic (saving an
+// estimate): a statement that meets another program's lock is rolled back and tried again with back-off
+// (SqlBusyPolicy); when the lock never comes, SqlBusyMessage() is shown instead of "ERROR". False then, with
+// nothing changed.
+bool SqlExecRetryingBusy(const QString& databasePath, const QString& statement, const SqlParams& params = {},
+                         SqlOpenMode mode = SqlOpenMode::CreateIfMissing);
+
 // The first row of a query: the value at the 0-based `column`, or every value joined with nothing between
 // them for column -1; the empty text when there is no row, for a column beyond the row or below -1.
 // Failures as SqlQuery.

@@ -3,10 +3,17 @@
 #include "common/Money.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <sqlite3.h>
 
 namespace {
+
+SqlBusyPolicy& busyPolicyStore() {
+    static SqlBusyPolicy policy;
+    return policy;
+}
 
 // Frees a prepared statement however the function leaves.
 struct StatementGuard {
@@ -54,11 +61,28 @@ std::optional<QString> columnText(sqlite3_stmt* stmt, int column) {
 
 }  // namespace
 
+const SqlBusyPolicy& sqlBusyPolicy() { return busyPolicyStore(); }
+
+void setSqlBusyPolicy(const SqlBusyPolicy& policy) { busyPolicyStore() = policy; }
+
+SqlAttempt SqlRetryWhileBusy(const std::function<SqlAttempt()>& attempt) {
+    const SqlBusyPolicy policy = sqlBusyPolicy();
+    qint64 pauseMs = std::max(policy.firstPauseMs, 0);
+    for (int n = 1;; ++n) {
+        const SqlAttempt outcome = attempt();
+        if (outcome != SqlAttempt::Busy || n >= policy.attempts) return outcome;
+        const qint64 jitter = pauseMs > 0 ? QRandomGenerator::global()->bounded(pauseMs / 2 + 1) : 0;
+        QThread::msleep(quint64(pauseMs + jitter));
+        pauseMs *= 2;
+    }
+}
+
 SqliteConnection::~SqliteConnection() { close(); }
 
 bool SqliteConnection::open(const QString& path, SqlOpenMode mode) {
     close();
     m_error.clear();
+    m_busy = false;
     m_path = path;
     if (mode == SqlOpenMode::MustExist && !QFileInfo(path).isFile()) {
         return fail(QStringLiteral("データベースファイルが見つかりません。\r\n") + path);
@@ -73,7 +97,7 @@ bool SqliteConnection::open(const QString& path, SqlOpenMode mode) {
         m_db = nullptr;
         return fail(error + QStringLiteral("\r\n") + path);
     }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, std::max(sqlBusyPolicy().busyTimeoutMs, 0));
     sqlite3_extended_result_codes(m_db, 1);
     return true;
 }
@@ -87,6 +111,16 @@ void SqliteConnection::close() {
 
 bool SqliteConnection::fail(const QString& error) {
     m_error = error;
+    m_busy = false;
+    return false;
+}
+
+bool SqliteConnection::failSqlite() {
+    fail(sqliteError());
+    if (m_db) {
+        const int primary = sqlite3_errcode(m_db) & 0xff;
+        m_busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    }
     return false;
 }
 
@@ -103,7 +137,7 @@ SqliteResult SqliteConnection::query(const QString& sql, const SqlParams& params
     StatementGuard guard;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &guard.stmt, &tail) != SQLITE_OK) {
-        fail(sqliteError());
+        failSqlite();
         return SqliteResult::failed(m_error);
     }
     // An empty text, blanks or a comment prepare to no statement at all: that is a statement that cannot be
@@ -147,7 +181,7 @@ SqliteResult SqliteConnection::query(const QString& sql, const SqlParams& params
         const int rc = sqlite3_step(guard.stmt);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) {
-            fail(sqliteError());
+            failSqlite();
             return SqliteResult::failed(m_error);
         }
         SqliteResult::Row row;
@@ -156,6 +190,7 @@ SqliteResult SqliteConnection::query(const QString& sql, const SqlParams& params
         rows.push_back(std::move(row));
     }
     m_error.clear();
+    m_busy = false;
     return SqliteResult(std::move(names), std::move(rows));
 }
 

@@ -5,7 +5,9 @@
 //
 // Several programs of the suite open the same files (the estimate database from the main program, the duct
 // database from four entry dialogs and two registration tools, and every PC that shares [Network_Dir]), so
-// every connection waits up to kBusyTimeoutMs for a lock another program holds instead of failing at once.
+// every connection waits (SqlBusyPolicy::busyTimeoutMs) for a lock another program holds instead of failing
+// at once; the callers that must not lose a write to a short burst of other programs' writes (drawing a number,
+// saving an estimate) try the whole transaction again with back-off (SqlRetryWhileBusy).
 // SQLite's locking over SMB or NFS shares is only as good as the share's own file locking; a database folder
 // on such a share can still see "database is locked" or, with a broken share, lost writes.
 
@@ -14,6 +16,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
+#include <functional>
 
 struct sqlite3;
 
@@ -33,9 +37,33 @@ enum class SqlOpenMode {
     MustExist,        // a missing file is an error and nothing is created
 };
 
+// How long a call waits for a database another program holds. SQLite waits up to busyTimeoutMs inside one
+// attempt; a transaction that still meets the lock (or that SQLite gives up on at once, when waiting could
+// deadlock two writers) is rolled back and, through SqlRetryWhileBusy, tried again up to `attempts` times in
+// all, pausing firstPauseMs before the second attempt and twice as long before each next one (a random part
+// added so that programs that met once do not meet again).
+struct SqlBusyPolicy {
+    int busyTimeoutMs = 5000;
+    int attempts = 3;
+    int firstPauseMs = 200;
+};
+const SqlBusyPolicy& sqlBusyPolicy();
+// For the whole program; tests make the waits short.
+void setSqlBusyPolicy(const SqlBusyPolicy& policy);
+
+// The outcome of one attempt at a transaction.
+enum class SqlAttempt {
+    Done,
+    Busy,     // another program held the database: nothing was changed, trying again may succeed
+    Failed,   // any other failure: trying again would fail the same way
+};
+
+// Runs `attempt` (which opens its own connection, runs its transaction and rolls back on failure) until it
+// gives Done or Failed, or the policy's attempts are used up; Busy then.
+SqlAttempt SqlRetryWhileBusy(const std::function<SqlAttempt()>& attempt);
+
 class SqliteConnection {
 public:
-    static constexpr int kBusyTimeoutMs = 5000;
 
     SqliteConnection() = default;
     ~SqliteConnection();
@@ -63,12 +91,18 @@ public:
     // Rows changed by the last statement.
     int changes() const;
     const QString& errorString() const { return m_error; }
+    // The last failure was a lock held by another connection (SQLITE_BUSY or SQLITE_LOCKED), not a fault of
+    // the statement or the file.
+    bool isBusy() const { return m_busy; }
 
 private:
     bool fail(const QString& error);
+    // fail() with SQLite's own message, noting whether the database was busy.
+    bool failSqlite();
     QString sqliteError() const;
 
     sqlite3* m_db = nullptr;
     QString m_path;
     QString m_error;
+    bool m_busy = false;
 };

@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -151,35 +152,43 @@ bool NextEstimateNumber(const EstimateNumbering& numbering, const QString& custo
 
     // Drawing a number never creates a database: an empty file left behind would keep the start-up from ever
     // creating the tables there.
-    SqliteConnection db;
-    if (!db.open(source.path, SqlOpenMode::MustExist)) {
-        platform::prompt().errorBox(db.errorString());
-        return false;
-    }
-    // The write lock is taken before the counter is read, so no other program can read the same value
-    // between our read and our write.
-    if (!db.begin(/*immediate=*/true)) {
-        tell(QStringLiteral("ERROR"));
-        return false;
-    }
-    const SqliteResult row = db.query(source.select, key);
-    if (!row.isOk()) {
-        const QString error = row.errorString();
+    std::function<void()> report;   // what the user is told when no number was drawn
+    auto failed = [&](SqliteConnection& db, std::function<void()> tellUser) {
+        const bool busy = db.isBusy();
         db.rollback();
-        platform::prompt().errorBox(error);
+        report = std::move(tellUser);
+        return busy ? SqlAttempt::Busy : SqlAttempt::Failed;
+    };
+    const auto errorBox = [](const QString& error) { return [error] { platform::prompt().errorBox(error); }; };
+    const auto plainError = [] { tell(QStringLiteral("ERROR")); };
+    qint64 next = 0;
+    QString prefix;
+    qint64 length = 0;
+    const SqlAttempt outcome = SqlRetryWhileBusy([&] {
+        SqliteConnection db;
+        if (!db.open(source.path, SqlOpenMode::MustExist)) return failed(db, errorBox(db.errorString()));
+        // The write lock is taken before the counter is read, so no other program can read the same value
+        // between our read and our write.
+        if (!db.begin(/*immediate=*/true)) return failed(db, plainError);
+        const SqliteResult row = db.query(source.select, key);
+        if (!row.isOk()) return failed(db, errorBox(row.errorString()));
+        if (row.rowCount() == 0) {
+            db.rollback();
+            report = [&source] { tell(source.missingText); };
+            return SqlAttempt::Failed;
+        }
+        next = counterValue(row.text(0, 0)) + 1;
+        prefix = row.text(0, 1);
+        length = counterValue(row.text(0, 2));
+        if (!db.exec(source.update, {next, key.first()}) || !db.commit()) return failed(db, plainError);
+        return SqlAttempt::Done;
+    });
+    if (outcome == SqlAttempt::Busy) {
+        ShowSqlBusyMessage();
         return false;
     }
-    if (row.rowCount() == 0) {
-        db.rollback();
-        tell(source.missingText);
-        return false;
-    }
-    const qint64 next = counterValue(row.text(0, 0)) + 1;
-    const QString prefix = row.text(0, 1);
-    const qint64 length = counterValue(row.text(0, 2));
-    if (!db.exec(source.update, {next, key.first()}) || !db.commit()) {
-        db.rollback();
-        tell(QStringLiteral("ERROR"));
+    if (outcome == SqlAttempt::Failed) {
+        if (report) report();
         return false;
     }
     number = FormatEstimateNumber(prefix, int(std::clamp<qint64>(length, 0, 1000)), next);
@@ -222,7 +231,7 @@ bool SaveEstimateRow(const QString& databasePath, const EstimateRowValues& r) {
         r.tag1int, r.tag2int, r.tag3int, r.keta, QVariant::fromValue(r.cutlevel),
         QString::number(r.status), r.data,
     };
-    return SqlExec(databasePath, statement, params, SqlOpenMode::MustExist);
+    return SqlExecRetryingBusy(databasePath, statement, params, SqlOpenMode::MustExist);
 }
 
 EstimateRowValues EstimateRowFromHead(const THeadRecord& head, const QString& est2Text, const QDateTime& now) {

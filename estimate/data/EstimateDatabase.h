@@ -45,9 +45,10 @@ QString FormatEstimateNumber(const QString& prefix, int length, qint64 next);
 // counts as issued whether or not the estimate is saved afterwards.
 // Returns true and sets `number` when a number was issued. Otherwise `number` is left as it was and the user
 // has been told: "得意先が選択されていません。" (per-customer numbering without a customer), a missing
-// counter row (the estconf row "ESTIMATE" or the customer's address row), "ERROR" for a counter that could not
-// be written (locked beyond the wait, read-only), the default error box for a file or table that cannot be
-// read, or is missing (it is not created).
+// counter row (the estconf row "ESTIMATE" or the customer's address row), SqlBusyMessage() when other
+// programs kept the counter's file locked through every attempt of SqlBusyPolicy, "ERROR" for a counter that
+// could not be written otherwise (read-only), the default error box for a file or table that cannot be read,
+// or is missing (it is not created).
 bool NextEstimateNumber(const EstimateNumbering& numbering, const QString& customerId, QString& number);
 
 // The values of one row of table `estimate`, as a save writes them.
@@ -74,8 +75,10 @@ QString EstimateDateText(const QDateTime& when);
 QString EstimateCreatedText(qint32 dy, qint32 dm, qint32 dd);
 
 // Inserts the row, or, when a row with its estnumber exists, sets every other column of that row (created
-// included), in one statement. True when it was committed; a failure shows "ERROR" and gives false. A missing
-// database file is reported through the default error box and not created.
+// included), in one statement. True when it was committed. A database that other programs keep locked is tried
+// again with back-off (SqlBusyPolicy) and then reported with SqlBusyMessage(); any other failure shows "ERROR";
+// false in both cases, with nothing stored. A missing database file is reported through the default error box
+// and not created.
 bool SaveEstimateRow(const QString& databasePath, const EstimateRowValues& row);
 
 // The row a save writes for `head` and its est2 text, modified at `now`.
@@ -89,6 +92,7 @@ QString DbSaveFilePath();
 // text back and inserts or updates the row of the head's NUMBER; only after the row was committed does the text
 // replace DbSaveFilePath(), so a failed save leaves the previous snapshot and the estimate counts as unsaved.
 // True only when the row was committed. An export that could not be written is reported with its reason, a
-// failed statement with "ERROR"; false in both cases, so the save dialog never says "saved" after a failure.
+// failed statement with "ERROR" (SqlBusyMessage() when other programs kept the database locked); false in every
+// case, so the save dialog never says "saved" after a failure.
 bool SaveEstimateToDb(EstimateDataSet& dataSet, const QString& databasePath,
                       const QDateTime& now = QDateTime::currentDateTime());

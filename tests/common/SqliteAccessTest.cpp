@@ -1,5 +1,6 @@
 #include "common/SqliteAccess.h"
 
+#include "support/HeldSqliteLock.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
@@ -8,6 +9,11 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 using testsupport::ScriptedPrompt;
 
@@ -213,6 +219,102 @@ TEST_F(SqliteAccessTest, MoneyBindsAsItsPlainDecimalText) {
     EXPECT_EQ(r.text(0, 2), U("3000"));
     EXPECT_EQ(r.text(0, 3), U("integer"));
     EXPECT_EQ(r.text(0, 4), U("real"));
+}
+
+
+using testsupport::HeldSqliteLock;
+using testsupport::LockKind;
+using testsupport::ScopedSqlBusyPolicy;
+
+struct BusyCase { const char* why; LockKind kind; };
+constexpr BusyCase kBusy[] = {
+    {"another program writing", LockKind::Writing},   // our statement cannot start writing
+    {"another program reading", LockKind::Reading},   // our commit cannot finish
+};
+
+TEST_F(SqliteAccessTest, AConnectionMeetingAnotherProgramsLockSaysItWasBusy) {
+    ScopedSqlBusyPolicy policy(testsupport::shortBusyPolicy());
+    for (const auto& c : kBusy) {
+        SCOPED_TRACE(c.why);
+        HeldSqliteLock other(m_db, c.kind);
+        SqliteConnection db;
+        ASSERT_TRUE(db.open(m_db));
+        ASSERT_TRUE(db.begin());
+        const bool written = db.exec(QStringLiteral("UPDATE t SET a = 'new'")) && db.commit();
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(db.isBusy()) << db.errorString().toStdString();
+        db.rollback();
+    }
+    SqliteConnection db;
+    ASSERT_TRUE(db.open(m_db));
+    EXPECT_FALSE(db.exec(QStringLiteral("INSERT INTO t VALUES (12, 'dup', NULL)")));
+    EXPECT_FALSE(db.isBusy());   // a constraint is the statement's own fault: trying again cannot help
+    EXPECT_TRUE(db.exec(QStringLiteral("UPDATE t SET a = 'new'")));
+    EXPECT_FALSE(db.isBusy());
+}
+
+TEST(SqlRetryWhileBusy, TriesABusyAttemptUpToThePolicysCountAndStopsAtAnyOtherOutcome) {
+    ScopedSqlBusyPolicy policy({/*busyTimeoutMs=*/0, /*attempts=*/4, /*firstPauseMs=*/1});
+    struct Case { const char* why; std::vector<SqlAttempt> outcomes; SqlAttempt expected; int calls; };
+    const Case cases[] = {
+        {"done at once", {SqlAttempt::Done}, SqlAttempt::Done, 1},
+        {"failed at once", {SqlAttempt::Failed}, SqlAttempt::Failed, 1},
+        {"free on the third try", {SqlAttempt::Busy, SqlAttempt::Busy, SqlAttempt::Done}, SqlAttempt::Done, 3},
+        {"busy then failed", {SqlAttempt::Busy, SqlAttempt::Failed}, SqlAttempt::Failed, 2},
+        {"busy throughout", {SqlAttempt::Busy, SqlAttempt::Busy, SqlAttempt::Busy, SqlAttempt::Busy,
+                             SqlAttempt::Done}, SqlAttempt::Busy, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        int calls = 0;
+        const SqlAttempt outcome = SqlRetryWhileBusy([&] { return c.outcomes[size_t(calls++)]; });
+        EXPECT_EQ(outcome, c.expected);
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
+TEST_F(SqliteAccessTest, AChangeThatNeverGetsTheLockSaysTheDatabaseIsInUseAndChangesNothing) {
+    ScopedSqlBusyPolicy policy(testsupport::shortBusyPolicy());
+    for (const auto& c : kBusy) {
+        SCOPED_TRACE(c.why);
+        m_prompt.clear();
+        {
+            HeldSqliteLock other(m_db, c.kind);
+            EXPECT_FALSE(SqlExecRetryingBusy(m_db, QStringLiteral("UPDATE t SET a = 'new'")));
+        }
+        EXPECT_EQ(m_prompt.texts(), QStringList{SqlBusyMessage()});
+        EXPECT_TRUE(SqlBusyMessage().contains(U("他のプログラムが使用中")));
+        EXPECT_EQ(SqlSelectFirstRow(m_db, QStringLiteral("SELECT a FROM t"), {}, 0), U("abc"));
+    }
+    // The plain change keeps its plain message for the same lock.
+    m_prompt.clear();
+    {
+        HeldSqliteLock other(m_db, LockKind::Writing);
+        EXPECT_FALSE(SqlExec(m_db, QStringLiteral("UPDATE t SET a = 'new'")));
+    }
+    EXPECT_EQ(m_prompt.texts(), QStringList{U("ERROR")});
+    // Other failures keep theirs too.
+    m_prompt.clear();
+    EXPECT_FALSE(SqlExecRetryingBusy(m_db, QStringLiteral("INSERT INTO t VALUES (12, 'dup', NULL)")));
+    EXPECT_EQ(m_prompt.texts(), QStringList{U("ERROR")});
+}
+
+TEST_F(SqliteAccessTest, AChangeWaitsOutALockThatIsReleasedWhileItBacksOff) {
+    // Many short attempts: the holder lets go after the first ones failed, long before they run out.
+    ScopedSqlBusyPolicy policy({/*busyTimeoutMs=*/10, /*attempts=*/1000, /*firstPauseMs=*/1});
+    HeldSqliteLock other(m_db, LockKind::Writing);
+    std::atomic<bool> released = false;
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        other.release();
+        released = true;
+    });
+    const bool written = SqlExecRetryingBusy(m_db, QStringLiteral("UPDATE t SET a = 'new'"));
+    holder.join();
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(m_prompt.shown().empty());
+    EXPECT_EQ(SqlSelectFirstRow(m_db, QStringLiteral("SELECT a FROM t"), {}, 0), U("new"));
 }
 
 }  // namespace

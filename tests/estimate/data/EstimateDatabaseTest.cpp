@@ -4,6 +4,7 @@
 #include "estimate/data/EstimateDataSet.h"
 #include "estimate/data/WorkFiles.h"
 #include "platform/LineFile.h"
+#include "support/HeldSqliteLock.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
@@ -14,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -313,6 +316,64 @@ TEST_F(EstimateDatabaseTest, SavingIntoAReadOnlyDatabaseReportsAndReturnsFalse) 
     markReadOnly(db());
     EXPECT_FALSE(SaveEstimateRow(db(), sampleRow()));
     EXPECT_EQ(m_prompt.texts(), QStringList{U("ERROR")});
+}
+
+// Another program keeping the database locked through every attempt: the user is told that the database is in
+// use and nothing was saved, and indeed nothing was: no number issued, no row written.
+TEST_F(EstimateDatabaseTest, ADatabaseLockedByAnotherProgramDrawsNoNumberAndSavesNoRow) {
+    testsupport::ScopedSqlBusyPolicy policy(testsupport::shortBusyPolicy());
+    const struct { const char* why; testsupport::LockKind kind; } kinds[] = {
+        {"writing", testsupport::LockKind::Writing},
+        {"reading", testsupport::LockKind::Reading},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.why);
+        m_prompt.clear();
+        QString number = U("kept");
+        {
+            testsupport::HeldSqliteLock other(db(), k.kind);
+            EXPECT_FALSE(NextEstimateNumber(m_numbering, QString(), number));
+            EXPECT_FALSE(SaveEstimateRow(db(), sampleRow()));
+        }
+        EXPECT_EQ(m_prompt.texts(), (QStringList{SqlBusyMessage(), SqlBusyMessage()}));
+        EXPECT_EQ(number, U("kept"));
+        EXPECT_EQ(counter(), U("0"));
+        EXPECT_EQ(SqlSelectFirstRow(db(), QStringLiteral("SELECT count(*) FROM estimate"), {}, 0), U("0"));
+    }
+    // Per customer, the counter lives in the address database.
+    m_numbering.perCustomer = true;
+    ASSERT_TRUE(SqlExec(m_numbering.addressDatabase,
+                        QStringLiteral("INSERT INTO address (ID, sex, club, class) VALUES (5, 41, 'ABC', '7')")));
+    m_prompt.clear();
+    QString number;
+    {
+        testsupport::HeldSqliteLock other(m_numbering.addressDatabase, testsupport::LockKind::Writing);
+        EXPECT_FALSE(NextEstimateNumber(m_numbering, U("5"), number));
+    }
+    EXPECT_EQ(m_prompt.texts(), QStringList{SqlBusyMessage()});
+    ASSERT_TRUE(NextEstimateNumber(m_numbering, U("5"), number));
+    EXPECT_EQ(number, U("ABC0042"));
+}
+
+// A lock let go while the draw and the save back off costs the user nothing.
+TEST_F(EstimateDatabaseTest, ALockReleasedDuringTheBackOffStillDrawsAndSaves) {
+    testsupport::ScopedSqlBusyPolicy policy({/*busyTimeoutMs=*/10, /*attempts=*/1000, /*firstPauseMs=*/1});
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save ? "save" : "draw");
+        testsupport::HeldSqliteLock other(db(), testsupport::LockKind::Writing);
+        std::thread holder([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            other.release();
+        });
+        QString number;
+        const bool done = save ? SaveEstimateRow(db(), sampleRow()) : NextEstimateNumber(m_numbering, QString(), number);
+        holder.join();
+        EXPECT_TRUE(done);
+        if (!save) EXPECT_EQ(number, U("QZ00001"));
+    }
+    EXPECT_TRUE(m_prompt.shown().empty());
+    EXPECT_EQ(counter(), U("1"));
+    EXPECT_EQ(SqlSelectFirstRow(db(), QStringLiteral("SELECT count(*) FROM estimate"), {}, 0), U("1"));
 }
 
 // The estimate being edited, as the work files hold it.
