@@ -1,0 +1,286 @@
+#include "estimate/aggregation/DuctAggregation.h"
+
+#include "estimate/data/Rounding.h"
+#include "estimate/data/WorkFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr qint64 kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+// The category's settings row, or none for a category without one.
+const DuctCategorySettings* categoryRow(qint32 category, const DuctAggregationSettings& s) {
+    if (category < 1 || category > kDuctCategoryRows) return nullptr;
+    return &s.row(category);
+}
+
+bool sameLine(const TPickupRecord& a, const TPickupRecord& b) {
+    return a.SortKey == b.SortKey && a.SystemNo == b.SystemNo && a.AuxAmount9 == b.AuxAmount9 &&
+           a.AuxCode == b.AuxCode && a.Name == b.Name && a.RowType == b.RowType && a.NetPrice == b.NetPrice &&
+           a.PresentPrice == b.PresentPrice;
+}
+
+// A submitted quantity as it joins its line: raised by the category's 数量割増, rounded 集計途中.
+Money joiningQuantity(const TPickupRecord& t, const DuctAggregationSettings& s) {
+    const DuctCategorySettings* row = categoryRow(t.Opt1, s);
+    const Money raised = row ? AddPercent(t.PresentQuantity, row->adnum) : t.PresentQuantity;
+    return RoundPartQuantity(raised, s);
+}
+
+// A take-off record with every field zero but the layout, 1.
+TPickupRecord clearedPickupRecord() {
+    TPickupRecord r;
+    r.Layout = 1;
+    return r;
+}
+
+// What a line is ordered by inside the sheet: category, group, size and its old key.
+struct DuctOrder {
+    qint64 category = 0;
+    qint64 group = 0;
+    qint64 size = 0;
+    Money oldKey;
+    auto operator<=>(const DuctOrder&) const = default;
+};
+
+DuctOrder orderOf(const TPickupRecord& r) {
+    DuctOrder o;
+    o.category = r.Opt1;
+    o.oldKey = r.SortKey;
+    const QString digits = DuctSpecDigits(r.Name);
+    if (r.Opt1 == 2) {
+        // A round duct is placed by its size class; a part without a size (no digits) counts as size 0, and a
+        // size too long to read is above every band.
+        const qint64 size = digits.size() > 18 ? std::numeric_limits<qint64>::max() : digits.toLongLong();
+        o.size = SizeClassOf(size);
+    } else {
+        o.group = r.PipeLocation;
+        bool ok = false;
+        const qint64 size = digits.toLongLong(&ok);
+        o.size = ok && digits.size() <= 18 && size <= std::numeric_limits<qint32>::max() ? size : 0;
+    }
+    return o;
+}
+
+}  // namespace
+
+int SizeClassOf(qint64 size) {
+    if (size < 0) return 30;
+    if (size <= 50) return 1;
+    if (size <= 400) return 2 + static_cast<int>((size - 51) / 25);
+    if (size <= 1000) return 16 + static_cast<int>((size - 401) / 50);
+    return 30;
+}
+
+Money RoundDuctQuantity(Money q, int decimalsItem, int cutItem) {
+    const int d = std::clamp(decimalsItem, 0, 3);
+    const __int128 scaled = static_cast<__int128>(q.raw()) * kPowersOfTen[d] + DuctCutLevel(cutItem).raw();
+    const __int128 whole = scaled / Money::kScale;   // toward zero
+    return Money::fromRaw(money_detail::saturate(whole * kPowersOfTen[4 - d]));
+}
+
+Money RoundPartQuantity(Money q, const DuctAggregationSettings& s) {
+    return RoundDuctQuantity(q, s.dact_calcopt_01, s.dact_calcopt_02);
+}
+
+Money RoundSumQuantity(Money q, const DuctAggregationSettings& s) {
+    return RoundDuctQuantity(q, s.dact_calcopt_03, s.dact_calcopt_04);
+}
+
+Money AddPercent(Money value, Money percent) {
+    if (percent.isZero()) return value;
+    const __int128 product = static_cast<__int128>(value.raw()) * percent.raw();
+    return value + Money::fromRaw(money_detail::saturate(money_detail::divRoundHalfEven(product, 100 * Money::kScale)));
+}
+
+Money SurchargedDuctPrice(Money price, qint32 category, const DuctAggregationSettings& s) {
+    const DuctCategorySettings* row = categoryRow(category, s);
+    const Money raised = row ? AddPercent(price, row->adtanka) : price;
+    return RoundByMode(raised, DuctPriceDigitMode(s.dact_calcopt_05), DuctCutLevel(s.dact_calcopt_06));
+}
+
+QString DuctSpecDigits(const QString& nameSpec) {
+    const qsizetype sep = nameSpec.indexOf(QLatin1Char(';'));
+    QString digits;
+    if (sep < 0) return digits;
+    for (qsizetype i = sep + 1; i < nameSpec.size() && nameSpec.at(i) != QLatin1Char(';'); ++i) {
+        const QChar c = nameSpec.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+    }
+    return digits;
+}
+
+std::vector<TItemRecord> KeepHandMadeLines(const std::vector<TItemRecord>& sheetRows) {
+    std::vector<TItemRecord> kept;
+    Money c = Money::fromInt(1);
+    for (const TItemRecord& row : sheetRows) {
+        if (row.RowType < kGeneratedRowTypeFrom) {
+            TItemRecord r = row;
+            r.SortKey = c;
+            kept.push_back(r);
+            c += Money::fromInt(1);
+        } else {
+            c = row.SortKey + Money::fromInt(1);
+        }
+    }
+    return kept;
+}
+
+std::vector<TPickupRecord> MergeDuctRecords(const std::vector<TPickupRecord>& takeoff,
+                                            const DuctAggregationSettings& s) {
+    std::vector<TPickupRecord> lines;
+    for (const TPickupRecord& t : takeoff) {
+        const Money joining = joiningQuantity(t, s);
+        auto w = std::find_if(lines.begin(), lines.end(), [&t](const TPickupRecord& l) { return sameLine(l, t); });
+        if (w != lines.end()) {
+            w->NetQuantity += t.NetQuantity;
+            w->PresentQuantity += joining;
+        } else {
+            lines.push_back(t);
+            lines.back().PresentQuantity = joining;
+        }
+    }
+    for (TPickupRecord& w : lines) {
+        w.PresentQuantity = RoundSumQuantity(w.PresentQuantity, s);
+        w.PresentPrice = SurchargedDuctPrice(w.PresentPrice, w.Opt1, s);
+    }
+    return lines;
+}
+
+void RekeyDuctRecords(std::vector<TPickupRecord>& lines) {
+    std::vector<std::pair<DuctOrder, TPickupRecord>> keyed;
+    keyed.reserve(lines.size());
+    for (const TPickupRecord& r : lines) keyed.emplace_back(orderOf(r), r);
+
+    // The exchange sort the sheet's lines have always been ordered with: which of two equal lines comes first
+    // depends on it, so it is kept as it is rather than replaced by a library sort.
+    const size_t m = keyed.size();
+    for (size_t i = 0; i + 1 < m; ++i) {
+        for (size_t j = i; j < m; ++j) {
+            const auto& a = keyed[i];
+            const auto& b = keyed[j];
+            if (a.first > b.first || (a.first == b.first && a.second.PresentPrice > b.second.PresentPrice))
+                std::swap(keyed[i], keyed[j]);
+        }
+    }
+
+    // New keys inside each category's band. The gap between two lines leaves room for the hand-made rows kept
+    // after a line (each takes the next key) and for the category's consumables and installation lines (the
+    // last line's key + 1 and + 2).
+    size_t i = 0;
+    lines.clear();
+    while (i < m) {
+        const qint64 category = keyed[i].first.category;
+        size_t end = i;
+        while (end < m && keyed[end].first.category == category) ++end;
+        const qint64 count = static_cast<qint64>(end - i);
+        const qint64 step = std::max<qint64>(1, std::min<qint64>(100, (kDuctCategoryKeyBand - 1000) / (count + 1)));
+        for (qint64 rank = 1; i < end; ++i, ++rank) {
+            TPickupRecord r = keyed[i].second;
+            r.SortKey = Money::fromInt(category * kDuctCategoryKeyBand + rank * step);
+            lines.push_back(r);
+        }
+    }
+}
+
+void newWdataAdd(std::vector<TPickupRecord>& lines, const DuctAggregationSettings& s) {
+    struct Sums {
+        Money consumablesNet, consumablesSubmitted, installationNet, installationSubmitted, lastKey;
+    };
+    std::array<Sums, kDuctCategoryRows + 1> sums{};
+    const bool perCategory = s.dact_opt_01 == 1;
+    for (const TPickupRecord& w : lines) {
+        // Under すべてまとめる every line counts, whatever its category.
+        const qint32 k = perCategory ? w.Opt1 : 1;
+        if (k < 1 || k > kDuctCategoryRows) continue;
+        Sums& sum = sums[static_cast<size_t>(k)];
+        sum.consumablesNet += w.AuxValue1 * w.NetQuantity;
+        sum.consumablesSubmitted += w.AuxValue2 * w.PresentQuantity;
+        sum.installationNet += w.AuxValue3 * w.NetQuantity;
+        sum.installationSubmitted += w.AuxValue4 * w.PresentQuantity;
+        sum.lastKey = w.SortKey + Money::fromInt(1);
+    }
+    for (int k = 1; k <= kDuctCategoryRows; ++k) {
+        const Sums& sum = sums[static_cast<size_t>(k)];
+        const DuctCategorySettings& row = s.row(k);
+        auto sumLine = [&](Money net, Money submitted, const QString& unit, const QString& name, Money key) {
+            TPickupRecord r = clearedPickupRecord();
+            r.NetQuantity = Money::fromInt(1);
+            r.PresentQuantity = Money::fromInt(1);
+            r.NetPrice = net;
+            r.PresentPrice = submitted;
+            r.RowType = kDuctSumLineRowType;
+            r.Unit = unit;
+            r.Name = name;
+            r.SortKey = key;
+            return r;
+        };
+        if ((!sum.consumablesNet.isZero() || !sum.consumablesSubmitted.isZero()) && !row.cutcb)
+            lines.push_back(sumLine(sum.consumablesNet, sum.consumablesSubmitted, row.tc, row.TN, sum.lastKey));
+        if ((!sum.installationNet.isZero() || !sum.installationSubmitted.isZero()) && !row.cuttn) {
+            TPickupRecord r = sumLine(sum.installationNet, sum.installationSubmitted, row.NI, row.NN,
+                                      sum.lastKey + Money::fromInt(1));
+            r.AuxFlag5 = 1;
+            lines.push_back(r);
+        }
+    }
+}
+
+std::vector<TItemRecord> ConvertDuctRecords(const std::vector<TPickupRecord>& lines) {
+    std::vector<TItemRecord> rows;
+    for (const TPickupRecord& w : lines) {
+        if (w.NetPrice.isZero() && w.PresentPrice.isZero() && w.NetQuantity.isZero() && w.PresentQuantity.isZero())
+            continue;
+        TItemRecord r;
+        r.Name = w.Name;
+        r.Unit = w.Unit;
+        r.RowType = w.RowType;
+        r.NetPrice = w.NetPrice;
+        r.PresentPrice = w.PresentPrice;
+        r.NetQuantity = w.NetQuantity;
+        r.PresentQuantity = w.PresentQuantity;
+        r.Construction = w.Construction;
+        r.NetAdditional = w.AuxValue1;
+        r.PresentAdditional = w.AuxValue2;
+        r.SpareAmount = w.AuxRate;
+        r.Opt2 = Money::fromInt(w.AuxFlag5);
+        r.Opt3 = w.AuxCode;
+        r.PriceCode = w.PriceCode;
+        r.SortKey = w.SortKey;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+void OrderDuctItems(std::vector<TItemRecord>& rows) {
+    const size_t m = rows.size();
+    for (size_t i = 0; i + 1 < m; ++i)
+        for (size_t j = i; j < m; ++j)
+            if (rows[i].SortKey > rows[j].SortKey) std::swap(rows[i], rows[j]);
+}
+
+std::vector<TItemRecord> AggregateDuctTakeoff(const std::vector<TItemRecord>& sheetRows,
+                                              const std::vector<TPickupRecord>& takeoff,
+                                              const DuctAggregationSettings& s) {
+    std::vector<TItemRecord> rows = KeepHandMadeLines(sheetRows);
+    std::vector<TPickupRecord> lines = MergeDuctRecords(takeoff, s);
+    RekeyDuctRecords(lines);
+    newWdataAdd(lines, s);
+    const std::vector<TItemRecord> generated = ConvertDuctRecords(lines);
+    rows.insert(rows.end(), generated.begin(), generated.end());
+    OrderDuctItems(rows);
+    return rows;
+}
+
+bool RunDuctAggregation(qint32 sheet, const std::vector<TPickupRecord>& takeoff, const DuctAggregationSettings& s,
+                        QString* errorString) {
+    const QString itemPath = ItemWorkPath(sheet);
+    std::vector<TItemRecord> rows = AggregateDuctTakeoff(ReadRecordFile<TItemRecord>(itemPath), takeoff, s);
+    for (TItemRecord& r : rows) r.SheetNo = sheet;
+    if (!WriteRecordFile(itemPath, rows, 0, errorString)) return false;
+    return WriteDuctSettingsFile(DataSortWorkPath(sheet), s, errorString);
+}

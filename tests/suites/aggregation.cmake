@@ -1,0 +1,1 @@
+estimate_add_suite(aggregation_tests DIR estimate/aggregation LIBS estimateaggregation)
