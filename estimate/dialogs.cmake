@@ -44,4 +44,6 @@ if(ESTIMATEDIALOGS_SOURCES)
   add_library(estimatedialogs STATIC ${ESTIMATEDIALOGS_SOURCES})
   target_link_libraries(estimatedialogs PUBLIC estimatesettings estimatedialoglogic productinfo controls platformui
     Qt6::Widgets)
+  # The aggregation forms run the take-off aggregations.
+  target_link_libraries(estimatedialogs PUBLIC estimateaggregation)
 endif()

@@ -1,6 +1,7 @@
 #include "estimate/window/EstimateProgram.h"
 
 #include "estimate/window/DialogWiring.h"
+#include "estimate/window/DuctAggregationWiring.h"
 #include "estimate/window/StartupFiles.h"
 #include "estimate/window/StderrPrompt.h"
 #include "estimate/window/TFESTIMATE.h"
@@ -50,6 +51,7 @@ int RunEstimateProgram(QApplication& app) {
     app.setApplicationDisplayName(QString());
 
     InstallDialogHooks();
+    InstallDuctAggregationHooks();
     QStringList arguments = app.arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();
     TFESTIMATE window(arguments);
