@@ -30,11 +30,14 @@ add_library(estimatesettings STATIC
 )
 target_link_libraries(estimatesettings PUBLIC productversion estimatedata common platform Qt6::Core Qt6::Network)
 
-# Widget-free logic of the cover-data picker, the name and note selection and the duplication options.
+# Widget-free logic of the cover-data picker, the name and note selection, the duplication options, the
+# unit-price libraries, the line entry and the calculated lines.
 add_library(estimatedialoglogic STATIC
   ${ESTIMATE_DIALOGS_DIR}/CoverDataPicker.cpp
   ${ESTIMATE_DIALOGS_DIR}/NameNoteSelection.cpp
   ${ESTIMATE_DIALOGS_DIR}/EstimateCopyOptions.cpp
+  ${ESTIMATE_DIALOGS_DIR}/UnitPriceLibrary.cpp
+  ${ESTIMATE_DIALOGS_DIR}/LineEntry.cpp
 )
 target_link_libraries(estimatedialoglogic PUBLIC estimatedata common platform Qt6::Core)
 

@@ -2,6 +2,7 @@
 
 #include "estimate/window/BreakdownRowWiring.h"
 #include "estimate/window/EstimateListWiring.h"
+#include "estimate/window/UnitPriceWiring.h"
 #include "estimate/window/WorkState.h"
 #include "estimate/window/WorkStateWiring.h"
 #include "estimate/window/CommandReceiver.h"
@@ -103,6 +104,7 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
     InstallWorkStateHooks();
     InstallBreakdownRowHooks();
     InstallEstimateListHooks();
+    InstallUnitPriceHooks();
     buildWidgets();
     buildMenus();
     FormCreate();

@@ -4,6 +4,8 @@
 // create, the unit-price and parts panes, the take-off page and the estimate list. Each part sets its entries
 // when it is linked in (before the window is created); an entry left empty means that part is not in this
 // build, and the window does only what it can do without it (named at each entry).
+#include "common/Money.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -123,6 +125,17 @@ struct EstimateWindowHooks {
     // and the data set's BreakdownExpenseCut; the window then recalculates the breakdown list, writes it
     // (Saveitem "WRK") and shows it.
     std::function<void(TFESTIMATE&, bool breakdownMode)> ShowPlan_Dlg;
+
+    // ---- unit prices ----
+    // ShowCodeTankaSearch and ShowTreeTankaSearch: the registered or the specification unit-price dialog preset
+    // with the texts, and after its OK the line entry dialog with the entry picked. Both refuse on the breakdown
+    // list. Without them the searches open nothing.
+    std::function<void(TFESTIMATE&, const QString& text)> ShowCodeTankaSearch;
+    std::function<void(TFESTIMATE&, const QString& item, const QString& size)> ShowTreeTankaSearch;
+    // The left pane's entry of a library entry (Codedata_read with Mode 1 of that library's dialog): the
+    // "WM_DATAWRITE" line of entry `id` of library `group` (1 registered, 10 specification) with `quantity` on
+    // both sides and the current sheet's number; empty when there is no such entry.
+    std::function<QString(TFESTIMATE&, int group, const QString& id, Money quantity)> UnitPriceLine;
 };
 
 // The program's one set of hooks.
