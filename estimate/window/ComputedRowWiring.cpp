@@ -92,12 +92,20 @@ private:
 
 class ComputedRowHolder : public QObject {
 public:
-    explicit ComputedRowHolder(TFESTIMATE& w) : QObject(&w), side(w), commands(side) {
+    explicit ComputedRowHolder(TFESTIMATE& w) : QObject(&w), side(w), commands(side), conversions(side) {
         setObjectName(QStringLiteral("ComputedRowHolder"));
     }
     WindowComputedRows side;
     ComputedRowCommands commands;
+    BulkConversionCommands conversions;
 };
+
+ComputedRowHolder& holderOf(TFESTIMATE& window) {
+    auto* holder =
+        window.findChild<ComputedRowHolder*>(QStringLiteral("ComputedRowHolder"), Qt::FindDirectChildrenOnly);
+    if (!holder) holder = new ComputedRowHolder(window);
+    return *holder;
+}
 
 // A ribbon page's row of buttons (made at the first button).
 QHBoxLayout* ribbonRow(QWidget* page) {
@@ -128,12 +136,9 @@ void addRibbonAction(QWidget* page, QAction* a) {
 
 }  // namespace
 
-ComputedRowCommands& ComputedRowCommandsOf(TFESTIMATE& window) {
-    auto* holder =
-        window.findChild<ComputedRowHolder*>(QStringLiteral("ComputedRowHolder"), Qt::FindDirectChildrenOnly);
-    if (!holder) holder = new ComputedRowHolder(window);
-    return holder->commands;
-}
+ComputedRowCommands& ComputedRowCommandsOf(TFESTIMATE& window) { return holderOf(window).commands; }
+
+BulkConversionCommands& BulkConversionCommandsOf(TFESTIMATE& window) { return holderOf(window).conversions; }
 
 const std::array<QStringList, 4>& CalcLineControlNames() {
     static const std::array<QStringList, 4> names = {
@@ -279,4 +284,67 @@ void AddComputedRowActions(TFESTIMATE& w, QMenu* editMenu, QMenu* itemMenu, QMen
         windowHooks().StartWelfareEntry = [](TFESTIMATE& window) {
             ComputedRowCommandsOf(window).ActionhouteiExecute();
         };
+}
+
+void AddBulkConversionActions(TFESTIMATE& w, QMenu* convMenu) {
+    TFESTIMATE* win = &w;
+    using Plain = void (BulkConversionCommands::*)();
+    using Tagged = void (BulkConversionCommands::*)(int);
+    auto plain = [&w, win](QMenu* menu, const char* name, const QString& caption, Plain run) {
+        auto* a = new QAction(caption, menu);
+        a->setObjectName(QLatin1String(name));
+        QObject::connect(a, &QAction::triggered, &w, [win, run] { (BulkConversionCommandsOf(*win).*run)(); });
+        menu->addAction(a);
+        return a;
+    };
+    // Three items, 四捨五入 / 切上げ / 切捨て, on one handler that reads the item's Tag.
+    auto tagged = [&w, win](QMenu* menu, std::array<const char*, 3> names, const QString& caption, Tagged run) {
+        const QString cuts[] = {S("(四捨五入)"), S("(切上げ)"), S("(切捨て)")};
+        for (int tag = 0; tag < 3; ++tag) {
+            auto* a = new QAction(caption + cuts[tag], menu);
+            a->setObjectName(QLatin1String(names[static_cast<size_t>(tag)]));
+            a->setProperty("Tag", tag);
+            QObject::connect(a, &QAction::triggered, &w, [win, run, a] {
+                (BulkConversionCommandsOf(*win).*run)(a->property("Tag").toInt());
+            });
+            menu->addAction(a);
+        }
+    };
+    using B = BulkConversionCommands;
+    if (convMenu) {
+        plain(convMenu, "N47", S("選択中の数量の合計を表示"), &B::N47Click);
+        convMenu->addSeparator();
+        tagged(convMenu, {"sf1", "N90", "N110"}, S("単価を有効４桁にする"), &B::Sf1Click);
+        tagged(convMenu, {"N26", "N112", "N113"}, S("単価を有効３桁にする"), &B::N26Click);
+        tagged(convMenu, {"N27", "N115", "N116"}, S("単価を有効２桁にする"), &B::N27Click);
+        convMenu->addSeparator();
+        tagged(convMenu, {"N92", "N118", "N119"}, S("提出単価=提出単価×入力値"), &B::N92Click);
+        tagged(convMenu, {"N96", "N120", "N121"}, S("提出単価=原単価×入力値"), &B::N96Click);
+        tagged(convMenu, {"N93", "N124", "N125"}, S("提出数量=提出数量×入力値"), &B::N93Click);
+        tagged(convMenu, {"N95", "N126", "N127"}, S("提出数量=原数量×入力値"), &B::N95Click);
+        convMenu->addSeparator();
+        tagged(convMenu, {"N25", "N128", "N129"}, S("数量を実数に変換する"), &B::N25Click);
+        convMenu->addSeparator();
+        plain(convMenu, "N9", S("左から１つ目の空白から仕様＆型番にする"), &B::N9Click);
+        plain(convMenu, "N10", S("仕様＆型番の左にある空白を除去する"), &B::N10Click);
+        plain(convMenu, "N11", S("特定文字除去"), &B::N11Click);
+        convMenu->addSeparator();
+        plain(convMenu, "N185", S("選択中(減額・計算単価・経費・拾出以外)の金額欄を文字列にする"), &B::N185Click);
+        plain(convMenu, "N186", S("選択中(計算単価・経費・拾出以外)の数量・金額欄を空白にする"), &B::N186Click);
+        plain(convMenu, "N187", S("選択中(計算単価・経費・拾出以外)の数量・単位・金額欄を空白にする"), &B::N187Click);
+        convMenu->addSeparator();
+        plain(convMenu, "N74", S("選択中の名称の前に同一文字を入力する"), &B::N74Click);
+        plain(convMenu, "N76", S("選択中の仕様の末尾に同一文字を入力する"), &B::N76Click);
+        plain(convMenu, "N75", S("選択中の単位を同一単位に変更する"), &B::N75Click);
+        plain(convMenu, "N70", S("選択中の名称を仕様欄に移動"), &B::N70Click);
+        plain(convMenu, "N71", S("選択中の仕様を名称欄に移動"), &B::N71Click);
+    }
+    if (auto* popup = w.findChild<QMenu*>(QStringLiteral("PopupMenu1"))) {
+        popup->addSeparator();
+        plain(popup, "N58", S("カーソル行の名称を仕様欄に移動"), &B::N58Click);
+        plain(popup, "N59", S("カーソル行の仕様を名称欄に移動"), &B::N59Click);
+        popup->addSeparator();
+        plain(popup, "N191", S("選択中のデータを非掲載にしてまとめる"), &B::N191Click);
+        plain(popup, "N192", S("選択中の非掲載データを通常データに戻す"), &B::N192Click);
+    }
 }

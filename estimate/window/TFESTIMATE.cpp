@@ -406,6 +406,7 @@ void TFESTIMATE::buildMenus() {
     AddComputedRowActions(*this, m_Meisai, m_Item, m_Code);
     m_Conv = bar->addMenu(S("各種変換＆計算(&V)"));
     m_Conv->setObjectName(QStringLiteral("ConvMenu"));
+    AddBulkConversionActions(*this, m_Conv);
 
     QMenu* tools = bar->addMenu(S("ユーティリティ(&U)"));
     tools->setObjectName(QStringLiteral("UtilityMenu"));

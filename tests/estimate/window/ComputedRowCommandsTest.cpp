@@ -1,9 +1,11 @@
 // The computed-row commands in their undo frame, over a real work state and data set without a window: the
 // questions they ask, the undo levels they take, the totals after recalculation and undo, and what the openers
 // hand to the dialogs or refuse.
+#include "estimate/window/BulkConversionCommands.h"
 #include "estimate/window/ComputedRowCommands.h"
 
 #include "common/Umodule_system.h"
+#include "estimate/data/Est2Writer.h"
 #include "estimate/data/RecalcBreakdown.h"
 #include "estimate/data/RecalcSheet.h"
 #include "estimate/data/WorkFiles.h"
@@ -111,6 +113,7 @@ protected:
     WorkState ws{ds, plainWindow};
     FakeComputedWindow window{ds, ws};
     ComputedRowCommands commands{window};
+    BulkConversionCommands conversions{window};
 };
 
 TEST_F(ComputedRowCommandsTest, RangeSumAsksItsNameAndTotalsTheRange) {
@@ -309,4 +312,83 @@ TEST_F(ComputedRowCommandsTest, PropertyBoxShowsTheTopRow) {
     EXPECT_EQ(prompt.shown().size(), 1u);
 }
 
+// ---- bulk conversions ------------------------------------------------------------------------------------------
+
+TEST_F(ComputedRowCommandsTest, ConversionsTakeTheirSnapshotAsTheMenuSays) {
+    using Run = std::function<void()>;
+    struct Case {
+        const char* name;
+        Run run;
+        std::vector<std::optional<QString>> inputs;
+        int levelAfter;   // 2: one new level; 1: nothing written
+        int countAfter;
+    };
+    const Case cases[] = {
+        {"round (snapshot, write)", [&] { conversions.Sf1Click(0); }, {}, 2, 2},
+        {"factor cancelled after the snapshot", [&] { conversions.N92Click(0); }, {std::nullopt}, 1, 1},
+        {"factor", [&] { conversions.N93Click(0); }, {U("2")}, 2, 2},
+        {"factor from net cancelled before the snapshot", [&] { conversions.N96Click(0); }, {std::nullopt}, 1, 1},
+        {"remove text (no snapshot, write)", [&] { conversions.N11Click(); }, {U("a")}, 2, 2},
+        {"unit", [&] { conversions.N75Click(); }, {U("m")}, 2, 2},
+        {"unit cancelled", [&] { conversions.N75Click(); }, {std::nullopt}, 1, 1},
+        {"cursor row move writes too", [&] { conversions.N58Click(); }, {}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        select(1, 2);
+        for (const auto& i : c.inputs) prompt.answerInput(i);
+        c.run();
+        EXPECT_EQ(ws.undoLevel(), c.levelAfter);
+        EXPECT_EQ(ws.undoCount(), c.countAfter);
+    }
+}
+
+TEST_F(ComputedRowCommandsTest, FactorConversionRecalculatesAndUndoes) {
+    select(1, 4);
+    prompt.answerInput(U("1.1"));
+    conversions.N92Click(2);   // 切捨て
+    EXPECT_EQ(ds.Items[2].PresentPrice, Money::fromInt(220));
+    EXPECT_EQ(ds.SheetPresentTotal, Money::fromInt(110 + 440 + 990 + 1760));
+    EXPECT_EQ(window.shown.currentRow, 1);
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(ds.Items[2].PresentPrice, Money::fromInt(200));
+}
+
+TEST_F(ComputedRowCommandsTest, GatherAsUnlistedKeepsTheTotalAndTheRowsInTheEstimateFile) {
+    window.calls.clear();
+    select(2, 3);
+    prompt.answerInput(U("まとめ"));
+    conversions.N191Click();
+    ASSERT_EQ(ds.Items.size(), 6u);
+    EXPECT_EQ(ds.Items[4].RowType, 50);
+    EXPECT_EQ(ds.Items[4].PresentAmount, Money::fromInt(400 + 900));
+    EXPECT_EQ(ds.SheetPresentTotal, Money::fromInt(3000));   // each gathered row counted once
+    EXPECT_EQ(prompt.shown()[0].text, U("名称を入力して下さい"));
+    EXPECT_EQ(window.shown.top, 4);
+    EXPECT_EQ(ws.undoLevel(), 2);
+    // The work file and the estimate file keep the gathered rows with their mark.
+    const std::vector<TItemRecord> file = ReadRecordFile<TItemRecord>(ItemWorkPath(1));
+    ASSERT_EQ(file.size(), 5u);
+    EXPECT_TRUE(IsUnlistedRow(file[1]));
+    const Est2Estimate est2 = CollectEst2Estimate(ds);
+    ASSERT_EQ(est2.sheets.at(1).size(), 5);
+    EXPECT_EQ(est2.sheets.at(1)[1].RangeMark, kUnlistedMark);
+    EXPECT_EQ(est2.sheets.at(1)[2].Name, U("c;"));
+
+    select(2, 3);
+    conversions.N192Click();
+    EXPECT_EQ(ds.SheetPresentTotal, Money::fromInt(3000 + 1300));
+    EXPECT_FALSE(IsUnlistedRow(ds.Items[2]));
+}
+
+TEST_F(ComputedRowCommandsTest, QuantitySumIsShownAndChangesNothing) {
+    select(1, 9);
+    conversions.N47Click();
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_EQ(prompt.shown()[0].text, U("■数量集計結果\r\n仕切数量:10\r\n提出数量:10"));
+    EXPECT_EQ(ws.undoCount(), 1);
+}
+
 }  // namespace
+
