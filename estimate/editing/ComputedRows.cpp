@@ -5,6 +5,7 @@
 #include "estimate/data/EstimateCalcSettings.h"
 #include "estimate/data/EstimateCodes.h"
 #include "estimate/data/SheetRanges.h"
+#include "estimate/editing/BreakdownRows.h"
 #include "estimate/editing/RowTextFile.h"
 
 #include <algorithm>
@@ -294,6 +295,189 @@ EditOutcome CheckBreakdownNote(const EstimateDataSet& ds, const SheetEditView& v
 EditOutcome CheckCalcLine(bool breakdownView, const SheetEditView& view) {
     if (breakdownView) return EditOutcome::Refused(computed_text::BreakdownModeRefusal());
     if (view.bottom == 1) return EditOutcome::Refused(computed_text::CalcFirstRowRefusal());
+    return EditOutcome::Done();
+}
+
+// ---- breakdown list: the rows written here -----------------------------------------------------------------------
+
+namespace {
+
+TBreakdownRecord& breakdownRow(EstimateDataSet& ds, int row) {
+    // Rows missing up to it are appended as empty sheets; no sheet is loaded, so the rows in memory keep
+    // belonging to the sheet they came from.
+    AppendSheetRowsUpTo(ds, row, DefaultBreakdownSheetSettings());
+    return ds.Breakdown[static_cast<size_t>(row)];
+}
+
+void clearTotals(TBreakdownRecord& r) {
+    r.PresentTotal = r.NetTotal = r.PresentTax = r.NetTax = Money();
+}
+
+void clearSettings(TBreakdownRecord& r) {
+    r.AmountCut = r.ExpenseCut = r.QuantityPrecision = r.TotalDigitMode = r.LabourCut = r.TotalCut = Money();
+}
+
+EditOutcome parsedOr(const QString& text, Money* value) {
+    const std::optional<Money> m = ParseTypedAmount(text);
+    if (!m) return EditOutcome::Refused(LineConversionErrorText(text, false));
+    *value = *m;
+    return EditOutcome::Done();
+}
+
+// An empty row at `row`: inserted with its files moving down, or appended after the list.
+EditOutcome emptyBreakdownRowAt(EstimateDataSet& ds, int row, qint32& loadedSheet) {
+    if (row > ds.ItemMax) {
+        breakdownRow(ds, row);
+        return EditOutcome::Done();
+    }
+    return InsertBreakdownRowAt(ds, row, loadedSheet);
+}
+
+bool excludedFromHierarchy(qint32 k) {
+    return (k >= BreakdownKind::ExpenseFirst && k <= BreakdownKind::ExpenseLast) || k == BreakdownKind::Reduction ||
+           k == BreakdownKind::Tax || k == BreakdownKind::Subtotal || k == BreakdownKind::Total;
+}
+
+}  // namespace
+
+SheetEditView BreakdownSumTarget(const EstimateDataSet& ds, const SheetEditView& view) {
+    if (view.top == view.bottom) return view;
+    SheetEditView v = view;
+    v.selectRow(ds.ItemMax + 1);
+    return v;
+}
+
+EditOutcome CheckBreakdownTotal(const EstimateDataSet& ds, const SheetEditView& view) {
+    if (BreakdownRowHoldsData(ds, view.top, IsReductionKind))
+        return EditOutcome::Refused(computed_text::TotalDataRefusal());
+    return EditOutcome::Done();
+}
+
+EditOutcome WriteBreakdownTotal(EstimateDataSet& ds, const SheetEditView& view, const QString& name) {
+    TBreakdownRecord& r = breakdownRow(ds, view.top);
+    r.Name = TypedFieldText(name, 100);
+    r.Kind = BreakdownKind::Total;
+    clearTotals(r);
+    clearSettings(r);
+    r.Option = 0;
+    r.Note.clear();
+    return EditOutcome::Done();
+}
+
+EditOutcome CheckBreakdownTax(const EstimateDataSet& ds, const SheetEditView& view) {
+    if (ds.Head.Opt2Int == 1) return EditOutcome::Refused(computed_text::BreakdownTaxRefusal());
+    if (BreakdownRowHoldsData(ds, view.bottom, IsReductionKind))
+        return EditOutcome::Refused(computed_text::TaxDataRefusal());
+    return EditOutcome::Done();
+}
+
+EditOutcome ParseBreakdownTaxRate(const QString& rateText, Money* rate) { return parsedOr(rateText, rate); }
+
+EditOutcome WriteBreakdownTax(EstimateDataSet& ds, const SheetEditView& view, Money rate, bool netToo) {
+    TBreakdownRecord& r = breakdownRow(ds, view.bottom);
+    r.Name = S("消 費 税");
+    r.QuantityPrecision = rate;
+    r.Kind = BreakdownKind::Tax;
+    r.AmountCut = netToo ? Money::fromInt(1) : Money();
+    r.ExpenseCut = Money();
+    r.LabourCut = Money();
+    return EditOutcome::Done();
+}
+
+EditOutcome CheckReduction(const EstimateDataSet& ds, const SheetEditView& view) {
+    if (BreakdownRowHoldsData(ds, view.bottom, IsReductionKind))
+        return EditOutcome::Refused(computed_text::ReductionDataRefusal());
+    return EditOutcome::Done();
+}
+
+EditOutcome ParseReductionAmount(const QString& amountText, Money* amount) { return parsedOr(amountText, amount); }
+
+EditOutcome WriteReduction(EstimateDataSet& ds, const SheetEditView& view, const QString& name, Money amount,
+                           bool netToo) {
+    TBreakdownRecord& r = breakdownRow(ds, view.bottom);
+    r.Name = TypedFieldText(name, 100);
+    r.Kind = BreakdownKind::Reduction;
+    clearTotals(r);
+    r.PresentTotal = amount;
+    if (netToo) r.NetTotal = amount;
+    return EditOutcome::Done();
+}
+
+EditOutcome CheckRemarks(const EstimateDataSet& ds, const SheetEditView& view) {
+    if (view.top >= 1 && view.top <= ds.ItemMax && ds.Breakdown[static_cast<size_t>(view.top)].Kind == BreakdownKind::Note)
+        return EditOutcome::Refused(computed_text::RemarksNoteRefusal());
+    return EditOutcome::Done();
+}
+
+QString CurrentRemarks(const EstimateDataSet& ds, const SheetEditView& view) {
+    if (view.top < 1 || view.top > ds.ItemMax) return QString();
+    return ds.Breakdown[static_cast<size_t>(view.top)].Note;
+}
+
+EditOutcome WriteRemarks(EstimateDataSet& ds, const SheetEditView& view, const QString& remarks) {
+    breakdownRow(ds, view.top).Note = TypedFieldText(remarks, 40);
+    return EditOutcome::Done();
+}
+
+EditOutcome CheckHierarchy(const EstimateDataSet& ds, const SheetEditView& view, qint32* rootKind) {
+    for (int r = view.top; r <= view.bottom; ++r) {
+        if (r > ds.ItemMax) return EditOutcome::Refused(computed_text::HierarchyUnnamedRefusal());
+        if (excludedFromHierarchy(ds.Breakdown[static_cast<size_t>(r)].Kind))
+            return EditOutcome::Refused(computed_text::HierarchyKindRefusal());
+    }
+    const qint32 k = ds.Breakdown[static_cast<size_t>(view.top)].Kind;
+    if (k == 29 || k == 39) return EditOutcome::Refused(computed_text::HierarchyDepthRefusal());
+    if (k >= 21 && k <= 28) *rootKind = k;
+    else if (k >= 30 && k <= 38) *rootKind = k - 9;
+    else *rootKind = 20;
+    return EditOutcome::Done();
+}
+
+EditOutcome MakeHierarchy(EstimateDataSet& ds, SheetEditView& view, const QString& name, qint32 rootKind,
+                          qint32& loadedSheet) {
+    const int top = view.top;
+    const int bottom = view.bottom;
+    if (EditOutcome inserted = InsertBreakdownRowAt(ds, top, loadedSheet); !inserted.done()) return inserted;
+    TBreakdownRecord& root = ds.Breakdown[static_cast<size_t>(top)];
+    root.Name = TypedFieldText(name, 100);
+    root.Kind = rootKind;
+    root.AmountCut = Money::fromInt(top + 1);
+    root.ExpenseCut = Money::fromInt(bottom + 1);
+    root.PresentTax = root.NetTax = Money();
+    for (int r = top + 1; r <= bottom + 1; ++r) {
+        qint32& k = ds.Breakdown[static_cast<size_t>(r)].Kind;
+        if (k == BreakdownKind::Sheet) k = rootKind + 10;
+        else if ((k >= 20 && k <= 28) || (k >= 30 && k <= 38)) k += 1;
+    }
+    view.top = top + 1;
+    view.bottom = bottom + 1;
+    return EditOutcome::Done();
+}
+
+EditOutcome MakeBreakdownSubtotal(EstimateDataSet& ds, const SheetEditView& view, const QString& name,
+                                  qint32& loadedSheet) {
+    const int r = view.bottom + 1;
+    if (EditOutcome made = emptyBreakdownRowAt(ds, r, loadedSheet); !made.done()) return made;
+    TBreakdownRecord& row = ds.Breakdown[static_cast<size_t>(r)];
+    row.Name = TypedFieldText(name, 100);
+    row.Kind = BreakdownKind::Subtotal;
+    row.AmountCut = Money::fromInt(view.top);
+    row.ExpenseCut = Money::fromInt(view.bottom);
+    row.PresentTax = row.NetTax = Money();
+    return EditOutcome::Done();
+}
+
+EditOutcome MakeBreakdownMidSum(EstimateDataSet& ds, const SheetEditView& view, const QString& name,
+                                qint32& loadedSheet) {
+    const int r = view.top > ds.ItemMax ? view.top : view.bottom + 1;
+    if (EditOutcome made = emptyBreakdownRowAt(ds, r, loadedSheet); !made.done()) return made;
+    TBreakdownRecord& row = ds.Breakdown[static_cast<size_t>(r)];
+    row.Name = TypedFieldText(name, 100);
+    row.Kind = BreakdownKind::MidSum;
+    clearTotals(row);
+    clearSettings(row);
+    row.Option = 0;
+    row.Note.clear();
     return EditOutcome::Done();
 }
 

@@ -117,6 +117,51 @@ EditOutcome CheckBreakdownNote(const EstimateDataSet& ds, const SheetEditView& v
 // Calculated lines: refused on the breakdown list and when the selection's bottom row is row 1.
 EditOutcome CheckCalcLine(bool breakdownView, const SheetEditView& view);
 
+// The row the breakdown total line and mid sum are made at: a selection of several rows moves to the first row
+// after the list.
+SheetEditView BreakdownSumTarget(const EstimateDataSet& ds, const SheetEditView& view);
+// 合計: refused on a row that holds data, as the tax command refuses (no priced section is replaced).
+EditOutcome CheckBreakdownTotal(const EstimateDataSet& ds, const SheetEditView& view);
+// The row at the selection's top becomes a total line (99) with every total, setting, Option and Note cleared.
+EditOutcome WriteBreakdownTotal(EstimateDataSet& ds, const SheetEditView& view, const QString& name);
+// 消費税: Opt2Int 1 (the estimate already carries tax) and a selected row with data refuse.
+EditOutcome CheckBreakdownTax(const EstimateDataSet& ds, const SheetEditView& view);
+// The rate parsed before anything changes: a text that is not a number refuses with the conversion message.
+EditOutcome ParseBreakdownTaxRate(const QString& rateText, Money* rate);
+// The selected row becomes the tax line (93) with `rate`; AmountCut 1 when the net side carries tax too.
+EditOutcome WriteBreakdownTax(EstimateDataSet& ds, const SheetEditView& view, Money rate, bool netToo);
+// 減額: a selected row with data refuses.
+EditOutcome CheckReduction(const EstimateDataSet& ds, const SheetEditView& view);
+// The amount parsed before anything changes (thousands separators and full-width digits accepted); a text that
+// is no amount refuses with the conversion message.
+EditOutcome ParseReductionAmount(const QString& amountText, Money* amount);
+// The selected row becomes a reduction (91) of `amount` on the submitted side, and on the net side too when
+// `netToo`.
+EditOutcome WriteReduction(EstimateDataSet& ds, const SheetEditView& view, const QString& name, Money amount,
+                           bool netToo);
+// 備考入力: refused on a note line (96). The remark's current text (empty beyond the list).
+EditOutcome CheckRemarks(const EstimateDataSet& ds, const SheetEditView& view);
+QString CurrentRemarks(const EstimateDataSet& ds, const SheetEditView& view);
+// The remark of the selection's top row (rows missing up to it appended).
+EditOutcome WriteRemarks(EstimateDataSet& ds, const SheetEditView& view, const QString& remarks);
+
+// 階層: every selected row must exist and be no total, subtotal, expense, reduction or tax row; the root's kind
+// follows the top row's (a plain row: 20; a level 30..38: one root deeper, 21..29; a root 21..28 stays), and a
+// top row already at the deepest level (29, 39) refuses. The root's kind in `rootKind`.
+EditOutcome CheckHierarchy(const EstimateDataSet& ds, const SheetEditView& view, qint32* rootKind);
+// An empty row inserted at the top (the rows and their files move down) becomes the root named `name` over the
+// selected rows, which go one level down: kind 10 becomes a level of the root, levels and roots grow by one. The
+// view selects the members. `loadedSheet` follows the rows in memory.
+EditOutcome MakeHierarchy(EstimateDataSet& ds, SheetEditView& view, const QString& name, qint32 rootKind,
+                          qint32& loadedSheet);
+// 小計 (breakdown): a subtotal line (95) over the selection, below it (inserted, or appended after the list).
+EditOutcome MakeBreakdownSubtotal(EstimateDataSet& ds, const SheetEditView& view, const QString& name,
+                                  qint32& loadedSheet);
+// 中計 (breakdown): a mid sum (98) below the selection; a selection beyond the list gets it at its own row, so no
+// empty section is left before it.
+EditOutcome MakeBreakdownMidSum(EstimateDataSet& ds, const SheetEditView& view, const QString& name,
+                                qint32& loadedSheet);
+
 // ---- property box ----------------------------------------------------------------------------------------------
 // The lines of the property box of item row `row` (joined by CR LF); empty beyond the item list. `rowCaption` is
 // the text of the grid's column 0 for that row.

@@ -47,6 +47,34 @@ EditOutcome ComputedRowCommands::runSheet(
     return outcome;
 }
 
+bool ComputedRowCommands::runBreakdown(
+    const EditCommandOptions& options,
+    const std::function<EditOutcome(EstimateDataSet&, SheetEditView&, qint32& loadedSheet)>& command) {
+    WorkState& ws = m_w.workState();
+    EstimateDataSet& ds = m_w.dataSet();
+    SheetEditView view = m_w.view();
+    EditOutcome outcome;
+    RunEditCommand(ws, options, [&] {
+        const qint32 before = ws.loadedSheet();
+        qint32 loaded = before;
+        outcome = command(ds, view, loaded);
+        if (!outcome.done()) return false;
+        // Rows inserted into the list move the sheets below, the loaded one too: its rows follow it.
+        if (loaded < 1) ws.DetachSheet();
+        else if (loaded != before) ws.LoadSheetRows(loaded);
+        m_w.ShowTotals(1);
+        return true;
+    });
+    if (outcome.done()) {
+        m_w.Tabdisp();
+        m_w.setTabIndex(0);
+        m_w.UCHIWAKE_DATADISP();
+        m_w.setView(view);
+    }
+    refuse(outcome);
+    return outcome.done();
+}
+
 // ---- detail sheet ------------------------------------------------------------------------------------------------
 
 void ComputedRowCommands::Rangesum(qint32 Rd) {
@@ -100,10 +128,12 @@ void ComputedRowCommands::sheetTax() {
 
 void ComputedRowCommands::ActionSumlineExecute() {
     if (!m_w.breakdownView()) return sheetTotalLine();
+    breakdownTotalLine();
 }
 
 void ComputedRowCommands::ActionTaxExecute() {
     if (!m_w.breakdownView()) return sheetTax();
+    breakdownTax();
 }
 
 void ComputedRowCommands::ActionKeihiExecute() {
@@ -197,4 +227,101 @@ void ComputedRowCommands::ActionItemcommentExecute() {
     if (!m_w.breakdownView()) return ActionCommentExecute();
     if (EditOutcome check = CheckBreakdownNote(m_w.dataSet(), m_w.view()); !check.done()) return refuse(check);
     m_w.selectNote();
+}
+
+void ComputedRowCommands::breakdownTotalLine() {
+    EstimateDataSet& ds = m_w.dataSet();
+    const SheetEditView target = BreakdownSumTarget(ds, m_w.view());
+    m_w.setView(target);
+    if (EditOutcome check = CheckBreakdownTotal(ds, target); !check.done()) return refuse(check);
+    if (!askYesNo(computed_text::TotalQuestion())) return;
+    const std::optional<QString> name =
+        askText(computed_text::ProductTitle(), computed_text::NamePrompt(), m_w.sumRowNames().AllSumName);
+    if (!name) return;
+    // An undo level first, as every command that replaces a breakdown row takes.
+    runBreakdown(EditCommandOptions::breakdown(), [&](EstimateDataSet& d, SheetEditView&, qint32&) {
+        return WriteBreakdownTotal(d, target, *name);
+    });
+}
+
+void ComputedRowCommands::breakdownTax() {
+    EstimateDataSet& ds = m_w.dataSet();
+    const SheetEditView view = m_w.view();
+    if (EditOutcome check = CheckBreakdownTax(ds, view); !check.done()) return refuse(check);
+    if (!askYesNo(computed_text::TaxQuestion())) return;
+    // The rate is read before anything changes: a rate that is no number leaves the row as it was.
+    Money rate;
+    if (EditOutcome parsed = ParseBreakdownTaxRate(TaxValueText(), &rate); !parsed.done()) return refuse(parsed);
+    runBreakdown(EditCommandOptions::breakdown(), [&](EstimateDataSet& d, SheetEditView& v, qint32&) {
+        const bool netToo = askYesNo(computed_text::NetTaxQuestion());
+        return WriteBreakdownTax(d, v, rate, netToo);
+    });
+}
+
+void ComputedRowCommands::ActionGengaguExecute() {
+    if (!m_w.breakdownView()) return;
+    const SheetEditView view = m_w.view();
+    if (EditOutcome check = CheckReduction(m_w.dataSet(), view); !check.done()) return refuse(check);
+    if (!askYesNo(computed_text::ReductionQuestion())) return;
+    const std::optional<QString> name =
+        askText(computed_text::ProductTitle(), computed_text::NamePrompt(), computed_text::ReductionDefaultName());
+    if (!name) return;
+    const std::optional<QString> amountText =
+        askText(computed_text::ProductTitle(), computed_text::ReductionAmountPrompt(), QStringLiteral("0"));
+    if (!amountText) return;
+    Money amount;
+    if (EditOutcome parsed = ParseReductionAmount(*amountText, &amount); !parsed.done()) return refuse(parsed);
+    const bool netToo = ReductionLowersNet();
+    runBreakdown(EditCommandOptions::breakdown(), [&](EstimateDataSet& d, SheetEditView& v, qint32&) {
+        return WriteReduction(d, v, *name, amount, netToo);
+    });
+}
+
+void ComputedRowCommands::ActionBikouExecute() {
+    if (!m_w.breakdownView()) return;
+    const SheetEditView view = m_w.view();
+    EstimateDataSet& ds = m_w.dataSet();
+    if (EditOutcome check = CheckRemarks(ds, view); !check.done()) return refuse(check);
+    const std::optional<QString> text =
+        askText(computed_text::ProductTitle(), computed_text::RemarksPrompt(), CurrentRemarks(ds, view));
+    if (!text) return;
+    runBreakdown(EditCommandOptions::withoutSnapshotBefore(EditView::Breakdown),
+                 [&](EstimateDataSet& d, SheetEditView& v, qint32&) { return WriteRemarks(d, v, *text); });
+}
+
+void ComputedRowCommands::ActionStructureExecute() {
+    if (!m_w.breakdownView()) return;
+    qint32 rootKind = 20;
+    if (EditOutcome check = CheckHierarchy(m_w.dataSet(), m_w.view(), &rootKind); !check.done()) return refuse(check);
+    if (!askYesNo(computed_text::HierarchyQuestion())) return;
+    const std::optional<QString> name =
+        askText(platform::applicationTitle(), computed_text::HierarchyNamePrompt(), QString());
+    if (!name) return;
+    runBreakdown(EditCommandOptions::breakdown(), [&](EstimateDataSet& d, SheetEditView& v, qint32& loaded) {
+        return MakeHierarchy(d, v, *name, rootKind, loaded);
+    });
+}
+
+void ComputedRowCommands::ActionSeparateItemExecute() {
+    if (!m_w.breakdownView()) return;
+    if (!askYesNo(computed_text::SubtotalQuestion())) return;
+    const std::optional<QString> name =
+        askText(m_w.caption(), computed_text::NamePrompt(), m_w.sumRowNames().SmallSumName);
+    if (!name) return;
+    runBreakdown(EditCommandOptions::breakdown(), [&](EstimateDataSet& d, SheetEditView& v, qint32& loaded) {
+        return MakeBreakdownSubtotal(d, v, *name, loaded);
+    });
+}
+
+void ComputedRowCommands::ActionItemMidsumExecute() {
+    if (!m_w.breakdownView()) return;
+    const SheetEditView target = BreakdownSumTarget(m_w.dataSet(), m_w.view());
+    m_w.setView(target);
+    if (!askYesNo(computed_text::MidSumQuestion())) return;
+    const std::optional<QString> name =
+        askText(computed_text::ProductTitle(), computed_text::NamePrompt(), m_w.sumRowNames().MidSumName);
+    if (!name) return;
+    runBreakdown(EditCommandOptions::breakdown(), [&](EstimateDataSet& d, SheetEditView&, qint32& loaded) {
+        return MakeBreakdownMidSum(d, target, *name, loaded);
+    });
 }

@@ -10,6 +10,7 @@
 // window.
 #include "estimate/editing/ComputedRows.h"
 #include "estimate/editing/SheetRowEntry.h"
+#include "estimate/window/EditCommand.h"
 
 #include <QString>
 
@@ -89,6 +90,11 @@ public:
 
     // ---- breakdown list ----
     void ActionItemcommentExecute();
+    void ActionStructureExecute();
+    void ActionSeparateItemExecute();
+    void ActionItemMidsumExecute();
+    void ActionGengaguExecute();
+    void ActionBikouExecute();
 
 private:
     // Runs a detail-sheet transform in the undo frame; a Done is recalculated (ShowTotals 0) before the work-state
@@ -97,8 +103,15 @@ private:
     void refuse(const EditOutcome& outcome);
     bool askYesNo(const QString& question);
     std::optional<QString> askText(const QString& title, const QString& label, const QString& initial);
+    // Runs a breakdown transform in the breakdown undo frame (`options`): the rows in memory follow the sheet
+    // they belong to when rows moved, the list is recalculated (ShowTotals 1) before the write, then the sheet
+    // tabs are rebuilt, tab 0 selected and the list redrawn with the view handed back.
+    bool runBreakdown(const EditCommandOptions& options,
+                      const std::function<EditOutcome(EstimateDataSet&, SheetEditView&, qint32& loadedSheet)>& command);
     void sheetTotalLine();
     void sheetTax();
+    void breakdownTotalLine();
+    void breakdownTax();
 
     ComputedRowWindow& m_w;
 };

@@ -205,7 +205,13 @@ void AddComputedRowActions(TFESTIMATE& w, QMenu* editMenu, QMenu* itemMenu, QMen
         editMenu->addSeparator();
         editMenu->addActions(sheetMore);
     }
-    const QList<QAction*> breakdownRows = {sumline, tax, keihi, houtei, itemcomment, itemname, ketain};
+    QAction* structure = make("ActionStructure", S("階  層"), &ComputedRowCommands::ActionStructureExecute);
+    QAction* separateItem = make("ActionSeparateItem", S("小　計"), &ComputedRowCommands::ActionSeparateItemExecute);
+    QAction* itemMidsum = make("ActionItemMidsum", S("中　計"), &ComputedRowCommands::ActionItemMidsumExecute);
+    QAction* gengagu = make("ActionGengagu", S("減　額"), &ComputedRowCommands::ActionGengaguExecute);
+    QAction* bikou = make("ActionBikou", S("備考入力"), &ComputedRowCommands::ActionBikouExecute);
+    const QList<QAction*> breakdownRows = {structure, separateItem, itemMidsum, sumline, tax,       keihi,
+                                           houtei,    gengagu,      bikou,      itemcomment, itemname, ketain};
     if (itemMenu) {
         itemMenu->addSeparator();
         itemMenu->addActions(breakdownRows);

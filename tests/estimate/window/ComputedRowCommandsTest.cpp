@@ -10,11 +10,14 @@
 #include "estimate/data/RecalcSheet.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/window/WorkState.h"
+#include "common/master_estimate.h"
+#include "platform/LineFile.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,13 @@ TItemRecord priced(const QString& name, qint64 quantity, qint64 price) {
     return r;
 }
 
+// The work state's view of the page shown, so undo works on the breakdown list or on the sheet.
+class PageWindow : public WorkStateWindow {
+public:
+    Page shownPage() const override { return page; }
+    Page page = Page::Sheet;
+};
+
 class ComputedRowCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,7 +119,7 @@ protected:
     testsupport::TempAppData appData;
     testsupport::ScriptedPrompt prompt;
     EstimateDataSet ds;
-    WorkStateWindow plainWindow;
+    PageWindow plainWindow;
     WorkState ws{ds, plainWindow};
     FakeComputedWindow window{ds, ws};
     ComputedRowCommands commands{window};
@@ -388,6 +398,150 @@ TEST_F(ComputedRowCommandsTest, QuantitySumIsShownAndChangesNothing) {
     ASSERT_EQ(prompt.shown().size(), 1u);
     EXPECT_EQ(prompt.shown()[0].text, U("■数量集計結果\r\n仕切数量:10\r\n提出数量:10"));
     EXPECT_EQ(ws.undoCount(), 1);
+}
+
+// ---- breakdown list ------------------------------------------------------------------------------------------------
+
+class ComputedBreakdownCommandsTest : public ComputedRowCommandsTest {
+protected:
+    void SetUp() override {
+        ComputedRowCommandsTest::SetUp();
+        // Sheet 1 (3000, loaded) and two more sheets of 1000 and 2000 kept in their work files.
+        for (qint64 total : {1000, 2000}) {
+            TBreakdownRecord& r = addBreakdownRow(10, total);
+            r.Name = QStringLiteral("s%1").arg(total);
+        }
+        ds.Breakdown[1].Name = U("s3000");
+        window.breakdown = true;
+        plainWindow.page = WorkStateWindow::Page::Breakdown;
+        window.ShowTotals(1);
+        ws.Saveitem(QStringLiteral("WRK"));
+        window.calls.clear();
+    }
+    QStringList kinds() const {
+        QStringList out;
+        for (size_t i = 1; i < ds.Breakdown.size(); ++i) out << QString::number(ds.Breakdown[i].Kind);
+        return out;
+    }
+};
+
+TEST_F(ComputedBreakdownCommandsTest, ReductionLowersTheTotalAndUndoes) {
+    QDir().mkpath(QFileInfo(EstimateConfPath()).path());
+    ASSERT_TRUE(platform::writeLines(EstimateConfPath(), {U("[CALC_OPT5]=TRUE")}));
+    select(4, 4);
+    prompt.answerMessage(PromptAnswer::Yes);
+    prompt.answerInput(U("値引"));
+    prompt.answerInput(U("1,500"));
+    commands.ActionGengaguExecute();
+    ASSERT_EQ(ds.ItemMax, 4);
+    EXPECT_EQ(ds.Breakdown[4].Kind, 91);
+    EXPECT_EQ(ds.Head.ALLGTOTAL, Money::fromInt(6000 - 1500));
+    EXPECT_EQ(ds.Head.ALLNTOTAL, Money::fromInt(6000 - 1500));
+    EXPECT_EQ(window.calls, (QStringList{U("ShowTotals 1"), U("Tabdisp"), U("tab 0"), U("UCHIWAKE_DATADISP")}));
+    EXPECT_EQ(ds.Items.size(), 5u);   // the sheet in memory is untouched
+}
+
+TEST_F(ComputedBreakdownCommandsTest, AReductionAmountThatDoesNotParseChangesNothing) {
+    select(4, 4);
+    prompt.answerMessage(PromptAnswer::Yes);
+    prompt.answerInput(U("減   額"));
+    prompt.answerInput(U("五百"));
+    const int count = ws.undoCount();
+    commands.ActionGengaguExecute();
+    EXPECT_EQ(ds.ItemMax, 3);
+    EXPECT_EQ(ws.undoCount(), count);
+    EXPECT_FALSE(prompt.texts().filter(U("五百")).isEmpty());   // the conversion message names the text
+}
+
+TEST_F(ComputedBreakdownCommandsTest, TaxLineTaxesTheEstimate) {
+    select(4, 4);
+    prompt.answerMessage(PromptAnswer::Yes);   // ここに消費税を作成しますか?
+    prompt.answerMessage(PromptAnswer::No);    // the net side without tax
+    commands.ActionTaxExecute();
+    ASSERT_EQ(ds.ItemMax, 4);
+    EXPECT_EQ(ds.Breakdown[4].Kind, 93);
+    EXPECT_EQ(ds.Head.TAXGTOTAL, Money::fromInt(600));
+    EXPECT_EQ(ds.Head.ALLGTOTAL, Money::fromInt(6600));
+    EXPECT_EQ(ds.Head.ALLNTOTAL, Money::fromInt(6000));
+    // A second tax line would tax twice; so would a tax row on a sheet.
+    select(5, 5);
+    commands.ActionTaxExecute();
+    EXPECT_TRUE(prompt.sawText(U("明細に既に消費税が入っていますので重複となります")));
+    window.breakdown = false;
+    select(5, 5);
+    commands.ActionTaxExecute();
+    EXPECT_TRUE(prompt.sawText(U("内訳表紙にすでに消費税が入っています。")));
+    EXPECT_EQ(ds.Items.size(), 5u);
+}
+
+TEST_F(ComputedBreakdownCommandsTest, TotalLineTakesAnUndoLevelAndNeverReplacesAPricedSection) {
+    select(2, 2);
+    commands.ActionSumlineExecute();
+    EXPECT_TRUE(prompt.sawText(U("すでに積算データが存在しますので合計にはできません")));
+    EXPECT_EQ(ds.Breakdown[2].Kind, 10);
+
+    select(4, 4);
+    prompt.answerMessage(PromptAnswer::Yes);
+    prompt.answerInput(U("【合　計】"));
+    commands.ActionSumlineExecute();
+    ASSERT_EQ(ds.ItemMax, 4);
+    EXPECT_EQ(ds.Breakdown[4].Kind, 99);
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(ds.ItemMax, 3);
+}
+
+TEST_F(ComputedBreakdownCommandsTest, HierarchyOverSheetsSumsItsLevels) {
+    select(2, 3);
+    prompt.answerMessage(PromptAnswer::Yes);
+    prompt.answerInput(U("二期"));
+    commands.ActionStructureExecute();
+    EXPECT_EQ(kinds(), (QStringList{U("10"), U("20"), U("30"), U("30")}));
+    EXPECT_EQ(ds.Breakdown[2].Name, U("二期"));
+    EXPECT_EQ(ds.Breakdown[2].PresentTotal, Money::fromInt(3000));
+    EXPECT_EQ(ds.Head.ALLGTOTAL, Money::fromInt(6000));   // the root is not counted again
+    EXPECT_EQ(window.shown.top, 3);
+    EXPECT_EQ(window.shown.bottom, 4);
+    EXPECT_EQ(ws.loadedSheet(), 1);
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(kinds(), (QStringList{U("10"), U("10"), U("10")}));
+}
+
+TEST_F(ComputedBreakdownCommandsTest, SubtotalAndMidSumLines) {
+    select(1, 2);
+    prompt.answerMessage(PromptAnswer::Yes);
+    prompt.answerInput(U("小計"));
+    commands.ActionSeparateItemExecute();
+    ASSERT_EQ(ds.ItemMax, 4);
+    EXPECT_EQ(ds.Breakdown[3].Kind, 95);
+    EXPECT_EQ(ds.Breakdown[3].PresentTotal, Money::fromInt(4000));
+    EXPECT_EQ(ds.Head.ALLGTOTAL, Money::fromInt(6000));
+    // The new row has no item file of its own: nothing of another sheet lands in the estimate under it.
+    EXPECT_FALSE(QFileInfo::exists(ItemWorkPath(3)));
+
+    select(4, 4);
+    prompt.answerMessage(PromptAnswer::Yes);
+    prompt.answerInput(U("中計"));
+    commands.ActionItemMidsumExecute();
+    ASSERT_EQ(ds.ItemMax, 5);
+    EXPECT_EQ(ds.Breakdown[5].Kind, 98);
+    EXPECT_EQ(ds.Breakdown[5].PresentTotal, Money::fromInt(6000));
+    EXPECT_EQ(ds.Items.size(), 5u);
+    const Est2Estimate est2 = CollectEst2Estimate(ds);
+    EXPECT_EQ(est2.sheets.count(3), 0u);
+    EXPECT_EQ(est2.sheets.count(5), 0u);
+}
+
+TEST_F(ComputedBreakdownCommandsTest, RemarksBeyondTheListKeepTheLoadedSheetsRows) {
+    select(6, 6);
+    prompt.answerInput(U("夜間作業"));
+    commands.ActionBikouExecute();
+    ASSERT_EQ(ds.ItemMax, 6);
+    EXPECT_EQ(ds.Breakdown[6].Note, U("夜間作業"));
+    EXPECT_EQ(ws.loadedSheet(), 1);
+    // A later write of the work state puts the rows in memory into their own sheet's file, never into another.
+    ASSERT_TRUE(ws.SAVERECORD(QStringLiteral("WRK")));
+    EXPECT_EQ(ReadRecordFile<TItemRecord>(ItemWorkPath(1)).size(), 4u);
+    EXPECT_FALSE(QFileInfo::exists(ItemWorkPath(6)));
 }
 
 }  // namespace
