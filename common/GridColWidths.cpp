@@ -32,11 +32,16 @@ int columnOfKey(const QString& key) {
 
 QString GridColWidthKey(int column) { return kPrefix + QString::number(column) + kSuffix; }
 
-void SaveGridColWidthFile(const QString& folder, const QString& name, const QList<int>& widths) {
-    if (!QFileInfo(platform::joinPath(folder, QStringLiteral("conf"))).isDir()) return;
+bool SaveGridColWidthFile(const QString& folder, const QString& name, const QList<int>& widths,
+                          QString* errorString) {
+    const QString conf = platform::joinPath(folder, QStringLiteral("conf"));
+    if (!QFileInfo(conf).isDir()) {
+        if (errorString) *errorString = conf;
+        return false;
+    }
     QStringList lines;
     for (int i = 0; i < widths.size(); ++i) lines << ConfLineText(GridColWidthKey(i), QString::number(widths.at(i)));
-    WriteConfFile(ConfIniPath(folder, name), lines);
+    return WriteConfFile(ConfIniPath(folder, name), lines, errorString);
 }
 
 bool LoadGridColWidthFile(const QString& folder, const QString& name, QList<int>& widths) {

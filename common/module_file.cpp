@@ -109,13 +109,13 @@ QString ConfIniPath(const QString& folder, const QString& name) {
     return platform::joinPath(folder, QStringLiteral("conf/") + name + QStringLiteral(".ini"));
 }
 
-void SaveFormPosition(const QString& folder, const QString& name, int top, int left, int width, int height) {
-    if (!QFileInfo(platform::joinPath(folder, QStringLiteral("conf"))).isDir()) return;
-    WriteConfValues(ConfIniPath(folder, name),
-                    {{kTop, QString::number(top)},
-                     {kLeft, QString::number(left)},
-                     {kWidth, QString::number(width)},
-                     {kHeight, QString::number(height)}});
+bool SaveFormPosition(const QString& folder, const QString& name, int top, int left, int width, int height) {
+    if (!QFileInfo(platform::joinPath(folder, QStringLiteral("conf"))).isDir()) return false;
+    return WriteConfValues(ConfIniPath(folder, name),
+                           {{kTop, QString::number(top)},
+                            {kLeft, QString::number(left)},
+                            {kWidth, QString::number(width)},
+                            {kHeight, QString::number(height)}});
 }
 
 FormPosition LoadFormPosition(const QString& folder, const QString& name) {

@@ -34,9 +34,10 @@ struct FormPosition {
 QString ConfIniPath(const QString& folder, const QString& name);
 
 // Rewrites <folder>/conf/<name>.ini with "[Screen_Top]=", "[Screen_Left]=", "[Screen_Width]=",
-// "[Screen_Height]=" lines, atomically. Nothing is written (and nothing reported) when the conf folder is
-// missing or the write fails.
-void SaveFormPosition(const QString& folder, const QString& name, int top, int left, int width, int height);
+// "[Screen_Height]=" lines, atomically. Nothing is written when the conf folder is missing; false then and when
+// the write fails. Nothing is reported: a window saves its place as it closes, when the user can do nothing
+// about a message, and a lost position only means the window opens where it opened before.
+bool SaveFormPosition(const QString& folder, const QString& name, int top, int left, int width, int height);
 // Reads <folder>/conf/<name>.ini; four zeros when missing, 0 for a value that does not parse, the last line of
 // a key wins. Apply it only when Height > 0.
 FormPosition LoadFormPosition(const QString& folder, const QString& name);

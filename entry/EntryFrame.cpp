@@ -49,10 +49,10 @@ QStringList LoadAmountColumnList() {
     return list;
 }
 
-void SaveAmountColumnList(const QStringList& comboEntries) {
+bool SaveAmountColumnList(const QStringList& comboEntries) {
     const QStringList texts = comboEntries.mid(4);
-    if (texts.isEmpty()) return;
-    platform::writeLines(CommentListPath(), texts);
+    if (texts.isEmpty()) return true;
+    return platform::writeLines(CommentListPath(), texts);
 }
 
 // ---- Quantity keypad ---------------------------------------------------------------------------------------

@@ -48,9 +48,10 @@ QString CommentListPath();          // <data folder>/conf/comment.DAT
 // The amount-column list: the four amount-column names of Estimate.conf ("[KINGAKU_NAME1]".."4", empty when
 // missing), then the lines of comment.DAT.
 QStringList LoadAmountColumnList();
-// Saves the list less the four names at its top to comment.DAT when entries remain. A failed write is not
-// reported (the list is a convenience).
-void SaveAmountColumnList(const QStringList& comboEntries);
+// Saves the list less the four names at its top to comment.DAT when entries remain; false when that write
+// failed. The dialogs save it as they close and report nothing: the list only offers texts typed before, a
+// lost one is typed again, and a message at close could not be acted on.
+bool SaveAmountColumnList(const QStringList& comboEntries);
 
 // ---- Quantity keypad ---------------------------------------------------------------------------------------
 // The figure panel MANYIN and the two quantities it fills.

@@ -51,11 +51,11 @@ void DrawGridCell(QPainter& painter, const QTableView& grid, int column, int row
     painter.restore();
 }
 
-void SaveGridColWidths(const QTableView& grid, const QString& folder, const QString& name) {
+bool SaveGridColWidths(const QTableView& grid, const QString& folder, const QString& name) {
     QList<int> widths;
     const int columns = grid.model() ? grid.model()->columnCount() : 0;
     for (int i = 0; i < columns; ++i) widths << grid.columnWidth(i);
-    SaveGridColWidthFile(folder, name, widths);
+    return SaveGridColWidthFile(folder, name, widths);
 }
 
 void LoadGridColWidths(QTableView& grid, const QString& folder, const QString& name) {

@@ -25,7 +25,8 @@ constexpr unsigned kGridSelectedColour = 0x53556C;  // red 83, green 85, blue 10
 void DrawGridCell(QPainter& painter, const QTableView& grid, int column, int row, const QRect& rect,
                   const QString& caption, const QString& alignment, int state);
 
-// Writes the grid's column widths to <folder>/conf/<name>.ini (nothing when the conf folder is missing).
-void SaveGridColWidths(const QTableView& grid, const QString& folder, const QString& name);
+// Writes the grid's column widths to <folder>/conf/<name>.ini (nothing when the conf folder is missing); false
+// when nothing was written. Reports nothing, for the reason SaveGridColWidthFile gives.
+bool SaveGridColWidths(const QTableView& grid, const QString& folder, const QString& name);
 // Reads them back into the grid with repainting suspended; a missing file leaves the widths as they are.
 void LoadGridColWidths(QTableView& grid, const QString& folder, const QString& name);

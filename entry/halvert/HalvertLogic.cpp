@@ -139,9 +139,9 @@ QString UnitListPath() {
 
 QStringList LoadUnitList() { return platform::readLines(UnitListPath()); }
 
-void SaveUnitList(const QStringList& units) {
-    if (units.isEmpty()) return;
-    platform::writeLines(UnitListPath(), units);
+bool SaveUnitList(const QStringList& units) {
+    if (units.isEmpty()) return true;
+    return platform::writeLines(UnitListPath(), units);
 }
 
 QString RememberUnit(QStringList& units, const QString& unit) {

@@ -87,8 +87,9 @@ private:
 // <data folder>/conf/cilist.lst: the unit list, most recent first.
 QString UnitListPath();
 QStringList LoadUnitList();
-// Saves the unit list when it has entries; a failed write is not reported.
-void SaveUnitList(const QStringList& units);
+// Saves the unit list when it has entries; false when that write failed. Not reported, for the reason of
+// entry::SaveAmountColumnList: a list of units typed before, saved as the dialog closes.
+bool SaveUnitList(const QStringList& units);
 
 // A unit used: trimmed, it moves to the top (or is inserted there, PushHistoryEntry); the list keeps at most 20
 // units. Returns the unit the box shows afterwards; an empty unit changes nothing.

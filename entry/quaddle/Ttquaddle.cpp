@@ -398,12 +398,15 @@ void Ttquaddle::readOptionFile() {
     }
 }
 
-void Ttquaddle::writeOptionFile() const {
-    platform::writeLines(optionFilePath(),
-                         {InputOpt1->isChecked() ? QStringLiteral("[InputOpt1]=1") : QStringLiteral("[InputOpt1]=0")});
+bool Ttquaddle::writeOptionFile() const {
+    return platform::writeLines(optionFilePath(), {InputOpt1->isChecked() ? QStringLiteral("[InputOpt1]=1")
+                                                                          : QStringLiteral("[InputOpt1]=0")});
 }
 
 void Ttquaddle::closeEvent(QCloseEvent* e) {
+    // Closing is always allowed and what these files keep is a convenience (the gauge notation shows as the
+    // user leaves it and can be ticked again; a typed amount-column text is typed again), so a failed write is
+    // not worth a message the user could only dismiss.
     writeOptionFile();
     QStringList entries;
     for (int i = 0; i < X_opt3->count(); ++i) entries.append(X_opt3->itemText(i));
@@ -615,7 +618,8 @@ void Ttquaddle::N5Click() {
     TabControl1->setTabText(tab, *newCaption);
     QStringList captions;
     for (int i = 0; i < 5; ++i) captions.append(TabControl1->tabText(i));
-    m_logic.saveGroupNames(captions);
+    // A caption that did not reach the database ("ERROR" was shown) would come back at the next start.
+    if (!m_logic.saveGroupNames(captions)) TabControl1->setTabText(tab, caption);
     LoadGroupList();
 }
 

@@ -75,7 +75,7 @@ private:
     void setHeightVisible(bool visible);
     void refreshPanels();
     void readOptionFile();
-    void writeOptionFile() const;
+    bool writeOptionFile() const;
     std::optional<int> selectedGrp() const;
     // The selected group, or nothing after telling the user to pick one.
     std::optional<int> requireGroup();

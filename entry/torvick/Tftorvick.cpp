@@ -412,7 +412,8 @@ void Tftorvick::N4Click() {
     TabControl1->setTabText(tab, *newCaption);
     QStringList captions;
     for (int i = 0; i < 5; ++i) captions.append(TabControl1->tabText(i));
-    m_logic.saveGroupNames(captions);
+    // A caption that did not reach the database ("ERROR" was shown) would come back at the next start.
+    if (!m_logic.saveGroupNames(captions)) TabControl1->setTabText(tab, caption);
     LoadGroupList();
 }
 

@@ -32,10 +32,13 @@ QString EditionTitle(const Editions& e) {
     return BaseApplicationTitle();
 }
 
-void SettleDataFolders(const QString& dataFolder, const Editions& editions) {
-    ForceFolder(dataFolder);
-    for (const char* sub : {"temp", "backup", "printdata", "conf", "estimate_data"})
-        ForceFolder(platform::joinPath(dataFolder, QString::fromLatin1(sub)));
+QStringList SettleDataFolders(const QString& dataFolder, const Editions& editions) {
+    QStringList missing;
+    if (!ForceFolder(dataFolder)) missing.append(dataFolder);
+    for (const char* sub : {"temp", "backup", "printdata", "conf", "estimate_data"}) {
+        const QString folder = platform::joinPath(dataFolder, QString::fromLatin1(sub));
+        if (!ForceFolder(folder)) missing.append(folder);
+    }
     for (const char* sub : {"style", "part", "data", "part/見積定型", "part/特記事項"})
         SeedDataFolder(dataFolder, QString::fromUtf8(sub));
     if (editions.piping) {
@@ -47,6 +50,12 @@ void SettleDataFolders(const QString& dataFolder, const Editions& editions) {
         SeedDataFolder(dataFolder, QStringLiteral("kq_data"));
         SeedDataFolder(dataFolder, QStringLiteral("kq_style"));
     }
+    return missing;
+}
+
+QString FoldersNotCreatedText(const QStringList& folders) {
+    return QString::fromUtf8("フォルダーを作成できませんでした。") + QStringLiteral("\r\n") +
+           folders.join(QStringLiteral("\r\n"));
 }
 
 DatabasePaths BuildDatabasePaths(const QString& folder) {
@@ -65,7 +74,9 @@ void copyWhenMissing(const QString& target, const QString& programFolder) {
     if (QFileInfo::exists(target)) return;
     const QString source =
         platform::joinPath(platform::joinPath(programFolder, QStringLiteral("database")), QFileInfo(target).fileName());
-    CopyFileIfExists(source, target);   // a missing template or a failed copy is not reported
+    // A missing template or a failed copy is not reported: the estimate and address databases are then created
+    // empty with their tables, and a missing price database is named by the program that opens it.
+    CopyFileIfExists(source, target);
 }
 
 }  // namespace

@@ -17,8 +17,13 @@ QString BaseApplicationTitle();   // "積算・見積ソフト「トヴァネル
 
 // Creates temp, backup, printdata, conf and estimate_data (and the data folder itself), seeds style, part, data,
 // part/見積定型 and part/特記事項 from the program folder, and the edition folders (wz_data and wz_style with
-// their files; kq_data and kq_style).
-void SettleDataFolders(const QString& dataFolder, const Editions& editions);
+// their files; kq_data and kq_style). Returns the folders of the first group that could not be created (none
+// when all exist): without them no work file, setting or print file can be written, so the caller tells the
+// user. A seed copy that fails is shown by SeedDataFolder itself.
+QStringList SettleDataFolders(const QString& dataFolder, const Editions& editions);
+
+// The message for folders that could not be created: "フォルダーを作成できませんでした。" and the folders, one a line.
+QString FoldersNotCreatedText(const QStringList& folders);
 
 struct DatabasePaths {
     QString estimate;   // estimateTv7.db3

@@ -355,10 +355,10 @@ void TFESTIMATE::buildMenus() {
     m_N41->setProperty("Tag", 0);
     addAction(show, "N1", S("名称と仕様を分離する"), &TFESTIMATE::N1Click);
     addAction(show, "N5", S("名称と仕様を分離しない"), &TFESTIMATE::N5Click);
-    addAction(show, "N164", S("グリッドの幅を保存"), &TFESTIMATE::SaveSheetColWidths);
+    addAction(show, "N164", S("グリッドの幅を保存"), &TFESTIMATE::N164Click);
     addAction(show, "TopPage1", QStringLiteral("Top Line"), &TFESTIMATE::ActionTopLineExecute);
     addAction(show, "PAGE12", QStringLiteral("Last Line"), &TFESTIMATE::ActionLastLineExecute);
-    addAction(m_Meisai, "N159", S("グリッドの幅を保存"), &TFESTIMATE::SaveSheetColWidths);
+    addAction(m_Meisai, "N159", S("グリッドの幅を保存"), &TFESTIMATE::N159Click);
     addAction(m_Meisai, "N140", S("グリッドの幅をリセット"), &TFESTIMATE::N140Click);
     addAction(m_Meisai, "N6", S("グリッド行を1行追加"), &TFESTIMATE::N6Click);
     addAction(m_Meisai, "N1010", S("グリッド行を10行追加"), &TFESTIMATE::N1010Click);
@@ -480,7 +480,7 @@ void TFESTIMATE::FormCreate() {
     m_dataFolder = platform::dataFolder();
     SetDataFolderPath(m_dataFolder);
     setStatusPanelText(1, m_dataFolder);
-    SettleDataFolders(m_dataFolder, Editions{});
+    QStringList notCreated = SettleDataFolders(m_dataFolder, Editions{});
 
     m_commandLineFile = m_commandLineArgument;
 
@@ -494,7 +494,9 @@ void TFESTIMATE::FormCreate() {
     m_databaseFolder = ResolveDatabaseFolder(m_dataFolder);
     SetDatabaseFolderPath(m_databaseFolder);
     setStatusPanelText(2, m_databaseFolder);
-    ForceFolder(m_databaseFolder);
+    if (!ForceFolder(m_databaseFolder)) notCreated.append(m_databaseFolder);
+    // Told once, before anything is written there: every work file, setting and save would fail after it.
+    if (!notCreated.isEmpty()) platform::prompt().errorBox(FoldersNotCreatedText(notCreated));
 
     const int haikan = m_pageControl2->indexOf(m_pageControl2->findChild<QWidget*>(QStringLiteral("TabSheetHaikan")));
     const int dact = m_pageControl2->indexOf(m_pageControl2->findChild<QWidget*>(QStringLiteral("TabSheetDact")));
@@ -503,7 +505,7 @@ void TFESTIMATE::FormCreate() {
 
     if (m_editions.piping) {
         platform::setApplicationTitle(EditionTitle(Editions{true, false}));
-        SettleDataFolders(m_dataFolder, Editions{true, false});
+        SettleDataFolders(m_dataFolder, Editions{true, false});   // its folders were reported above
         if (windowHooks().ReadKeitoNames) windowHooks().ReadKeitoNames(*this);
     }
     if (m_editions.duct) {
@@ -964,20 +966,32 @@ void TFESTIMATE::ShowSheetTitle() {
     LoadSheetColWidths();
 }
 
-void TFESTIMATE::SaveSheetColWidths() {
+namespace {
+
+// The error names the file: the system's own reason alone does not say which folder to look at.
+bool writeWidthFile(const QString& path, const QStringList& lines, QString* error) {
+    QString why;
+    if (WriteConfFile(path, lines, &why)) return true;
+    if (error) *error = path + QStringLiteral("\r\n") + why;
+    return false;
+}
+
+}  // namespace
+
+bool TFESTIMATE::SaveSheetColWidths(QString* error) {
     const bool ten = m_gridState.view.tenColumns;
     QList<int> widths;
     for (int i = 0; i < (ten ? 10 : 9); ++i) widths << m_grid->columnWidth(i);
     // The file the loader reads, whatever the case of its name on disk, is the one rewritten.
     const QString path = WidthFilePath(m_dataFolder, ten ? WidthFile::TenColumns : WidthFile::NineColumns);
-    WriteConfFile(path, WidthFileLines(widths, m_splitterPos[0], m_splitterPos[1]));
+    return writeWidthFile(path, WidthFileLines(widths, m_splitterPos[0], m_splitterPos[1]), error);
 }
 
-void TFESTIMATE::SaveBreakdownColWidths() {
+bool TFESTIMATE::SaveBreakdownColWidths(QString* error) {
     QList<int> widths;
     for (int i = 0; i < 8; ++i) widths << m_grid->columnWidth(i);
-    WriteConfFile(WidthFilePath(m_dataFolder, WidthFile::Breakdown),
-                  WidthFileLines(widths, std::nullopt, std::nullopt));
+    return writeWidthFile(WidthFilePath(m_dataFolder, WidthFile::Breakdown),
+                          WidthFileLines(widths, std::nullopt, std::nullopt), error);
 }
 
 void TFESTIMATE::LoadBreakdownColWidths() {
@@ -996,9 +1010,23 @@ void TFESTIMATE::LoadBreakdownColWidths() {
 }
 
 void TFESTIMATE::N162Click() {
-    SaveBreakdownColWidths();
-    ShowConfirm(this, S("確認"), S("セル幅の設定を保存しました。"));
+    QString error;
+    if (SaveBreakdownColWidths(&error))
+        ShowConfirm(this, S("確認"), S("セル幅の設定を保存しました。"));
+    else
+        platform::prompt().errorBox(S("セル幅の設定を保存できませんでした。") + QStringLiteral("\r\n") + error);
 }
+
+void TFESTIMATE::N164Click() {
+    // The command says nothing when it works; a failure goes to the status line, where the user looks when the
+    // widths come back wrong.
+    QString error;
+    if (!SaveSheetColWidths(&error))
+        statusBar()->showMessage(S("グリッドの幅を保存できませんでした。") + QLatin1Char(' ') +
+                                     error.replace(QStringLiteral("\r\n"), QStringLiteral(" ")), 10000);
+}
+
+void TFESTIMATE::N159Click() { N164Click(); }
 
 void TFESTIMATE::N140Click() {
     QFile::remove(WidthFilePath(m_dataFolder, m_gridState.view.tenColumns ? WidthFile::TenColumns

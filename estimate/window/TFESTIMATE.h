@@ -74,8 +74,9 @@ public:
     void DisplayStyleSet();
     void LoadSheetColWidths();
     void ShowSheetTitle();
-    void SaveSheetColWidths();
-    void SaveBreakdownColWidths();
+    // The width files; false (with the reason in `error`) when the file could not be written.
+    bool SaveSheetColWidths(QString* error = nullptr);
+    bool SaveBreakdownColWidths(QString* error = nullptr);
     void LoadBreakdownColWidths();
     void SelectSheetTab();
     void PageControl7Change();
@@ -97,6 +98,8 @@ public:
     void N1Click();
     void N5Click();
     void N162Click();
+    void N164Click();
+    void N159Click();
     void N140Click();
     void N146Click();
     void N6Click();

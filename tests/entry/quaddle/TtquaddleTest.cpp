@@ -10,6 +10,7 @@
 #include "platform/CommandTransport.h"
 #include "platform/LineFile.h"
 #include "support/CommandReceiverThread.h"
+#include "support/HeldSqliteLock.h"
 #include "support/TestPrinters.h"
 
 #include <QCheckBox>
@@ -232,6 +233,23 @@ TEST_F(TtquaddleTest, TheGroupCommandsAskFirstAndWriteOnlyAfterYes) {
     find<QTabBar>(*form, "TabControl1")->setCurrentIndex(1);
     ASSERT_EQ(find<QListWidget>(*form, "ListBox3")->count(), 1);
     EXPECT_EQ(find<QListWidget>(*form, "ListBox3")->item(0)->text().toInt(), grp);
+}
+
+// A tab caption the database did not take is not left on the tab as if it were kept.
+TEST_F(TtquaddleTest, AGroupNameThatCouldNotBeSavedGoesBackOnTheTab) {
+    auto form = openForm("0;1;0;;1;;");
+    auto* tabs = find<QTabBar>(*form, "TabControl1");
+    const QString before = tabs->tabText(0);
+    {
+        testsupport::ScopedSqlBusyPolicy policy(testsupport::shortBusyPolicy());
+        testsupport::HeldSqliteLock other(m_db, testsupport::LockKind::Writing);
+        m_prompt.clear();
+        m_prompt.answerInput(U("低圧系"));
+        form->N5Click();
+    }
+    EXPECT_TRUE(m_prompt.sawText(U("ERROR")));
+    EXPECT_EQ(tabs->tabText(0), before);
+    EXPECT_EQ(find<QTabBar>(*openForm("0;1;0;;1;;"), "TabControl1")->tabText(0), before);
 }
 
 TEST_F(TtquaddleTest, AMissingDuctDatabaseIsReportedAndNotCreated) {

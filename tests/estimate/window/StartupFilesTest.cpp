@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +143,26 @@ TEST_F(StartupFilesTest, InstallFolderIsShownAsSpelledOnDisk) {
     // Typed in another case, with "\" and ".." in it: the long form names each folder as it is on disk.
     const QString typed = m_appData.path() + QStringLiteral("/tovanel\\bin/sub/..");
     EXPECT_EQ(InstallFolderText(typed), U("現在のインストールフォルダー\r\n") + program);
+}
+
+TEST_F(StartupFilesTest, DataFoldersThatCannotBeCreatedAreReturned) {
+    const QString data = folder("data");
+    EXPECT_EQ(SettleDataFolders(data, Editions{}), QStringList{});
+    for (const char* sub : {"temp", "backup", "printdata", "conf", "estimate_data"})
+        EXPECT_TRUE(QFileInfo(data + QLatin1Char('/') + QString::fromLatin1(sub)).isDir()) << sub;
+    EXPECT_EQ(SettleDataFolders(data, Editions{}), QStringList{});   // settled already: nothing to say
+
+    // A file where a folder belongs; and a data folder under a file, so that nothing can be made.
+    const QString other = folder("other");
+    QFile backup(other + QStringLiteral("/backup"));
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.close();
+    EXPECT_EQ(SettleDataFolders(other, Editions{}), QStringList{other + QStringLiteral("/backup")});
+    const QString blocked = other + QStringLiteral("/backup/data");
+    const QStringList all = SettleDataFolders(blocked, Editions{});
+    ASSERT_EQ(all.size(), 6);
+    EXPECT_EQ(all.first(), blocked);
+    EXPECT_EQ(all.last(), blocked + QStringLiteral("/estimate_data"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <vector>
@@ -160,6 +161,64 @@ TEST_F(TFESTIMATETest, WidthFilesFoundInAnotherCaseAreTheOnesRewritten) {
     window->grid()->setColumnWidth(2, 10);
     window->LoadBreakdownColWidths();
     EXPECT_EQ(window->grid()->columnWidth(2), 99);
+}
+
+// A width file that cannot be written (here a folder stands where the file goes) is never reported as saved.
+TEST_F(TFESTIMATETest, GridWidthsThatCannotBeWrittenAreReportedNotConfirmed) {
+    const QString conf = DataFolderPath() + QStringLiteral("/conf");
+    for (const char* name : {"EST_display_1.ini", "EST_display_2.ini", "EST_display_3.ini"}) {
+        QFile::remove(conf + QLatin1Char('/') + QString::fromLatin1(name));
+        ASSERT_TRUE(QDir().mkpath(conf + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral("/x")));
+    }
+
+    tabs()->setCurrentIndex(0);
+    ASSERT_TRUE(window->isBreakdownView());
+    prompt.clear();
+    window->N162Click();
+    EXPECT_FALSE(prompt.sawText(U("セル幅の設定を保存しました。")));
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_EQ(prompt.shown()[0].kind, U("error"));
+    EXPECT_TRUE(prompt.shown()[0].text.startsWith(U("セル幅の設定を保存できませんでした。\r\n")));
+    EXPECT_TRUE(prompt.shown()[0].text.contains(U("EST_display_3.ini")));
+
+    // The sheet's command says nothing when it works, and says the failure in the status line.
+    tabs()->setCurrentIndex(1);
+    prompt.clear();
+    window->findChild<QAction*>(QStringLiteral("N164"))->trigger();
+    EXPECT_TRUE(prompt.shown().empty());
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(U("グリッドの幅を保存できませんでした。")));
+    window->statusBar()->clearMessage();
+    window->findChild<QAction*>(QStringLiteral("N159"))->trigger();
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(U("グリッドの幅を保存できませんでした。")));
+}
+
+// A data folder that cannot be made is said at the start, before anything is written there.
+TEST(TFESTIMATEStart, FoldersThatCannotBeCreatedAreNamedAtTheStart) {
+    testsupport::TempAppData appData;
+    testsupport::ScriptedPrompt prompt;
+    SetDataFolderPath(QString());
+    SetDatabaseFolderPath(QString());
+    const QString data = appData.path() + QStringLiteral("/sorvane/estimate_tv7");
+    ASSERT_TRUE(QDir().mkpath(data));
+    for (const char* name : {"temp", "printdata"}) {
+        QFile f(data + QLatin1Char('/') + QString::fromLatin1(name));   // a file where the folder belongs
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        TFESTIMATE window({});
+        const QStringList errors = [&] {
+            QStringList texts;
+            for (const auto& shown : prompt.shown())
+                if (shown.kind == U("error")) texts.append(shown.text);
+            return texts;
+        }();
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_EQ(errors.first(), FoldersNotCreatedText({data + U("/temp"), data + U("/printdata")}));
+        EXPECT_EQ(errors.first(), U("フォルダーを作成できませんでした。\r\n") + data + U("/temp\r\n") + data +
+                                      U("/printdata"));
+    }
+    SetDataFolderPath(QString());
+    SetDatabaseFolderPath(QString());
 }
 
 TEST_F(TFESTIMATETest, TheCalculatorIsFoundOnThePath) {
