@@ -15,6 +15,8 @@
 #include "platform/Shell.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -146,6 +148,15 @@ void TF2TANKAREGIST::buildForm() {
 
     // Top: title and item fields.
     auto* top = new QHBoxLayout;
+    // The logo opens and closes the side menu.
+    m_logo = new QLabel(central);
+    m_logo->setObjectName(QStringLiteral("Logo"));
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) m_logo->setPixmap(icon.pixmap(48, 48));
+    else m_logo->setText(QStringLiteral("≡"));
+    m_logo->setCursor(Qt::PointingHandCursor);
+    m_logo->installEventFilter(this);
+    top->addWidget(m_logo);
     auto* title = new QVBoxLayout;
     title->addWidget(new QLabel(QStringLiteral("吹出口・吸込口・ダンパー"), central));
     title->addWidget(new QLabel(QStringLiteral("Release Version 2.0"), central));
@@ -231,9 +242,12 @@ void TF2TANKAREGIST::buildForm() {
 
     // Middle: side menu and the price grid.
     auto* middle = new QHBoxLayout;
-    auto* side = new QVBoxLayout;
+    SplitView1 = new QWidget(central);
+    SplitView1->setObjectName(QStringLiteral("SplitView1"));
+    auto* side = new QVBoxLayout(SplitView1);
+    side->setContentsMargins(0, 0, 0, 0);
     const auto panel = [&](const QString& caption, const QList<QAction*>& actions) {
-        auto* box = new QGroupBox(caption, central);
+        auto* box = new QGroupBox(caption, SplitView1);
         auto* l = new QVBoxLayout(box);
         for (QAction* a : actions) {
             auto* b = new QToolButton(box);
@@ -275,13 +289,21 @@ void TF2TANKAREGIST::buildForm() {
         const QUrl url(ProductPageAddress());
         if (IsOpenableProductPage(url)) platform::shellOpen(url);
     });
+    QAction* help = new QAction(QStringLiteral("ヘルプ(オンライン)"), this);
+    help->setObjectName(QStringLiteral("ActionHelp"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
+    connect(help, &QAction::triggered, this, [] {
+        const QUrl url(OnlineHelpAddress());
+        if (IsOpenableProductPage(url)) platform::shellOpen(url);
+    });
     panel(QStringLiteral("システム"),
-          {about, folder, home,
+          {about, folder, home, help,
            action(QStringLiteral("ActionSqlImport"), QStringLiteral("バックアップ用ファイル取込"), [this] { ActionSqlImportExecute(); }),
            action(QStringLiteral("ActionSqlOut"), QStringLiteral("バックアップ用ファイル出力"), [this] { ActionSqlOutExecute(); }),
            action(QStringLiteral("ActionExcelOut"), QStringLiteral("エクセルに出力"), [this] { ActionExcelOutExecute(); })});
     side->addStretch();
-    middle->addLayout(side);
+    middle->addWidget(SplitView1);
 
     auto* gridBox = new QVBoxLayout;
     TabControl1 = new QTabBar(central);
@@ -295,6 +317,7 @@ void TF2TANKAREGIST::buildForm() {
     StrColGrid2->setOptions(StrColGrid2->options() | goEditing);
     StrColGrid2->setFixedAlignment(TAlignment::taCenter);
     StrColGrid2->installEventFilter(this);
+    StrColGrid2->viewport()->installEventFilter(this);
     StrColGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
     StrColGrid2->addAction(action(QStringLiteral("N_RowCopy"), QStringLiteral("行コピー"), [this] { RowCopyExecute(); }));
     StrColGrid2->addAction(action(QStringLiteral("N_RowPaste"), QStringLiteral("行貼付"), [this] { RowPasteExecute(); }));
@@ -384,7 +407,22 @@ void TF2TANKAREGIST::resizeEvent(QResizeEvent* e) {
     if (m_shown) layoutGrid();
 }
 
+QString TF2TANKAREGIST::OnlineHelpAddress() {
+    const QString site = QString::fromUtf8(ESTIMATE_MAKER_SITE_URL);
+    return site.isEmpty() ? QString() : site + QStringLiteral("/help/estimate_kq");
+}
+
+void TF2TANKAREGIST::LogoClick() { SplitView1->setVisible(!SplitView1->isVisible()); }
+
 bool TF2TANKAREGIST::eventFilter(QObject* o, QEvent* e) {
+    if (o == m_logo && e->type() == QEvent::MouseButtonRelease) {
+        LogoClick();
+        return true;
+    }
+    if (StrColGrid2 && o == StrColGrid2->viewport() && e->type() == QEvent::ChildAdded) {
+        // The grid makes its cell editor on first use; its keys follow the same rules.
+        if (QObject* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType()) child->installEventFilter(this);
+    }
     if (e->type() != QEvent::KeyPress) return QMainWindow::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -393,18 +431,20 @@ bool TF2TANKAREGIST::eventFilter(QObject* o, QEvent* e) {
         ApplyRatesFromEdits();
         return true;
     }
-    if (o == StrColGrid2) {
+    const bool inEditor = StrColGrid2 && o == StrColGrid2->inplaceEditor() && o != nullptr;
+    if ((StrColGrid2 && o == StrColGrid2) || inEditor) {
         const int key = k->key();
-        const bool editing = StrColGrid2->editorMode();
-        if (!editing && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down))
-            return false;
-        if (key == Qt::Key_Backspace || (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Period) return false;
-        if (!enter && key != Qt::Key_Up && key != Qt::Key_Down) {
-            if (k->text().isEmpty()) return false;  // modifiers alone
-            StrColGrid2->hideEditor(true);
-            platform::beep();
-            return true;
-        }
+        if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+            (k->modifiers() & Qt::ControlModifier))
+            return false;  // modifiers alone and shortcuts
+        const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+        if (!inEditor && arrow) return false;  // plain navigation
+        const QString text = k->text();
+        const bool editKey = key == Qt::Key_Backspace || key == Qt::Key_Period ||
+                             (text.size() == 1 && text.front() >= u'0' && text.front() <= u'9');
+        if (editKey) return false;  // the key edits the cell
+        // Enter, Up and Down take the cell's text; any other key does too, with a beep.
+        if (!enter && key != Qt::Key_Up && key != Qt::Key_Down) platform::beep();
         StrColGrid2->hideEditor(true);
         EnterCellText(StrColGrid2->col(), StrColGrid2->row(), StrColGrid2->cells(StrColGrid2->col(), StrColGrid2->row()));
         return true;

@@ -85,6 +85,10 @@ public:
     void ActionSqlImportExecute();
     void ActionExcelOutExecute();
     void selectItem(int row);
+    // The logo's click: opens or closes the side menu.
+    void LogoClick();
+    // ヘルプ(オンライン): the online help page of the installation's maker site (empty when none is set).
+    static QString OnlineHelpAddress();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -125,6 +129,8 @@ private:
     QTabBar* TabControl1 = nullptr;
     QTabBar* TabControl2 = nullptr;
     TStrColGrid* StrColGrid2 = nullptr;
+    QLabel* m_logo = nullptr;
+    QWidget* SplitView1 = nullptr;
     QListWidget* CheckListBox1 = nullptr;
     std::array<QLabel*, 7> m_panels{};
     Tftoritsuke_Dlg* m_toritsuke = nullptr;

@@ -7,12 +7,16 @@
 #include "registration/brisolt/BrisoltTestSupport.h"
 #include "support/TestPrinters.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/Beep.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +188,50 @@ TEST_F(BrisoltForm, SizeCommandsRefuseDuplicatesAndUndoRestores) {
     m_form->ActionUndoExecute();
     EXPECT_EQ(m_form->item().matrix, loaded);
     EXPECT_EQ(grid->colCount(), loaded.count() + 1);
+}
+
+TEST_F(BrisoltForm, GridKeysEditTakeOrBeepByTheirRules) {
+    auto* grid = child<TStrColGrid>("StrColGrid2");
+    grid->setFocus();
+    grid->moveCurrent(1, 2, false);
+    platform::resetBeepCount();
+    // A digit opens the cell editor with itself; Enter in the editor takes the price and moves right.
+    QTest::keyClick(grid, Qt::Key_1);
+    ASSERT_TRUE(grid->editorMode());
+    QTest::keyClicks(grid->inplaceEditor(), QStringLiteral("5800"));
+    QTest::keyClick(grid->inplaceEditor(), Qt::Key_Return);
+    EXPECT_FALSE(grid->editorMode());
+    EXPECT_EQ(m_form->item().matrix.at(0, 1).TEIKA, Money::fromInt(15800));
+    EXPECT_EQ(grid->col(), 2);
+    EXPECT_EQ(platform::beepCount(), 0);
+
+    // Any other key closes the editor with a beep and still takes what was typed; the letter is not typed.
+    grid->moveCurrent(1, 3, false);
+    QTest::keyClick(grid, Qt::Key_7);
+    QTest::keyClick(grid->inplaceEditor(), Qt::Key_A);
+    EXPECT_FALSE(grid->editorMode());
+    EXPECT_EQ(platform::beepCount(), 1);
+    EXPECT_EQ(m_form->item().matrix.at(0, 2).TEIKA, Money::fromInt(7));
+    EXPECT_EQ(grid->cells(1, 3), QStringLiteral("7"));
+
+    // Arrows with no editor open only move.
+    const OutletMatrix before = m_form->item().matrix;
+    grid->moveCurrent(2, 3, false);
+    QTest::keyClick(grid, Qt::Key_Left);
+    EXPECT_EQ(grid->col(), 1);
+    EXPECT_EQ(m_form->item().matrix, before);
+    EXPECT_EQ(platform::beepCount(), 1);
+}
+
+TEST_F(BrisoltForm, TheLogoOpensAndClosesTheSideMenu) {
+    auto* side = child<QWidget>("SplitView1");
+    ASSERT_NE(side, nullptr);
+    ASSERT_TRUE(side->isVisible());
+    QTest::mouseClick(child<QWidget>("Logo"), Qt::LeftButton);
+    EXPECT_FALSE(side->isVisible());
+    QTest::mouseClick(child<QWidget>("Logo"), Qt::LeftButton);
+    EXPECT_TRUE(side->isVisible());
+    auto* help = child<QAction>("ActionHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
 }
