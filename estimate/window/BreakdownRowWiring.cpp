@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalBlocker>
+#include <QTabWidget>
 
 namespace {
 
@@ -28,6 +30,16 @@ public:
     void Tabdisp() override { m_w.Tabdisp(); }
     void setTabIndex(int index) override { m_w.setTabIndex(index); }
     void UCHIWAKE_DATADISP() override { m_w.UCHIWAKE_DATADISP(); }
+    void SelectUchiwake(int sheet) override {
+        // As a sheet tab does: the sheet's ribbon page, the sheet loaded and shown.
+        if (auto* ribbon = m_w.findChild<QTabWidget*>(QStringLiteral("PageControl7"))) {
+            const QSignalBlocker block(ribbon);
+            ribbon->setCurrentIndex(1);
+        }
+        m_w.dataSet().CurrentSheet = sheet;
+        m_w.SelectUchiwake(sheet);
+        m_w.ShowSheetTitle();
+    }
 
 private:
     TFESTIMATE& m_w;
@@ -55,6 +67,8 @@ BreakdownRowCommands& BreakdownRowCommandsOf(TFESTIMATE& window) {
 void InstallBreakdownRowHooks() {
     auto& h = windowHooks();
     h.BreakdownRowAction = [](TFESTIMATE& w, const QString& action) { BreakdownRowCommandsOf(w).rowAction(action); };
+    h.EditBreakdownRow = [](TFESTIMATE& w) { BreakdownRowCommandsOf(w).EditBreakdownRow(); };
+    h.ClearBreakdownCopy = [](TFESTIMATE& w) { BreakdownRowCommandsOf(w).ClearBreakdownCopy(); };
 }
 
 void AddBreakdownRowActions(TFESTIMATE& w, QMenu* itemMenu) {
@@ -68,10 +82,21 @@ void AddBreakdownRowActions(TFESTIMATE& w, QMenu* itemMenu) {
         menu->addAction(item);
     };
     if (itemMenu) itemMenu->addSeparator();
+    entry(itemMenu, "N151", QString(), "ActionCopy");
+    // Bound to the overwriting paste: the inserting paste has no breakdown command, and an entry that does
+    // nothing would only puzzle.
+    entry(itemMenu, "N152", S("貼　付"), "ActionPaste2");
     entry(itemMenu, "N153", QString(), "ActionInsert");
     entry(itemMenu, "Delete1", QString(), "ActionDelete");
+    if (itemMenu) itemMenu->addSeparator();
+    entry(itemMenu, "ItemUndo", QString(), "ActionUndo");
 
     auto* popup = w.findChild<QMenu*>(QStringLiteral("Popup_item_Menu"));
     entry(popup, "N171", S("割　込"), "ActionInsert");
     entry(popup, "N172", S("削　除"), "ActionDelete");
+    entry(popup, "N170", QString(), "ActionCopy");
+    entry(popup, "N138", S("貼　付"), "ActionPaste2");
+    if (popup) popup->addSeparator();
+    // The list's one undo level, as 取り消し of the edit menu gives it.
+    entry(popup, "N149", QString(), "ActionUndo");
 }
