@@ -22,8 +22,9 @@ struct EditCommandOptions {
     // The two cursor-row name and specification moves, and the multi-line commands that leave the write to a
     // following "WM_SAVERECORD", write no work state after.
     bool writeAfter = true;
-    // The breakdown paste touches no undo level: no snapshot before, and the work files are written without a
-    // new level. (The renames of sum and name rows take a level: their name must survive a switch of sheets.)
+    // A command that touches no undo level: no snapshot before, and the work files are written without a new
+    // level. (The breakdown paste and the renames of sum and name rows take a level: undo must give back what
+    // the paste replaced, and a name must survive a switch of sheets.)
     bool newUndoLevel = true;
 
     static EditCommandOptions sheet() { return {}; }
@@ -46,7 +47,7 @@ struct EditCommandOptions {
         o.writeAfter = false;
         return o;
     }
-    // The breakdown paste.
+    // Commands that keep no undo level.
     static EditCommandOptions withoutUndoLevel(EditView view = EditView::Sheet) {
         EditCommandOptions o;
         o.view = view;
