@@ -38,6 +38,7 @@ add_library(estimatedialoglogic STATIC
   ${ESTIMATE_DIALOGS_DIR}/EstimateCopyOptions.cpp
   ${ESTIMATE_DIALOGS_DIR}/UnitPriceLibrary.cpp
   ${ESTIMATE_DIALOGS_DIR}/LineEntry.cpp
+  ${ESTIMATE_DIALOGS_DIR}/CalcLine.cpp
 )
 target_link_libraries(estimatedialoglogic PUBLIC estimatedata common platform Qt6::Core)
 

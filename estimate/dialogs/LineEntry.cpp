@@ -136,24 +136,24 @@ EnterMove MoveToNextField(int f, const std::array<bool, 12>& stops, const std::a
     return {};
 }
 
+QString FreeTextRefusal(const LineEntryValues& v) {
+    // Every free text becomes a field of the ";"-separated line: one ";" would shift all the fields after it
+    // (remarks "A;B" would make the labour factor 30000 and the sheet number the labour factor).
+    if (v.X_Appellation.contains(QLatin1Char(';')) || v.X_Specificaion.contains(QLatin1Char(';')))
+        return SemicolonRefusalText();
+    for (const QString& text : {v.X_Ci, v.X_Note, v.x_opt3})
+        if (text.contains(QLatin1Char(';'))) return S("単位、備考、金額欄摘要に\";\"は使用できません。");
+    return {};
+}
+
 QString SemicolonRefusalText() { return S("名称、仕様に\";\"は使用できません。"); }
 QString NegativeRefusalText() { return S("減額機能を使用し、－抜きで入力して下さい。"); }
 
 LineEntryTransfer BuildLineEntryTransfer(const LineEntryValues& values, Money sortKey, const QString& sheet) {
     LineEntryTransfer out;
     out.corrected = values;
-    // Every free text becomes a field of the ";"-separated line: one ";" would shift all the fields after it
-    // (remarks "A;B" would make the labour factor 30000 and the sheet number the labour factor).
-    if (values.X_Appellation.contains(QLatin1Char(';')) || values.X_Specificaion.contains(QLatin1Char(';'))) {
-        out.refusal = SemicolonRefusalText();
-        return out;
-    }
-    for (const QString& text : {values.X_Ci, values.X_Note, values.x_opt3}) {
-        if (text.contains(QLatin1Char(';'))) {
-            out.refusal = S("単位、備考、金額欄摘要に\";\"は使用できません。");
-            return out;
-        }
-    }
+    out.refusal = FreeTextRefusal(values);
+    if (!out.refusal.isEmpty()) return out;
     out.corrections = true;
     LineEntryValues& v = out.corrected;
     int& flag = v.edata;

@@ -83,6 +83,10 @@ struct LineEntryTransfer {
 };
 LineEntryTransfer BuildLineEntryTransfer(const LineEntryValues& values, Money sortKey, const QString& sheet);
 
+// The refusal of a free text that would break a ";"-separated line (name, specification, unit, remarks, amount
+// text), or empty.
+QString FreeTextRefusal(const LineEntryValues& values);
+
 // The refusals' texts.
 QString SemicolonRefusalText();
 QString NegativeRefusalText();

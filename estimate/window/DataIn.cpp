@@ -94,6 +94,20 @@ TItemRecord ItemFromLine(const QString& line, bool withAmounts) {
 
 // ---- line entry --------------------------------------------------------------------------------------------
 
+void InsertCalculatedLineRow(EstimateDataSet& ds, int row) {
+    if (row < 1 || row > LastSheetRow(ds)) return;
+    InsertEmptyItemRows(ds, row, 1);
+    // The insertion let a range that ended on the row above grow over the new row; the calculated line that
+    // goes there works on that range and must not be part of it. After the insertion those ranges are exactly
+    // the ones that end on `row`.
+    for (int i = 1; i <= LastSheetRow(ds); ++i) {
+        TItemRecord& r = ds.Items[static_cast<size_t>(i)];
+        if (i == row || !IsRangeRowType(r.RowType)) continue;
+        if (r.PresentQuantity == Money::fromInt(row) && r.NetQuantity < Money::fromInt(row))
+            r.PresentQuantity = Money::fromInt(row - 1);
+    }
+}
+
 bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD) {
     if (target.breakdownView()) return false;
     EstimateDataSet& ds = target.dataSet();
@@ -118,6 +132,8 @@ bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD) {
         // EINSERT with 0: the current row becomes the top row and the new rows stand together at it.
         row = top;
         InsertEmptyItemRows(ds, row, bottom - top + 1);
+    } else if (Rd == 3) {
+        InsertCalculatedLineRow(ds, row);
     }
 
     // The estimate page holds hand rows: a line priced for the take-off page loses its take-off mark here.

@@ -95,13 +95,20 @@ TItemRecord ItemFromLine(const QString& line, bool withAmounts);
 
 // ---- line entry --------------------------------------------------------------------------------------------
 // Writes `line` into the current detail sheet. Rd 1 writes at the bottom row of the selection; Rd 2 first
-// inserts as many empty rows as are selected at the selection's top and writes into the first of them.
+// inserts as many empty rows as are selected at the selection's top and writes into the first of them; Rd 3 (a
+// new calculated line) inserts one row at the selection's bottom row (InsertCalculatedLineRow), without a beep,
+// and writes into it; beyond the last row it writes there without inserting.
 // KD 1 ends with the work-state write; KD 0 and 2 leave it to a following "WM_SAVERECORD" (a batch: only its
 // first line takes the undo snapshot, so one undo after the batch returns to the state before it). After
 // writing row r, row r + 1 alone is selected. On the breakdown list nothing happens and false is returned.
 // False too when the work state could not be written: the sheet is then put back as it was before the line
 // (its undo snapshot), so sending the line again cannot write it twice.
 bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD);
+
+// The empty row of a new calculated line at `row` (nothing beyond the last row): the rows below move down and
+// their ranges with them, but a range that ended on the row above keeps its end, so the calculated line is never
+// taken into the range it calculates on.
+void InsertCalculatedLineRow(EstimateDataSet& ds, int row);
 
 // "WM_KEITO": field 2 becomes the name of the current sheet (detail sheet shown) or of the selected breakdown
 // row (breakdown list shown). Rows missing up to a selected row beyond the list are appended as empty sheets;
