@@ -267,6 +267,9 @@ void AddComputedRowActions(TFESTIMATE& w, QMenu* editMenu, QMenu* itemMenu, QMen
                                         {"SpeedButton68", 4}}) {
             QToolButton* b = ribbonButton(sheetRibbon, QLatin1String(name));
             b->setProperty("Tag", tag);
+            // The twins do what code11..code14 do; shown as well they would push the ribbon past the width of a
+            // 1600-pixel screen, so they stay hidden until a page of their own takes them.
+            if (QLatin1String(name).startsWith(QLatin1String("SpeedButton"))) b->hide();
             QObject::connect(b, &QToolButton::clicked, &w, [win, b] {
                 ComputedRowCommandsOf(*win).CalcTankaDialog(b->property("Tag").toInt());
             });
