@@ -2,6 +2,7 @@
 
 #include "estimate/window/DialogWiring.h"
 #include "estimate/window/DuctAggregationWiring.h"
+#include "estimate/window/PipingAggregationWiring.h"
 #include "estimate/window/StartupFiles.h"
 #include "estimate/window/StderrPrompt.h"
 #include "estimate/window/TFESTIMATE.h"
@@ -52,6 +53,7 @@ int RunEstimateProgram(QApplication& app) {
 
     InstallDialogHooks();
     InstallDuctAggregationHooks();
+    InstallPipingAggregationHooks();
     QStringList arguments = app.arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();
     TFESTIMATE window(arguments);

@@ -214,3 +214,21 @@ TEST(DataSortNames, GroupNamesFromTheirLines) {
     EXPECT_EQ(n.accessoryGroups[4], U("特殊"));
     EXPECT_EQ(n.accessoryGroups[1], U("弁類2"));
 }
+
+TEST(DataSortSettings, ShippedDefaultsReadAsTheFormsStartingSettings) {
+    DataSortSettings s;
+    s.sort_opt = 0;
+    ASSERT_TRUE(ReadSortSettings(QStringLiteral(ESTIMATE_BIN_DIR "/wz_data/DataSort_wz.conf"), s));
+    EXPECT_EQ(s.sort_opt, 3);
+    EXPECT_EQ(s.calc_opt_labour, 5);
+    EXPECT_EQ(s.fz_opt, 1);
+    EXPECT_EQ(s.Kigu_Opt1[50], U("器具、機器取付費"));
+    EXPECT_EQ(s.Kigu_Opt2[1], U("式"));
+    DataSortSettings fresh;
+    fresh.sort_opt = 3;
+    for (int j = 1; j <= 50; ++j) {
+        fresh.Kigu_Opt1[j] = U("器具、機器取付費");
+        fresh.Kigu_Opt2[j] = U("式");
+    }
+    EXPECT_TRUE(s == fresh);
+}

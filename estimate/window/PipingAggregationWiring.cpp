@@ -1,0 +1,65 @@
+#include "estimate/window/PipingAggregationWiring.h"
+
+#include "common/ConfFile.h"
+#include "common/Umodule_system.h"
+#include "common/module_string.h"
+#include "estimate/dialogs/TFDataSort.h"
+#include "estimate/window/TFESTIMATE.h"
+#include "estimate/window/WindowHooks.h"
+#include "platform/Folders.h"
+#include "platform/LineFile.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<TFDataSort> form;
+
+}  // namespace
+
+std::array<QString, 10> PipingSystemNames() {
+    std::array<QString, 10> names;
+    const QStringList lines =
+        platform::readLines(platform::joinPath(DataFolderPath(), QStringLiteral("wz_data/keito_name.conf")));
+    for (const QString& line : lines) {
+        const ConfLine cl = SplitConfLine(line);
+        for (int i = 1; i <= 10; ++i)
+            if (cl.key == QStringLiteral("[KEITO_NAME%1]").arg(i)) names[i - 1] = CutToCapacity(cl.value, 20);
+    }
+    return names;
+}
+
+TFDataSort* PipingAggregationForm() { return form.data(); }
+
+void InstallPipingAggregationHooks() {
+    EstimateWindowHooks& h = windowHooks();
+    h.CreatePipingAggregation = [](TFESTIMATE& w) {
+        if (form) return;
+        DataSortContext c;
+        c.currentRow = [&w] { return w.dataSet().CurrentSheet; };
+        c.systemNames = [] { return PipingSystemNames(); };
+        c.quantityPrecision = [&w] { return w.dataSet().CalcSettings.QuantityPrecision; };
+        c.wzDatabase = w.databasePaths().wz;
+        c.estimateDatabase = w.databasePaths().estimate;
+        form = new TFDataSort(std::move(c), &w);
+    };
+    h.ReleasePipingAggregation = [](TFESTIMATE&) { delete form.data(); };
+}
+
+PipingHandOff RunPipingAggregation(TFESTIMATE& window, bool showForm) {
+    PipingHandOff result;
+    if (!form && windowHooks().CreatePipingAggregation) windowHooks().CreatePipingAggregation(window);
+    if (!form) return result;
+    if (showForm) {
+        if (form->showForSettings() == DataSortAnswer::Closed) {
+            result.closed = true;
+            result.referencePages = form->isCheckBox5Checked();
+            return result;
+        }
+    } else {
+        form->Form_Show();
+    }
+    result.referencePages = form->isCheckBox5Checked();
+    result.ran = form->SortExeucute(&result.error);
+    return result;
+}
