@@ -46,7 +46,7 @@ file(GLOB ESTIMATEDIALOGS_SOURCES CONFIGURE_DEPENDS ${ESTIMATE_DIALOGS_DIR}/T*.c
 list(REMOVE_ITEM ESTIMATEDIALOGS_SOURCES ${ESTIMATE_DIALOGS_DIR}/TFversionInfo.cpp)
 if(ESTIMATEDIALOGS_SOURCES)
   add_library(estimatedialogs STATIC ${ESTIMATEDIALOGS_SOURCES})
-  target_link_libraries(estimatedialogs PUBLIC estimatesettings estimatedialoglogic estimateaggregation productinfo controls platformui
+  target_link_libraries(estimatedialogs PUBLIC estimatesettings estimatedialoglogic productinfo controls platformui
     Qt6::Widgets)
   # The aggregation forms run the take-off aggregations.
   target_link_libraries(estimatedialogs PUBLIC estimateaggregation)
