@@ -180,5 +180,3 @@ int AccessoryBoxElement(int box, int tab, const DataSortSettings& s) {
     if (s.fz_opt == 4) return box <= datasort::kAccessoryGroups ? 10 * (box - 1) + 1 : 0;
     return 10 * tab + box;
 }
-
-QString SemicolonRefusalText() { return QString::fromUtf8("名称、仕様に\";\"は使用できません。"); }

@@ -42,6 +42,3 @@ int PipeBoxElement(int box, int tab, const DataSortSettings& settings);
 // The accessory element of box `box` on accessory tab `tab`; under グループ別にまとめる boxes 1..5 show system 1
 // of groups 1..5 and boxes 6..10 show none (0).
 int AccessoryBoxElement(int box, int tab, const DataSortSettings& settings);
-
-// The message of an input box refusing a name with ";" (the settings file separates its fields with it).
-QString SemicolonRefusalText();

@@ -4,6 +4,7 @@
 #include "common/Umodule_system.h"
 #include "controls/TNumberEdit.h"
 #include "estimate/aggregation/PipingAggregation.h"
+#include "estimate/dialogs/LineEntry.h"
 #include "estimate/data/WorkFiles.h"
 #include "platform/Beep.h"
 #include "platform/Folders.h"
@@ -592,6 +593,7 @@ void TFDataSort::accessoryNameClicked(int box) {
 std::optional<QString> TFDataSort::askName(const QString& current) {
     const auto text = platform::prompt().input(u("見積・見積ソフト「トヴァネル」"), u("名称設定"), current, false);
     if (!text) return std::nullopt;
+    // The settings file separates its fields with ";": a name holding one would shift every later field.
     if (text->contains(QLatin1Char(';'))) {
         platform::beep();
         ShowConfirm(this, u("確認"), SemicolonRefusalText());
