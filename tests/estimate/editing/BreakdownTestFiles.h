@@ -67,7 +67,7 @@ inline void WriteSheetFiles(qint32 sheet, const QString& word) {
 }
 
 // What sheet `sheet`'s files hold: "word" when all three carry the same section, "-" when it has none of them,
-// "pup" for an empty take-off file alone; anything else spelt out ("w=a p=b d=-").
+// "pup" for an empty take-off file alone; anything else spelt out ("w=a,p=b,d=-").
 inline QString SheetFiles(qint32 sheet) {
     const bool hasItem = QFileInfo::exists(ItemWorkPath(sheet));
     const bool hasPickup = QFileInfo::exists(PickupWorkPath(sheet));
@@ -80,7 +80,7 @@ inline QString SheetFiles(qint32 sheet) {
     const QString d = !hasSort ? QStringLiteral("-") : sort.isEmpty() ? QStringLiteral("0") : sort[0].mid(7);
     if (w == p && p == d) return w;
     if (w == QLatin1String("-") && p == QLatin1String("0") && d == QLatin1String("-")) return QStringLiteral("pup");
-    return QStringLiteral("w=%1 p=%2 d=%3").arg(w, p, d);
+    return QStringLiteral("w=%1,p=%2,d=%3").arg(w, p, d);
 }
 
 // SheetFiles of sheets 1..n, one word each.
