@@ -167,6 +167,8 @@ void TFDataedit_Dlg::buildForm() {
     addSide(5, "提　出", X_Present_Quantity, X_Present_Price, X_Present_Additional, grossPrice, 7);
     addField(6, "歩  掛", X_Construction, 10);
     addField(7, "備　　 考", X_Note, 11);
+    // Spare height goes below the inputs, not between their rows.
+    g->setRowStretch(8, 1);
     body->addLayout(g, 1);
 
     auto* side = new QVBoxLayout();
