@@ -20,9 +20,10 @@
 
 #include <vector>
 
-// Row type of the consumables and installation lines; rows below 100 are made by hand and kept.
+// Row type of the consumables and installation lines.
 inline constexpr qint32 kDuctSumLineRowType = 160;
-inline constexpr qint32 kGeneratedRowTypeFrom = 100;
+// Rows of the take-off are 101 and above; the rest (the breakdown-name title 100 included) are the sheet's own.
+inline constexpr qint32 kGeneratedRowTypeFrom = 101;
 // Each category orders its lines inside its own band of sort keys: category × 1,000,000 and up.
 inline constexpr qint64 kDuctCategoryKeyBand = 1000000;
 
@@ -45,7 +46,7 @@ QString DuctSpecDigits(const QString& nameSpec);
 
 // ---- the steps, in the order a run takes them ----
 
-// The sheet's rows a run keeps: rows below type 100, in order, each with its sort key set so that it stays
+// The sheet's rows a run keeps: rows below type 101 (made by hand, and the breakdown-name title), in order, each with its sort key set so that it stays
 // after the generated line it followed (1, 2, ... before any; a generated row's key + 1 after one).
 std::vector<TItemRecord> KeepHandMadeLines(const std::vector<TItemRecord>& sheetRows);
 

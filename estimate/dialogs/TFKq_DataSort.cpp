@@ -303,7 +303,8 @@ void TFKq_DataSort::Form_Show() {
     const qint32 row = m_currentBreakdownRow ? m_currentBreakdownRow() : 0;
     setStatusPanelText(0, S("内訳番号=") + QString::number(row));
     m_sheet = row == 0 ? 1 : row;
-    if (!QFile::exists(PickupWorkPath(m_sheet))) {
+    m_hasTakeoff = QFile::exists(PickupWorkPath(m_sheet));
+    if (!m_hasTakeoff) {
         m_takeoff.clear();
         ShowConfirm(this, S("確認"), S("集計するデータがありません。"));
         return;

@@ -54,6 +54,9 @@ public:
     // The breakdown row the form works on and the take-off records loaded for it.
     qint32 sheet() const { return m_sheet; }
     const std::vector<TPickupRecord>& takeoffRecords() const { return m_takeoff; }
+    // Whether the last Form_Show found the row's take-off file (an empty one counts: the run then keeps only the
+    // hand-made rows).
+    bool hasTakeoff() const { return m_hasTakeoff; }
     QString statusPanelText(int panel) const;
 
 public slots:
@@ -93,4 +96,5 @@ private:
     QMenu* PopupMenu1 = nullptr;
     qint32 m_sheet = 1;
     std::vector<TPickupRecord> m_takeoff;
+    bool m_hasTakeoff = false;
 };

@@ -111,13 +111,14 @@ TEST(DuctAggregationSteps, HandMadeRowsKeepTheirPlacesAfterTheLineTheyFollowed) 
         r.SortKey = Money::fromInt(key);
         return r;
     };
-    // hand, hand, generated 1000100, generated 1000200, hand, hand, generated 1000300 (consumables), hand
+    // title, hand, generated 1000100, generated 1000200, hand, hand, generated 1000300 (consumables), hand. The
+    // breakdown-name title (100) is the sheet's own, not a line of the take-off.
     const std::vector<TItemRecord> kept = KeepHandMadeLines(
-        {row(10, 9), row(30, 9), row(110, 1000100), row(110, 1000200), row(15, 0), row(10, 0), row(160, 1000300),
+        {row(100, 9), row(30, 9), row(110, 1000100), row(101, 1000200), row(15, 0), row(10, 0), row(160, 1000300),
          row(96, 5)});
     ASSERT_EQ(kept.size(), 5u);
     const qint64 keys[] = {1, 2, 1000201, 1000202, 1000301};
-    const qint32 types[] = {10, 30, 15, 10, 96};
+    const qint32 types[] = {100, 30, 15, 10, 96};
     for (size_t i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(kept[i].SortKey, Money::fromInt(keys[i])) << i;
         EXPECT_EQ(kept[i].RowType, types[i]) << i;

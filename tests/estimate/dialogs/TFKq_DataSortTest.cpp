@@ -111,9 +111,11 @@ TEST_F(TFKq_DataSortTest, WithoutTakeOffItSaysSoAndReadsNoSettings) {
     m_row = 1;
     form.Form_Show();
     ASSERT_EQ(form.takeoffRecords().size(), 1u);
+    EXPECT_TRUE(form.hasTakeoff());
     m_row = 4;
     ASSERT_TRUE(WriteDuctSettingsFile(DataSortWorkPath(4), someSettings()));
     form.Form_Show();
+    EXPECT_FALSE(form.hasTakeoff());
     EXPECT_TRUE(form.takeoffRecords().empty());
     EXPECT_EQ(form.settings(), DuctAggregationSettings());
     ASSERT_EQ(m_prompt.shown().size(), 1u);
