@@ -31,7 +31,8 @@ add_library(estimatesettings STATIC
 target_link_libraries(estimatesettings PUBLIC productversion estimatedata common platform Qt6::Core Qt6::Network)
 
 # Widget-free logic of the cover-data picker, the name and note selection, the duplication options, the
-# unit-price libraries, the line entry and the calculated lines.
+# unit-price libraries, the line entry, the calculated lines, the calculation settings, the expenses and their
+# patterns and the statutory welfare costs.
 add_library(estimatedialoglogic STATIC
   ${ESTIMATE_DIALOGS_DIR}/CoverDataPicker.cpp
   ${ESTIMATE_DIALOGS_DIR}/NameNoteSelection.cpp
@@ -39,8 +40,12 @@ add_library(estimatedialoglogic STATIC
   ${ESTIMATE_DIALOGS_DIR}/UnitPriceLibrary.cpp
   ${ESTIMATE_DIALOGS_DIR}/LineEntry.cpp
   ${ESTIMATE_DIALOGS_DIR}/CalcLine.cpp
+  ${ESTIMATE_DIALOGS_DIR}/CalcPlan.cpp
+  ${ESTIMATE_DIALOGS_DIR}/ExpenseEntry.cpp
+  ${ESTIMATE_DIALOGS_DIR}/WelfareEntry.cpp
 )
-target_link_libraries(estimatedialoglogic PUBLIC estimatedata common platform Qt6::Core)
+target_link_libraries(estimatedialoglogic PUBLIC estimatesettings estimateediting estimatedata common platform
+  Qt6::Core)
 
 file(GLOB ESTIMATEDIALOGS_SOURCES CONFIGURE_DEPENDS ${ESTIMATE_DIALOGS_DIR}/T*.cpp)
 list(REMOVE_ITEM ESTIMATEDIALOGS_SOURCES ${ESTIMATE_DIALOGS_DIR}/TFversionInfo.cpp)

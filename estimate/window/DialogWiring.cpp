@@ -2,6 +2,7 @@
 
 #include "estimate/dialogs/TFversionInfo.h"
 #include "estimate/dialogs/Tfconfig_Dlg.h"
+#include "estimate/window/EntryDialogWiring.h"
 #include "estimate/window/TFESTIMATE.h"
 
 #include <QCoreApplication>
@@ -28,10 +29,12 @@ void applyRegisteredSettings(TFESTIMATE& w, const EstimateSettings& s) {
 
 void InstallDialogHooks() {
     EstimateWindowHooks& h = windowHooks();
+    InstallEntryDialogHooks();
     h.CreateDialogs = [](TFESTIMATE& w) {
         versionInfo = new TFversionInfo(&w);
         configDialog = new Tfconfig_Dlg(&w);
         configDialog->setPipingEdition(w.editions().piping);
+        CreateEntryDialogs(w);
         QObject::connect(configDialog, &Tfconfig_Dlg::registered, &w,
                          [&w] { applyRegisteredSettings(w, configDialog->settings()); });
     };
