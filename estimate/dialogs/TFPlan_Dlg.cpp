@@ -73,7 +73,7 @@ void TFPlan_Dlg::buildForm() {
     auto* sheet = new QGroupBox(S("見積書作成時の設定"), this);
     sheet->setObjectName(QStringLiteral("GroupBox1"));
     auto* sg = new QGridLayout(sheet);
-    sg->addWidget(group(indexOf("ba1"), {QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000")}, 1), 0, 0);
+    sg->addWidget(group(indexOf("ba1"), {S("第1位まで"), S("第2位まで"), S("第3位まで")}, 1), 0, 0);
     sg->addWidget(group(indexOf("aa1"), cutItems(), 1), 1, 0);
     sg->addWidget(group(indexOf("be1"), cutItems(), 1), 2, 0);
     sg->addWidget(group(indexOf("bd1"), DigitChoiceTexts(), 2), 0, 1, 2, 1);
