@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -102,6 +103,27 @@ void reportStuckFiles(const QStringList& stuck) {
 
 }  // namespace
 
+namespace {
+
+// The work files as this program last wrote them. A line is recorded twice (the state before it, the state
+// after it), and the state before a line is the state after the one before: rewriting a sheet's whole file
+// with the bytes it holds already costs more than the line (a rename over a file starts its write-out). A
+// file is left alone when this program wrote these very bytes to it, its identity (inode, size, change times)
+// is the one it had then, and it still reads back as these bytes: reading a file the system holds in memory
+// is cheap beside replacing it. Only the fixed set of .WRK files is kept, so memory does not grow with the
+// undo history.
+struct WrittenFile {
+    platform::FileIdentity identity;
+    QByteArray bytes;
+};
+
+QHash<QString, WrittenFile>& writtenWorkFiles() {
+    static QHash<QString, WrittenFile> files;
+    return files;
+}
+
+}  // namespace
+
 namespace workfiles_detail {
 
 QByteArray readBytes(const QString& path, bool* exists) { return platform::readAllBytes(resolveOnDisk(path), exists); }
@@ -110,8 +132,22 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* errorStri
     // The files under temp/ are the estimate's cache, set aside at the next start: replaced atomically so that a
     // killed program leaves whole files, but not synced one by one (the backup and saved files are).
     const QString temp = QDir::cleanPath(WorkTempFolder()) + QLatin1Char('/');
-    if (QDir::cleanPath(path).startsWith(temp)) return platform::replaceFileWithoutSync(path, bytes, errorString);
-    return platform::writeFileAtomically(path, bytes, errorString);
+    const QString clean = QDir::cleanPath(path);
+    if (!clean.startsWith(temp)) return platform::writeFileAtomically(path, bytes, errorString);
+    if (!clean.endsWith(QStringLiteral(".WRK"), Qt::CaseInsensitive))
+        return platform::replaceFileWithoutSync(path, bytes, errorString);
+    auto& written = writtenWorkFiles();
+    const auto known = written.constFind(clean);
+    if (known != written.cend() && known->bytes == bytes && known->identity == platform::fileIdentity(clean)) {
+        bool exists = false;
+        if (platform::readAllBytes(clean, &exists) == bytes && exists) return true;
+    }
+    if (!platform::replaceFileWithoutSync(path, bytes, errorString)) {
+        written.remove(clean);
+        return false;
+    }
+    written.insert(clean, WrittenFile{platform::fileIdentity(clean), bytes});
+    return true;
 }
 
 }  // namespace workfiles_detail

@@ -7,7 +7,11 @@
 #include <QPainter>
 
 SheetGridModel::SheetGridModel(const EstimateDataSet& ds, const SheetGridState& state, QObject* parent)
-    : QAbstractTableModel(parent), m_ds(ds), m_state(state) {}
+    : QAbstractTableModel(parent), m_ds(ds), m_state(state) {
+    m_repaint.setSingleShot(true);
+    m_repaint.setInterval(kRepaintDelayMs);
+    connect(&m_repaint, &QTimer::timeout, this, &SheetGridModel::flushRefresh);
+}
 
 int SheetGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
 int SheetGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columns; }
@@ -45,6 +49,14 @@ void SheetGridModel::setGridColumnCount(int columns) {
 }
 
 void SheetGridModel::refresh() {
+    m_refreshPending = true;
+    if (!m_repaint.isActive()) m_repaint.start();
+}
+
+void SheetGridModel::flushRefresh() {
+    m_repaint.stop();
+    if (!m_refreshPending) return;
+    m_refreshPending = false;
     if (m_rows > 0 && m_columns > 0) emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
     emit headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
 }

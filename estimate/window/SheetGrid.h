@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <functional>
 
 class EstimateDataSet;
@@ -32,8 +33,14 @@ public:
     void setGridRowCount(int rows);
     int gridRowCount() const { return m_rows; }
     void setGridColumnCount(int columns);
-    // Repaint everything after the data set or the view changed (texts are re-read, never stored).
+    // Repaint everything after the data set or the view changed (texts are re-read, never stored). The model
+    // answers with the new texts at once; the repaint itself is shared by the refreshes of a short while
+    // (kRepaintDelayMs after the first one not yet shown), so that a burst of lines from an entry dialog repaints
+    // the grid a few times a second instead of once per line, a repaint costing more than the line.
     void refresh();
+    // Repaints at once a refresh still waiting.
+    void flushRefresh();
+    static constexpr int kRepaintDelayMs = 40;
     // The cell of grid row r (1..), as drawn.
     CellText cellAt(int gridRow, int column) const;
     static constexpr int CellRole = Qt::UserRole + 1;
@@ -43,6 +50,8 @@ private:
     const SheetGridState& m_state;
     int m_rows = 100;
     int m_columns = 9;
+    QTimer m_repaint;
+    bool m_refreshPending = false;
 };
 
 class SheetGridDelegate : public QStyledItemDelegate {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class WorkFilesTest : public testsupport::TempAppDataTest {
@@ -356,6 +358,54 @@ TEST_F(WorkFilesTest, EnsureWzDataFilesSeedsOnlyWhatIsMissing) {
     ASSERT_TRUE(platform::writeFileAtomically(data + QStringLiteral("/wz_data/DataSort_wz.conf"), "edited"));
     EnsureWzDataFiles(data, program.path());
     EXPECT_EQ(platform::readAllBytes(data + QStringLiteral("/wz_data/DataSort_wz.conf")), QByteArray("edited"));
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    bool exists = false;
+    return platform::readAllBytes(path, &exists);
+}
+
+// A line records the state twice and the state before it equals the state after the line before, so a work file
+// about to get the bytes it holds is left alone. Whatever replaced or changed it since makes it written again.
+TEST_F(WorkFilesTest, AWorkFileHoldingTheBytesAlreadyIsLeftAloneAndAChangedOneIsWrittenAgain) {
+    ASSERT_TRUE(QDir().mkpath(WorkTempFolder()));
+    const QString path = WorkTempFolder() + QStringLiteral("/WITEM1.WRK");
+    const QByteArray rows = QByteArray(3 * 312, 'r');
+    ASSERT_TRUE(workfiles_detail::writeBytes(path, rows, nullptr));
+    const platform::FileIdentity written = platform::fileIdentity(path);
+    ASSERT_TRUE(workfiles_detail::writeBytes(path, rows, nullptr));
+    EXPECT_EQ(platform::fileIdentity(path), written);   // not replaced
+
+    struct Change { const char* why; std::function<void()> apply; };
+    const Change changes[] = {
+        {"replaced by another writer", [&] { ASSERT_TRUE(platform::replaceFileWithoutSync(path, QByteArray(10, 'x'))); }},
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(path)); }},
+        {"changed in place, same size", [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_EQ(f.write("zz", 2), 2);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.why);
+        c.apply();
+        ASSERT_TRUE(workfiles_detail::writeBytes(path, rows, nullptr));
+        EXPECT_EQ(fileBytes(path), rows);
+    }
+
+    // Other bytes are always written; so are the numbered undo files, which are never kept in memory.
+    const QByteArray other = QByteArray(3 * 312, 's');
+    ASSERT_TRUE(workfiles_detail::writeBytes(path, other, nullptr));
+    EXPECT_EQ(fileBytes(path), other);
+    const QString undo = WorkTempFolder() + QStringLiteral("/1WITEM1.UND");
+    ASSERT_TRUE(workfiles_detail::writeBytes(undo, rows, nullptr));
+    const platform::FileIdentity first = platform::fileIdentity(undo);
+    ASSERT_TRUE(workfiles_detail::writeBytes(undo, rows, nullptr));
+    EXPECT_NE(platform::fileIdentity(undo).inode, first.inode);
 }
 
 }  // namespace
