@@ -69,3 +69,17 @@ const QStringList PrefectureNames = {
     QStringLiteral("佐賀県"), QStringLiteral("長崎県"), QStringLiteral("熊本県"), QStringLiteral("大分県"),
     QStringLiteral("宮崎県"), QStringLiteral("鹿児島県"), QStringLiteral("沖縄県"),
 };
+
+QString CsvField(const QString& text) {
+    const bool needsQuotes = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+                             text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    if (!needsQuotes) return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString LineConversionErrorText(const QString& text, bool integer) {
+    return integer ? QString::fromUtf8("'%1' は有効な整数値ではありません").arg(text)
+                   : QString::fromUtf8("'%1' は有効な浮動小数点値ではありません").arg(text);
+}

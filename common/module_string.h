@@ -27,5 +27,12 @@ QString FieldText(const QString& text);
 // Characters CP932 cannot hold stay as they are when nothing had to be cut (the record writes them as "?").
 QString CutToCapacity(const QString& text, int capacity);
 
+// One CSV value, quoted only when it must be: a value holding ",", a double quote, CR or LF is enclosed in double
+// quotes with its quotes doubled, so it stays in its column in every spreadsheet reader.
+QString CsvField(const QString& text);
+
+// The platform's text of a failed number conversion ("'x' は有効な整数値ではありません" and the like).
+QString LineConversionErrorText(const QString& text, bool integer);
+
 // The 47 prefectures in the order of their JIS X 0401 codes: index 0 "北海道" .. index 46 "沖縄県".
 extern const QStringList PrefectureNames;

@@ -1,5 +1,6 @@
 #include "estimate/data/Est2Writer.h"
 
+#include "estimate/data/CostTableList.h"
 #include "estimate/data/EstimateDataSet.h"
 #include "estimate/data/RecalcSheet.h"
 #include "estimate/data/RecordCodec.h"
@@ -332,20 +333,11 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QList<TIte
 QString Writer::remarkOf(const TItemRecord& r) {
     if (m_o.target != Est2Target::PrintData || !m_o.costTableReference || r.PriceCode.isEmpty()) return r.Note;
     auto it = m_costTableIndex.constFind(r.PriceCode);
-    if (it == m_costTableIndex.cend()) {
-        const QString needle = r.PriceCode + kSep;
-        int found = -1;
-        for (int k = 0; k < m_e.costTable.size(); ++k) {
-            if (m_e.costTable.at(k).contains(needle)) {
-                found = k;
-                break;
-            }
-        }
-        it = m_costTableIndex.insert(r.PriceCode, found);
-    }
+    if (it == m_costTableIndex.cend())
+        it = m_costTableIndex.insert(r.PriceCode, CostTableLineIndex(m_e.costTable, r.PriceCode));
     const int k = it.value();
     if (k < 0) return r.Note;
-    return QStringLiteral("代価表 P-%1 No.%2").arg(k / 15 + 1).arg(k + 1);
+    return CostTableReference(k);
 }
 
 void Writer::writePickup() {

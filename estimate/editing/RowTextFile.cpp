@@ -94,11 +94,6 @@ QString RowTextLine(const TItemRecord& r) {
 QString CopyDataPath() { return platform::joinPath(WorkTempFolder(), QStringLiteral("copydata.tmp")); }
 QString ClipDataPath() { return platform::joinPath(WorkTempFolder(), QStringLiteral("clipdata.tmp")); }
 
-QString LineConversionErrorText(const QString& text, bool integer) {
-    return integer ? S("'%1' は有効な整数値ではありません").arg(text)
-                   : S("'%1' は有効な浮動小数点値ではありません").arg(text);
-}
-
 RowText ParseRowText(const QStringList& lines) {
     RowText out;
     if (lines.isEmpty() || lines.first() != RowTextVersionLine()) {

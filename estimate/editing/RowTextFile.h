@@ -9,6 +9,7 @@
 //
 // Also the clipboard paste, whose lines become remark rows.
 
+#include "common/module_string.h"   // LineConversionErrorText
 #include "estimate/editing/SheetRowEditing.h"
 
 #include <QStringList>
@@ -24,8 +25,6 @@ QString RowTextLine(const TItemRecord& row);
 QString CopyDataPath();
 QString ClipDataPath();
 
-// The platform's text of a failed number conversion ("'x' は有効な整数値ではありません" and the like).
-QString LineConversionErrorText(const QString& text, bool integer);
 
 struct RowText {
     enum class State {

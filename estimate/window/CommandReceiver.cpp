@@ -140,10 +140,7 @@ void CommandReceiver::saveCompReceived(const QString& path) {
 }
 
 bool CommandReceiver::pickupDataWrite(const QString& line) {
-    if (PickupDataWrite) {
-        PickupDataWrite(line);
-        return true;
-    }
+    if (PickupDataWrite) return PickupDataWrite(line);
     statusNote(QString::fromUtf8("拾出画面はまだ受信できません。"));
     return false;
 }

@@ -25,8 +25,8 @@ public:
     bool listen();
     platform::CommandServer& server() { return *m_server; }
 
-    // The take-off page's reader of "WM_DATAWRITE" lines; set by the take-off page.
-    std::function<void(const QString& line)> PickupDataWrite;
+    // The take-off page's reader of "WM_DATAWRITE" lines (false: not taken); set by the take-off page.
+    std::function<bool(const QString& line)> PickupDataWrite;
 
     // A line built inside the program (the dialogs' lines go to Data_in directly).
     CommandOutcome handleInProcess(const QString& line);

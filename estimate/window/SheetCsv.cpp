@@ -13,15 +13,6 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-QString CsvField(const QString& text) {
-    const bool needsQuotes = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
-                             text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
-    if (!needsQuotes) return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 QStringList SheetCsvLines(const std::vector<TItemRecord>& items) {
     QStringList lines;
     for (const TItemRecord& r : items) {

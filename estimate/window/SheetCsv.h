@@ -5,6 +5,7 @@
 // quote, CR or LF is quoted (and its quotes doubled), so a name with a comma stays in its column; every other
 // field is written as it stands.
 
+#include "common/module_string.h"   // CsvField
 #include "estimate/data/TItemRecord.h"
 
 #include <QString>
@@ -12,8 +13,6 @@
 
 #include <vector>
 
-// One field, quoted only when it must be.
-QString CsvField(const QString& text);
 // The lines of `items` (element 0 included, as the list holds it).
 QStringList SheetCsvLines(const std::vector<TItemRecord>& items);
 // Writes the lines to `path`, replacing the file. False when it could not be written; `error` says why.

@@ -28,6 +28,7 @@
 #include "estimate/window/SheetColWidths.h"
 #include "estimate/window/SheetRowWiring.h"
 #include "estimate/window/SheetTotals.h"
+#include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/StartupPassword.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
@@ -105,8 +106,10 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
     InstallBreakdownRowHooks();
     InstallEstimateListHooks();
     InstallUnitPriceHooks();
+    InstallTakeoffHooks();
     buildWidgets();
     buildMenus();
+    BuildTakeoffPages(*this);
     FormCreate();
 }
 
@@ -647,6 +650,10 @@ void TFESTIMATE::FormShow() {
     BuildProgramLinkButtons(*this, findChild<QWidget*>(QStringLiteral("TabSheetDact")),
                             findChild<QWidget*>(QStringLiteral("TabSheetHaikan")));
     m_commandReceiver = new CommandReceiver(*this, [this] { return &WorkStateOf(*this); });
+    if (hooks.PickupDataWrite)
+        m_commandReceiver->PickupDataWrite = [this](const QString& line) {
+            return windowHooks().PickupDataWrite(*this, line);
+        };
     if (!m_commandReceiver->listen())
         statusBar()->showMessage(m_commandReceiver->server().errorString(), 10000);
 }

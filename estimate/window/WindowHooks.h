@@ -34,6 +34,18 @@ struct ConfigDialogValues {
     QString AllSumName = QString::fromUtf8("【合　計】");
 };
 
+// What an aggregation form is handed when the take-off of a sheet is aggregated (DataSortSet, KQ_DataSortSet).
+// Before the call the take-off records are out of memory: the data set's Pickups and WorkPickups hold only their
+// element 0, and temp/WITEM<sheet>.PUP holds the records of all ten systems in entry order (SheetNo = sheet,
+// SystemNo 0..9 the system tab, the system also the first decimal of each SortKey; Layout 3 marks duct records).
+// conf/digit.temp holds the sheet's six rounding settings ("[CUTLEVEL1]=" .. "[CUTLEVEL6]="), and the cost-table
+// list of the data set the composite price lines the records' PriceCode name.
+struct TakeoffHandOff {
+    int sheet = 1;                         // the breakdown row n whose take-off is handed off (1 when none)
+    bool showSettings = false;             // Rd 1: show the form modally first; else only prepare it (Form_Show)
+    std::array<QString, 10> systemNames;   // the system captions, 系統1 .. 系統10
+};
+
 struct EstimateWindowHooks {
     // ---- work state (undo, redo, work files, snapshots) ----
     // Without them the window keeps the current sheet and the head in the work files on "WRK" and keeps no
@@ -68,6 +80,22 @@ struct EstimateWindowHooks {
     std::function<void(TFESTIMATE&)> CreatePipingAggregation;
     std::function<void(TFESTIMATE&)> CreateDuctAggregation;
     std::function<void(TFESTIMATE&)> ReleasePipingAggregation;
+    // The hand-off (TakeoffHandOff above): the form loads the records of temp/WITEM<sheet>.PUP itself (into the data
+    // set's WorkPickups), shows its settings when asked, and unless its settings form was cancelled runs the
+    // aggregation (SortExeucute), which rewrites temp/WITEM<sheet>.WRK and temp/DATASORT<sheet>.WRK and nothing
+    // else: it neither changes the item list nor calls the window. True when it aggregated; false when cancelled
+    // or there was nothing to aggregate (the sheet then stays exactly as it was). After true the window starts
+    // the sheet's undo history again, reloads the rows from WITEM<sheet>.WRK, recalculates, numbers the cost
+    // table (piping, when the reference switch is on), shows and saves. Without a hook the edition's hand-off
+    // aggregates nothing.
+    std::function<bool(TFESTIMATE&, const TakeoffHandOff&)> RunPipingAggregation;
+    std::function<bool(TFESTIMATE&, const TakeoffHandOff&)> RunDuctAggregation;
+    // The piping form's CheckBox5 ("備考に代価表参照ページを追加") as its last run left it: the cost-table reference
+    // switch of the print data. Without it the switch is off.
+    std::function<bool(TFESTIMATE&)> PipingCostTableReference;
+    // TFKq_DataSort.Data_Read with the sheet's settings file (temp/DATASORT<n>.WRK, DataSortWorkPath), run when
+    // the take-off page opens while the duct form exists.
+    std::function<void(TFESTIMATE&, const QString& path)> ReadDuctAggregationSettings;
     // Breakdown-list copy state.
     std::function<void(TFESTIMATE&)> ClearBreakdownCopy;
 
@@ -83,6 +111,12 @@ struct EstimateWindowHooks {
     std::function<void(TFESTIMATE&)> ClearEstimateList;              // ClearFileListData
     // Take-off page commands of the cursor menu (top, last, select all, cancel) while that page is shown.
     std::function<void(TFESTIMATE&, const QString& command)> TakeoffGridCommand;
+    // The take-off write of a "WM_DATAWRITE" line received while the take-off page is shown; false when it was
+    // not taken. Take-off undo and redo ("UND", "REDO") on that page, and the take-off undo counters to 0 (a
+    // sheet selected or an estimate started).
+    std::function<bool(TFESTIMATE&, const QString& line)> PickupDataWrite;
+    std::function<void(TFESTIMATE&, const QString& word)> TakeoffUndo;
+    std::function<void(TFESTIMATE&, bool levelToo)> ResetTakeoffUndo;
 
     // ---- row entry and the row actions of the other views ----
     // The row actions (割込, 削除, 消去, 上移動, 下移動, コピー, 切り取り, the pastes), named by their action's object

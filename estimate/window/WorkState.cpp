@@ -131,6 +131,13 @@ const SnapshotStore::Layout kItemLayout{0, TItemRecord::RecordSize};
 }  // namespace
 
 QByteArray WorkState::loadedSheetBytes() {
+    // While the take-off page is shown the sheet's rows stay in their work file, not in memory: what is written
+    // for the sheet then is the file as it stands, never the empty list.
+    if (m_window.shownPage() == WorkStateWindow::Page::Takeoff && m_ds.Items.size() <= 1) {
+        bool exists = false;
+        const QByteArray onFile = platform::readAllBytes(onDisk(ItemWorkPath(m_loadedSheet)), &exists);
+        if (exists) return onFile;
+    }
     // Rows 1..last, each stamped with the sheet they belong to (the first field of the record). A row equal to
     // one encoded last time (at its place, or shifted by the rows inserted or removed) takes its bytes from
     // then: a line changes a row or two, not the sheet.
@@ -408,6 +415,19 @@ void WorkState::dropHistory() {
     m_level = 0;
     m_count = 0;
     m_window.resetTakeoffUndo(true);
+}
+
+void WorkState::StartNewSheetHistory() {
+    QDir dir(WorkTempFolder());
+    if (dir.exists()) {
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            // Numbered snapshots only: the breakdown list's own one (HEAD.UND) and what it keeps stay.
+            if (isWord(QFileInfo(name).suffix(), "UND") && !name.isEmpty() && name.at(0).isDigit()) dir.remove(name);
+        }
+    }
+    m_snapshots.forget();
+    m_level = 0;
+    m_count = 0;
 }
 
 void WorkState::startNewHistory() {

@@ -149,6 +149,10 @@ public:
     // The rows in memory belong to no sheet any more (their breakdown row was deleted): the list is emptied and
     // no work-state write puts rows into any sheet's file until a sheet is loaded again.
     void DetachSheet();
+    // A new undo history of the loaded sheet after its rows were replaced outside the history (the aggregation
+    // of its take-off): the sheet's numbered snapshots go, the take-off's stay; both counters become 0, so the
+    // next "WRK" records snapshot 1.
+    void StartNewSheetHistory();
     // How many work-state writes ("WRK" of SAVERECORD or Saveitem) have run: each one closes a batch of lines.
     quint64 workStateWrites() const { return m_workStateWrites; }
 

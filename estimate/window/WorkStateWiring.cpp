@@ -107,6 +107,15 @@ public:
         setPage(QStringLiteral("PageControl1"), 0);
         setPage(QStringLiteral("PageControl7"), 1);
     }
+    void ReadKeitoNames() override {
+        if (windowHooks().ReadKeitoNames) windowHooks().ReadKeitoNames(m_w);
+    }
+    void resetTakeoffUndo(bool levelToo) override {
+        if (windowHooks().ResetTakeoffUndo) windowHooks().ResetTakeoffUndo(m_w, levelToo);
+    }
+    void takeoffUndo(const QString& word) override {
+        if (windowHooks().TakeoffUndo) windowHooks().TakeoffUndo(m_w, word);
+    }
     SaveResult showSaveDialog(const QString& filePath) override {
         // Created with the program's other dialogs; a window without it cannot save, and keeps the estimate.
         auto* dialog = m_w.findChild<Tfsave_Dlg*>(QStringLiteral("fsave_Dlg"), Qt::FindDirectChildrenOnly);

@@ -1,0 +1,495 @@
+#include "estimate/window/TakeoffPage.h"
+
+#include "common/ConfFile.h"
+#include "common/GridColWidths.h"
+#include "common/Umodule_system.h"
+#include "common/module_string.h"
+#include "estimate/data/WorkFiles.h"
+#include "estimate/takeoff/PickupRowText.h"
+#include "estimate/takeoff/TakeoffLine.h"
+#include "platform/Beep.h"
+#include "platform/Folders.h"
+#include "platform/LineFile.h"
+#include "platform/Prompt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+constexpr int kInitialRows = 100;   // 101 with the heading row
+
+Qt::Alignment alignmentOf(PickupCellAlign a) {
+    switch (a) {
+    case PickupCellAlign::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case PickupCellAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case PickupCellAlign::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void confirm(const QString& text) { ShowConfirm(nullptr, S("確認"), text); }
+
+void failed(const QString& what, const QString& error) {
+    ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"), what + QStringLiteral("\r\n") + error,
+                    platform::TaskButton::Ok, TD_ERROR_ICON);
+}
+
+}  // namespace
+
+TakeoffPage::TakeoffPage(EstimateDataSet& ds, TakeoffPageHost host, QWidget* parent)
+    : QWidget(parent), m_ds(ds), m_host(std::move(host)), m_work(ds) {
+    setObjectName(QStringLiteral("TakeoffPage"));
+    buildWidgets();
+}
+
+void TakeoffPage::buildWidgets() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("GradPan5"));
+    bar->setAutoFillBackground(true);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, QColor(58, 64, 92));
+    bar->setPalette(barPalette);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 3, 6, 3);
+    m_PJPL = new QLabel(bar);
+    m_PJPL->setObjectName(QStringLiteral("PJPL"));
+    m_PJPL->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
+    row->addWidget(m_PJPL, 1);
+    auto* button5 = new QPushButton(S("系統名入力"), bar);
+    button5->setObjectName(QStringLiteral("Button5"));
+    row->addWidget(button5);
+    m_CheckBox1 = new QCheckBox(bar);
+    m_CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    row->addWidget(m_CheckBox1);
+    auto* label = new QLabel(S("原数量を表示"), bar);
+    label->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
+    row->addWidget(label);
+    auto* button7 = new QPushButton(S("CSV出力"), bar);
+    button7->setObjectName(QStringLiteral("Button7"));
+    row->addWidget(button7);
+    column->addWidget(bar);
+
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("pickupTabControl"));
+    m_tabs->setExpanding(false);
+    for (int i = 0; i < 10; ++i) m_tabs->addTab(QString());
+    column->addWidget(m_tabs);
+
+    m_grid = new QTableWidget(kInitialRows, kPickupGridColumns, this);
+    m_grid->setObjectName(QStringLiteral("pickupgrid"));
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->horizontalHeader()->setSectionsMovable(false);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    column->addWidget(m_grid, 1);
+    applyHeadings();
+
+    // PickupMenu, the grid's popup menu.
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PickupMenu"));
+    auto item = [this](const char* name, const char* caption, void (TakeoffPage::*slot)()) {
+        auto* a = new QAction(S(caption), m_menu);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        m_menu->addAction(a);
+        return a;
+    };
+    item("ActionPickupCopy", "コピー", &TakeoffPage::ActionPickupCopyExecute);
+    item("ActionPickupPaste", "貼  付", &TakeoffPage::ActionPickupPasteExecute);
+    item("ActionPickupInsert", "割  込", &TakeoffPage::ActionPickupInsertExecute);
+    item("ActionPickupDelete", "削  除", &TakeoffPage::ActionPickupDeleteExecute);
+    m_menu->addSeparator();
+    item("MenuItem9", "上移動", &TakeoffPage::MenuItem9Click);
+    item("MenuItem10", "下移動", &TakeoffPage::MenuItem10Click);
+    m_menu->addSeparator();
+    item("MenuItem12", "全てを選択", &TakeoffPage::MenuItem12Click);
+    item("MenuItem13", "全ての選択を解除", &TakeoffPage::MenuItem13Click);
+    m_menu->addSeparator();
+    item("ActionPickupBasetnkachange", "選択中の基礎工事費を変更する", &TakeoffPage::ActionPickupBasetnkachangeExecute);
+    item("ActionPickupPartsSave", "(数量調書)選択中の行をパーツファイルとして保存する",
+         &TakeoffPage::ActionPickupPartsSaveExecute);
+    item("ActionPickupPartsLoad", "(数量調書)選択中の行にパーツファイルを読み込む",
+         &TakeoffPage::ActionPickupPartsLoadExecute);
+    m_menu->addSeparator();
+    item("ActionpickupCsvout", "CSV出力", &TakeoffPage::ActionpickupCsvoutExecute);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_tabs->signalsBlocked()) return;
+        m_work.setSystem(std::max(0, index));
+        ClearPickupGrid();
+        ShowPickupRows();
+    });
+    connect(m_CheckBox1, &QCheckBox::toggled, this, [this] {
+        ClearPickupGrid();
+        ShowPickupRows();
+    });
+    connect(button5, &QPushButton::clicked, this, &TakeoffPage::Button5Click);
+    connect(button7, &QPushButton::clicked, this, &TakeoffPage::ActionpickupCsvoutExecute);
+}
+
+void TakeoffPage::setHeadingLayout(PickupHeading layout) {
+    m_heading = layout;
+    applyHeadings();
+}
+
+void TakeoffPage::applyHeadings() {
+    m_grid->setHorizontalHeaderLabels(PickupHeadings(m_heading));
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        for (int c = 0; c < kPickupGridColumns; ++c)
+            if (QTableWidgetItem* it = m_grid->item(r, c)) it->setTextAlignment(alignmentOf(PickupAlignment(m_heading, c)));
+}
+
+// ---- opening, the take-off write and undo ------------------------------------------------------------------------
+
+void TakeoffPage::PickupShow() {
+    if (m_host.SAVERECORD) m_host.SAVERECORD(QStringLiteral("WRK"));
+    const qint32 sheet = m_ds.CurrentSheet;
+    WriteDigitTemp(m_ds.CalcSettings);
+    LoadPickupDisplayWidths();
+    m_work.setSystem(std::max(0, m_tabs->currentIndex()));
+    m_work.Open(sheet);
+    showUndoState();
+    ClearPickupGrid();
+    ShowPickupRows();
+}
+
+bool TakeoffPage::PickupDataWrite(const QString& line) {
+    const TakeoffWork::WriteResult result = m_work.PickupDataWrite(line, selection().top);
+    if (!result.written) {
+        platform::prompt().errorBox(result.error);
+        return false;
+    }
+    if (result.systemChanged) {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(m_work.system());
+    }
+    ClearPickupGrid();
+    ShowPickupRows();
+    selectRows(result.selectRow, result.selectRow);
+    showUndoState();
+    return true;
+}
+
+void TakeoffPage::takeoffUndo(const QString& word) {
+    const TakeoffWork::Restore r = m_work.RestorePickupRecord(word);
+    showUndoState();
+    if (r == TakeoffWork::Restore::AtFirstLevel) {
+        ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"), S("これ以上は戻れません"),
+                        platform::TaskButton::Yes, TD_INFORMATION_ICON);
+        return;
+    }
+    ClearPickupGrid();
+    ShowPickupRows();
+}
+
+void TakeoffPage::resetTakeoffUndo() { m_work.resetUndo(); }
+
+void TakeoffPage::showUndoState() {
+    if (m_host.showUndoState)
+        m_host.showUndoState(QString::number(m_work.undoLevel()) + QLatin1Char('/') +
+                             QString::number(m_work.undoCount()));
+}
+
+// ---- system names -----------------------------------------------------------------------------------------------------
+
+void TakeoffPage::ReadKeitoNames() {
+    ::ReadKeitoNames(KeitoNamePath(m_host.pipingEdition), m_names);
+    const QSignalBlocker block(m_tabs);
+    for (int i = 0; i < 10; ++i) m_tabs->setTabText(i, m_names[size_t(i)]);
+}
+
+void TakeoffPage::Button5Click() {
+    const int current = std::max(0, m_tabs->currentIndex());
+    const std::optional<QString> entered =
+        platform::prompt().input(platform::applicationTitle(), S("系統名設定"), m_tabs->tabText(current), false);
+    if (entered) {
+        // The name travels in the entry dialogs' ";"-terminated arguments.
+        if (!IsValidSystemName(*entered)) {
+            platform::beep();
+            confirm(S("系統名に\";\"は使用できません。"));
+            return;
+        }
+        m_tabs->setTabText(current, *entered);
+    }
+    m_names[size_t(current)] = CutToCapacity(m_tabs->tabText(current), kSystemNameCapacity);
+    QString error;
+    if (!WriteKeitoNames(KeitoNamePath(m_host.pipingEdition), m_names, &error))
+        failed(S("系統名を保存できませんでした。"), error);
+    m_PJPL->setText(m_tabs->tabText(current));
+}
+
+// ---- the grid ---------------------------------------------------------------------------------------------------------
+
+void TakeoffPage::ClearPickupGrid() {
+    m_grid->setUpdatesEnabled(false);
+    m_PJPL->setText(m_tabs->tabText(std::max(0, m_tabs->currentIndex())));
+    m_grid->clearContents();
+    m_grid->setUpdatesEnabled(true);
+}
+
+void TakeoffPage::growGrid(int rows) {
+    // The list (element 0 included) reaching the grid's rows: 50 more, every row numbered.
+    if (rows < m_grid->rowCount() + 1) return;
+    const int before = m_grid->rowCount();
+    m_grid->setRowCount(before + 50);
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        auto* it = new QTableWidgetItem(QString::number(r + 1));
+        m_grid->setItem(r, 0, it);
+    }
+}
+
+void TakeoffPage::drawRow(int row, int position) {
+    const TPickupRecord& r = m_ds.Pickups[size_t(position)];
+    const bool duct = r.Layout == PickupLayoutDuct;
+    const bool netSide = m_CheckBox1->isChecked();
+    const QStringList cells = duct ? DuctPickupCells(r, row, position, netSide)
+                                   : PipingPickupCells(r, row, position, netSide, m_names);
+    m_heading = duct ? PickupHeading::Duct : PickupHeading::Piping;
+    growGrid(int(m_ds.Pickups.size()));
+    for (int c = 0; c < kPickupGridColumns; ++c) {
+        if (c == 0 && cells[0].isEmpty() && m_grid->item(row - 1, 0)) continue;
+        auto* it = new QTableWidgetItem(cells[c]);
+        m_grid->setItem(row - 1, c, it);
+    }
+}
+
+void TakeoffPage::ShowPickupRows() {
+    m_grid->setUpdatesEnabled(false);
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        for (int c = 1; c < kPickupGridColumns; ++c) delete m_grid->takeItem(r, c);
+    growGrid(int(m_ds.Pickups.size()));
+    int row = 0;
+    for (int p : m_work.positions()) drawRow(++row, p);
+    applyHeadings();
+    int free = 1;
+    while (free <= m_grid->rowCount() && m_grid->item(free - 1, 1) && !m_grid->item(free - 1, 1)->text().isEmpty())
+        ++free;
+    selectRows(free, free);
+    m_PJPL->setText(m_tabs->tabText(std::max(0, m_tabs->currentIndex())));
+    m_grid->setUpdatesEnabled(true);
+    m_grid->viewport()->update();
+}
+
+TakeoffSelection TakeoffPage::selection() const {
+    const QList<QTableWidgetSelectionRange> ranges = m_grid->selectedRanges();
+    if (ranges.isEmpty()) {
+        const int current = std::max(0, m_grid->currentRow());
+        return {current + 1, current + 1};
+    }
+    int top = ranges.first().topRow(), bottom = ranges.first().bottomRow();
+    for (const auto& r : ranges) {
+        top = std::min(top, r.topRow());
+        bottom = std::max(bottom, r.bottomRow());
+    }
+    return {top + 1, bottom + 1};
+}
+
+void TakeoffPage::selectRows(int top, int bottom) {
+    top = std::max(1, top);
+    bottom = std::max(top, bottom);
+    if (bottom > m_grid->rowCount()) m_grid->setRowCount(bottom + 50);
+    m_grid->clearSelection();
+    m_grid->setCurrentCell(top - 1, 1, QItemSelectionModel::NoUpdate);
+    m_grid->setRangeSelected(QTableWidgetSelectionRange(top - 1, 0, bottom - 1, kPickupGridColumns - 1), true);
+    m_grid->scrollToItem(m_grid->item(top - 1, 0) ? m_grid->item(top - 1, 0) : nullptr);
+}
+
+void TakeoffPage::PickupCursorDown() {
+    const int top = selection().top;
+    selectRows(top + 1, top + 1);
+}
+
+void TakeoffPage::SelectLastPickupRow() {
+    const int n = std::max(1, m_work.recordCount());
+    selectRows(n, n);
+}
+
+void TakeoffPage::MenuItem12Click() { selectRows(1, std::max(1, m_work.recordCount())); }
+void TakeoffPage::MenuItem13Click() { selectRows(1, 1); }
+
+void TakeoffPage::gridCommand(const QString& command) {
+    if (command == QLatin1String("top")) selectRows(1, 1);
+    else if (command == QLatin1String("last")) SelectLastPickupRow();
+    else if (command == QLatin1String("all")) MenuItem12Click();
+    else if (command == QLatin1String("cancel")) MenuItem13Click();
+}
+
+// ---- commands ---------------------------------------------------------------------------------------------------------
+
+void TakeoffPage::afterChange(int selectRow) {
+    showUndoState();
+    ClearPickupGrid();
+    ShowPickupRows();
+    if (selectRow > 0) selectRows(selectRow, selectRow);
+}
+
+void TakeoffPage::ActionPickupInsertExecute() {
+    const TakeoffSelection sel = selection();
+    if (!m_work.InsertRows(sel)) {
+        platform::beep();
+        return;
+    }
+    afterChange(sel.top);
+}
+
+void TakeoffPage::ActionPickupDeleteExecute() {
+    if (!m_work.DeleteRows(selection())) return;
+    afterChange();
+}
+
+void TakeoffPage::MenuItem9Click() {
+    if (const int row = m_work.MoveUp(selection())) afterChange(row);
+}
+
+void TakeoffPage::MenuItem10Click() {
+    if (const int row = m_work.MoveDown(selection())) afterChange(row);
+}
+
+void TakeoffPage::ActionPickupCopyExecute() {
+    QDir().mkpath(QFileInfo(PickupCopyDataPath()).path());
+    QString error;
+    if (m_work.WriteRowsToFile(PickupCopyDataPath(), selection(), &error) == TakeoffWork::FileOutcome::Failed)
+        failed(S("コピーできませんでした。"), error);
+}
+
+void TakeoffPage::readFile(const QString& path) {
+    const int top = selection().top;
+    QString error;
+    switch (m_work.ReadRowsFromFile(path, selection(), &error)) {
+    case TakeoffWork::FileOutcome::Broken:
+        showUndoState();
+        platform::prompt().errorBox(error);
+        return;
+    case TakeoffWork::FileOutcome::Nothing:
+    case TakeoffWork::FileOutcome::Failed:
+        showUndoState();
+        return;
+    case TakeoffWork::FileOutcome::Done:
+        afterChange(top);
+        return;
+    }
+}
+
+void TakeoffPage::ActionPickupPasteExecute() { readFile(PickupCopyDataPath()); }
+
+void TakeoffPage::ActionPickupPartsSaveExecute() {
+    const QString folder = platform::joinPath(DataFolderPath(), QStringLiteral("wz_part"));
+    QDir().mkpath(folder);
+    std::optional<QString> chosen = platform::prompt().saveFile(
+        S("パーツファイルとして保存"), folder, QString(), S("トヴァネルパ－ツファイル拾出 (*.epp)"));
+    if (!chosen || chosen->isEmpty()) return;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".epp");
+    QString error;
+    switch (m_work.WriteRowsToFile(path, selection(), &error)) {
+    case TakeoffWork::FileOutcome::Done: confirm(S("パーツファイルとして保存しました")); return;
+    case TakeoffWork::FileOutcome::Failed: failed(S("パーツファイルを保存できませんでした。"), error); return;
+    default:
+        // Nothing is selected: nothing was written, and nothing is said to have been.
+        platform::beep();
+        return;
+    }
+}
+
+void TakeoffPage::ActionPickupPartsLoadExecute() {
+    if (!isVisible()) return;
+    const QString folder = platform::joinPath(DataFolderPath(), QStringLiteral("wz_part"));
+    std::optional<QString> chosen =
+        platform::prompt().openFile(S("パーツファイルを読み込む"), folder, S("トヴァネルパ－ツファイル拾出 (*.epp)"));
+    if (!chosen || chosen->isEmpty()) return;
+    readFile(*chosen);
+}
+
+void TakeoffPage::ActionPickupBasetnkachangeExecute() {
+    // The base-cost form is the dialogs' part; without it the command does nothing.
+    if (!m_work.topRowIsPiping(selection())) return;
+    auto* form = window()->findChild<QWidget*>(QStringLiteral("fpickupedit"));
+    if (!form) return;
+    QMetaObject::invokeMethod(form, "askBaseCosts");
+}
+
+void TakeoffPage::ActionpickupCsvoutExecute() {
+    std::optional<QString> chosen =
+        platform::prompt().saveFile(S("CSV出力"), platform::desktopFolder(), QString(), S("csvファイル (*.csv)"));
+    if (!chosen || chosen->isEmpty()) return;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+    QString error;
+    if (!WriteTakeoffCsv(path, m_ds.Pickups, m_CheckBox1->isChecked(), m_names, &error)) {
+        failed(S("CSVファイルへ出力できませんでした。"), error.isEmpty() ? path : error);
+        return;
+    }
+    confirm(S("CSVファイルへ出力しました。"));
+}
+
+void TakeoffPage::rowAction(const QString& action) {
+    if (action == QLatin1String("ActionInsert")) ActionPickupInsertExecute();
+    else if (action == QLatin1String("ActionDelete")) ActionPickupDeleteExecute();
+    else if (action == QLatin1String("ActionUp")) MenuItem9Click();
+    else if (action == QLatin1String("ActionDown")) MenuItem10Click();
+    else if (action == QLatin1String("ActionCopy")) ActionPickupCopyExecute();
+    else if (action.startsWith(QLatin1String("ActionPaste"))) ActionPickupPasteExecute();
+}
+
+// ---- column widths ----------------------------------------------------------------------------------------------------
+
+void TakeoffPage::LoadPickupGridWidths() {
+    QList<int> widths;
+    for (int c = 0; c < kPickupGridColumns; ++c) widths << m_grid->columnWidth(c);
+    if (!LoadGridColWidthFile(DataFolderPath(), QStringLiteral("Pickupgrid"), widths)) return;
+    for (int c = 0; c < kPickupGridColumns; ++c) m_grid->setColumnWidth(c, widths[c]);
+}
+
+void TakeoffPage::SavePickupGridWidths() {
+    QList<int> widths;
+    for (int c = 0; c < kPickupGridColumns; ++c) widths << m_grid->columnWidth(c);
+    SaveGridColWidthFile(DataFolderPath(), QStringLiteral("Pickupgrid"), widths);
+}
+
+void TakeoffPage::LoadPickupDisplayWidths() {
+    const QString conf = platform::joinPath(DataFolderPath(), QStringLiteral("conf"));
+    QString path = platform::joinPath(conf, QStringLiteral("Pickup_display.dat"));
+    if (!QFileInfo::exists(path)) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const bool wide = screen && screen->geometry().width() > 1024;
+        path = platform::joinPath(conf, wide ? QStringLiteral("Pickup_display_1280.dat")
+                                             : QStringLiteral("Pickup_display_1024.dat"));
+    }
+    bool exists = false;
+    const QStringList lines = platform::readLines(path, &exists);
+    for (const QString& line : lines) {
+        const ConfLine c = SplitConfLine(line);
+        for (int i = 0; i <= 15; ++i) {
+            if (c.key != QStringLiteral("[StrColGrid1_Colwidths[") + QString::number(i) + QStringLiteral("]]")) continue;
+            bool ok = false;
+            const int w = c.value.toInt(&ok);
+            m_grid->setColumnWidth(i, ok ? w : 50);
+        }
+    }
+    m_grid->setColumnWidth(0, 30);
+}

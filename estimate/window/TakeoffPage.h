@@ -1,0 +1,108 @@
+#pragma once
+// The take-off page (拾出, page 1 of PageControl1): the caption bar with the system caption PJPL, 系統名入力,
+// 原数量を表示 and CSV出力, the system tabs pickupTabControl and the grid pickupgrid, with the take-off work
+// state of the current sheet behind them. What the records are and how they change lives in TakeoffWork; what
+// a cell shows in TakeoffGridText; this page draws and asks.
+
+#include "estimate/data/EstimateDataSet.h"
+#include "estimate/takeoff/KeitoNames.h"
+#include "estimate/takeoff/TakeoffGridText.h"
+#include "estimate/takeoff/TakeoffWork.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QTabBar;
+class QTableWidget;
+
+// What the page needs of the main window.
+struct TakeoffPageHost {
+    // The sheet work state written ("WRK") before the rows leave memory.
+    std::function<bool(const QString& kind)> SAVERECORD;
+    // Status panel 4: the take-off undo level and count.
+    std::function<void(const QString& text)> showUndoState;
+    // The system-name file (wz_data with the piping edition, else kq_data).
+    bool pipingEdition = false;
+};
+
+class TakeoffPage : public QWidget {
+    Q_OBJECT
+public:
+    TakeoffPage(EstimateDataSet& ds, TakeoffPageHost host, QWidget* parent = nullptr);
+
+    TakeoffWork& work() { return m_work; }
+    const SystemNameList& systemNames() const { return m_names; }
+    PickupHeading headingLayout() const { return m_heading; }
+    void setHeadingLayout(PickupHeading layout);
+    QTableWidget* grid() const { return m_grid; }
+    QTabBar* systemTabs() const { return m_tabs; }
+
+    // Opens the take-off of the data set's current sheet (the sheet's work state written first).
+    void PickupShow();
+    // The take-off write of a "WM_DATAWRITE" line. False when it was not taken (the conversion error shown).
+    bool PickupDataWrite(const QString& line);
+
+    // Undo or redo on the page ("UND", "REDO"), then the grid redrawn.
+    void takeoffUndo(const QString& word);
+    // The undo counters to 0.
+    void resetTakeoffUndo();
+
+    // System names: read (ReadKeitoNames) into the tabs, and the 系統名入力 command.
+    void ReadKeitoNames();
+    void Button5Click();
+
+    // ---- the grid ----
+    void ClearPickupGrid();
+    void ShowPickupRows();
+    void PickupCursorDown();
+    void SelectLastPickupRow();
+    TakeoffSelection selection() const;
+    void selectRows(int top, int bottom);
+    // The cursor commands of the window while this page is shown: "top", "last", "all", "cancel".
+    void gridCommand(const QString& command);
+
+    // ---- commands ----
+    void ActionPickupCopyExecute();
+    void ActionPickupPasteExecute();
+    void ActionPickupInsertExecute();
+    void ActionPickupDeleteExecute();
+    void MenuItem9Click();
+    void MenuItem10Click();
+    void ActionPickupBasetnkachangeExecute();
+    void ActionPickupPartsSaveExecute();
+    void ActionPickupPartsLoadExecute();
+    void ActionpickupCsvoutExecute();
+    void MenuItem12Click();
+    void MenuItem13Click();
+    // The row actions of the main window (割込, 削除, 上移動, 下移動, コピー, 貼付) by object name.
+    void rowAction(const QString& action);
+
+    // Grid column widths: conf/Pickupgrid.ini, and the optional conf/Pickup_display*.dat.
+    void LoadPickupGridWidths();
+    void SavePickupGridWidths();
+    void LoadPickupDisplayWidths();
+
+private:
+    void buildWidgets();
+    void showUndoState();
+    void growGrid(int rows);
+    void drawRow(int row, int position);
+    void applyHeadings();
+    void afterChange(int selectRow = 0);
+    void readFile(const QString& path);
+
+    EstimateDataSet& m_ds;
+    TakeoffPageHost m_host;
+    TakeoffWork m_work;
+    SystemNameList m_names;
+    PickupHeading m_heading = PickupHeading::Piping;
+    QLabel* m_PJPL = nullptr;
+    QCheckBox* m_CheckBox1 = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QTableWidget* m_grid = nullptr;
+    QMenu* m_menu = nullptr;
+};

@@ -1,0 +1,330 @@
+#include "estimate/window/TakeoffWiring.h"
+
+#include "common/Umodule_system.h"
+#include "estimate/data/WorkFiles.h"
+#include "estimate/window/CommandReceiver.h"
+#include "estimate/window/TFESTIMATE.h"
+#include "estimate/window/TakeoffPage.h"
+#include "estimate/window/WorkState.h"
+#include "estimate/window/WorkStateWiring.h"
+#include "platform/Beep.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QTabWidget* pagesOf(TFESTIMATE& w, const char* name) { return w.findChild<QTabWidget*>(QLatin1String(name)); }
+
+int pageIndex(QTabWidget* pages, const char* name) {
+    if (!pages) return -1;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->widget(i)->objectName() == QLatin1String(name)) return i;
+    return -1;
+}
+
+// The ribbon's page set from code: as in the system, that is no change of the user's, so the window's own
+// page handling (which reloads the sheet) does not run.
+void setRibbonPage(TFESTIMATE& w, const char* name) {
+    QTabWidget* ribbon = pagesOf(w, "PageControl7");
+    const int i = pageIndex(ribbon, name);
+    if (i < 0) return;
+    const QSignalBlocker block(ribbon);
+    ribbon->setCurrentIndex(i);
+}
+
+void setEnabled(TFESTIMATE& w, std::initializer_list<const char*> names, bool on) {
+    for (const char* name : names)
+        for (QWidget* widget : w.findChildren<QWidget*>(QLatin1String(name))) widget->setEnabled(on);
+}
+
+void setMenusEnabled(TFESTIMATE& w, std::initializer_list<const char*> names, bool on) {
+    for (const char* name : names)
+        if (auto* m = w.findChild<QMenu*>(QLatin1String(name))) m->setEnabled(on);
+}
+
+void setPaneTabsVisible(TFESTIMATE& w, bool on) {
+    QTabWidget* pane = pagesOf(w, "PageControl2");
+    for (const char* name : {"TabSheetTree", "TabSheetCode", "TabSheetparts"})
+        if (const int i = pageIndex(pane, name); i >= 0) pane->setTabVisible(i, on);
+}
+
+void openLeftPane(TFESTIMATE& w) {
+    QTabWidget* pane = pagesOf(w, "PageControl2");
+    if (auto* split = w.findChild<QWidget*>(QStringLiteral("SplitView1"))) {
+        split->setVisible(true);
+        const int tag = pane ? pane->property("Tag").toInt() : 0;
+        if (tag > 0) split->setFixedWidth(tag);
+    }
+    if (pane) pane->setVisible(true);
+}
+
+bool takeoffShown(TFESTIMATE& w) {
+    QTabWidget* pages = pagesOf(w, "PageControl1");
+    return pages && pages->currentIndex() == 1;
+}
+
+// The ribbon lives on the estimate page; the take-off and cost-table pages show it above their own content.
+void placeRibbon(TFESTIMATE& w, int page) {
+    QTabWidget* pages = pagesOf(w, "PageControl1");
+    QTabWidget* ribbon = pagesOf(w, "PageControl7");
+    if (!pages || !ribbon) return;
+    QWidget* host = pages->widget(page);
+    auto* layout = host ? qobject_cast<QVBoxLayout*>(host->layout()) : nullptr;
+    if (!layout || ribbon->parentWidget() == host) return;
+    // On the estimate page it stands under the cover panel.
+    layout->insertWidget(page == 0 ? 1 : 0, ribbon);
+    ribbon->show();
+}
+
+QPushButton* toolButton(QWidget* page, const char* name, const QString& caption) {
+    auto* grid = qobject_cast<QGridLayout*>(page->layout());
+    if (!grid) {
+        grid = new QGridLayout(page);
+        grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    }
+    auto* b = new QPushButton(caption, page);
+    b->setObjectName(QLatin1String(name));
+    const int n = grid->count();
+    grid->addWidget(b, n / 2, n % 2);
+    return b;
+}
+
+QAction* windowAction(TFESTIMATE& w, const char* name, const QString& caption, std::function<void()> run) {
+    auto* a = new QAction(caption, &w);
+    a->setObjectName(QLatin1String(name));
+    QObject::connect(a, &QAction::triggered, &w, std::move(run));
+    static_cast<QWidget&>(w).addAction(a);
+    return a;
+}
+
+void handOff(TFESTIMATE& w, bool piping, int Rd) {
+    TakeoffPage* page = TakeoffPageOf(w);
+    if (!page) return;
+    EstimateDataSet& ds = w.dataSet();
+    page->work().ClearPickupLists();
+    const auto& hooks = windowHooks();
+    const auto& run = piping ? hooks.RunPipingAggregation : hooks.RunDuctAggregation;
+    TakeoffHandOff request;
+    request.sheet = std::max(1, int(ds.CurrentSheet));
+    request.showSettings = Rd == 1;
+    request.systemNames = page->systemNames();
+    const bool aggregated = run && run(w, request);
+    if (aggregated) {
+        if (piping) ds.CostTableRefSwitch = hooks.PipingCostTableReference && hooks.PipingCostTableReference(w);
+        WorkState& state = WorkStateOf(w);
+        state.StartNewSheetHistory();
+        state.RestoreRecord(QStringLiteral("WRK"));
+        w.ShowTotals(0);
+        w.DATADISP();
+        w.SAVERECORD(QStringLiteral("WRK"));
+    }
+    // A page still shown keeps working on the records it shows: they come back from the work file.
+    if (takeoffShown(w)) {
+        page->work().RestorePickupRecord(QStringLiteral("PUP"));
+        page->ClearPickupGrid();
+        page->ShowPickupRows();
+    }
+}
+
+}  // namespace
+
+TakeoffPage* TakeoffPageOf(TFESTIMATE& w) { return w.findChild<TakeoffPage*>(QStringLiteral("TakeoffPage")); }
+
+void InstallTakeoffHooks() {
+    auto& h = windowHooks();
+    h.ReadKeitoNames = [](TFESTIMATE& w) {
+        if (TakeoffPage* p = TakeoffPageOf(w)) p->ReadKeitoNames();
+    };
+    h.LoadTakeoffGridWidths = [](TFESTIMATE& w) {
+        if (TakeoffPage* p = TakeoffPageOf(w)) p->LoadPickupGridWidths();
+    };
+    h.SaveTakeoffGridWidths = [](TFESTIMATE& w) {
+        if (TakeoffPage* p = TakeoffPageOf(w)) p->SavePickupGridWidths();
+    };
+    h.TakeoffGridCommand = [](TFESTIMATE& w, const QString& command) {
+        if (TakeoffPage* p = TakeoffPageOf(w)) p->gridCommand(command);
+    };
+    h.TakeoffRowAction = [](TFESTIMATE& w, const QString& action) {
+        if (TakeoffPage* p = TakeoffPageOf(w)) p->rowAction(action);
+    };
+    h.PickupDataWrite = [](TFESTIMATE& w, const QString& line) {
+        TakeoffPage* p = TakeoffPageOf(w);
+        return p && p->PickupDataWrite(line);
+    };
+    h.TakeoffUndo = [](TFESTIMATE& w, const QString& word) {
+        if (TakeoffPage* p = TakeoffPageOf(w)) p->takeoffUndo(word);
+    };
+    h.ResetTakeoffUndo = [](TFESTIMATE& w, bool) {
+        if (TakeoffPage* p = TakeoffPageOf(w)) p->resetTakeoffUndo();
+    };
+}
+
+void BuildTakeoffPages(TFESTIMATE& w) {
+    if (TakeoffPageOf(w)) return;
+    QTabWidget* pages = pagesOf(w, "PageControl1");
+    auto* tabpickup = w.findChild<QWidget*>(QStringLiteral("Tabpickup"));
+    if (!pages || !tabpickup) return;
+
+    TakeoffPageHost host;
+    TFESTIMATE* win = &w;
+    host.SAVERECORD = [win](const QString& kind) { return win->SAVERECORD(kind); };
+    host.showUndoState = [win](const QString& text) { win->setStatusPanelText(4, text); };
+    host.pipingEdition = w.editions().piping;
+    auto* column = new QVBoxLayout(tabpickup);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(new TakeoffPage(w.dataSet(), host, tabpickup), 1);
+
+    QObject::connect(pages, &QTabWidget::currentChanged, &w, [win](int page) { placeRibbon(*win, page); });
+
+    // The take-off toolbars of the ribbon.
+    if (QTabWidget* ribbon = pagesOf(w, "PageControl7")) {
+        auto* duct = new QWidget;
+        duct->setObjectName(QStringLiteral("TabSheetPickup"));
+        ribbon->addTab(duct, S("数量調書"));
+        auto* wz = new QWidget;
+        wz->setObjectName(QStringLiteral("TabWZ"));
+        ribbon->addTab(wz, S("配管工事"));
+
+        TakeoffPage* page = TakeoffPageOf(w);
+        const struct { const char* button; const char* action; } rowButtons[] = {
+            {"SpeedButton31", "ActionPickupCopy"}, {"SpeedButton32", "ActionPickupPaste"},
+            {"SpeedButton33", "ActionPickupInsert"}, {"SpeedButton34", "ActionPickupDelete"}};
+        for (const auto& b : rowButtons) {
+            QAction* a = page->findChild<QAction*>(QLatin1String(b.action));
+            QObject::connect(toolButton(duct, b.button, a->text()), &QPushButton::clicked, a, &QAction::trigger);
+        }
+        QAction* anzOpt = windowAction(w, "ActionDactAnzOpt", S("集計ｵﾌﾟｼｮﾝ"), [win] { ActionDactAnzOptExecute(*win); });
+        QObject::connect(toolButton(duct, "SpeedButton35", anzOpt->text()), &QPushButton::clicked, anzOpt,
+                         &QAction::trigger);
+        QObject::connect(toolButton(duct, "GradBtn12", S("見積書作成")), &QPushButton::clicked, &w,
+                         [win] { GradBtn12Click(*win); });
+
+        QObject::connect(toolButton(wz, "GradBtn6", S("見積書作成")), &QPushButton::clicked, &w,
+                         [win] { GradBtn6Click(*win); });
+        QObject::connect(toolButton(wz, "SpeedButton74", S("集計ｵﾌﾟｼｮﾝ")), &QPushButton::clicked, &w,
+                         [win] { SpeedButton17Click(*win); });
+    }
+
+    // The left pane's edition tabs.
+    QAction* show = windowAction(w, "ActionPickupShow", S("数量調書"), [win] { ActionPickupShowExecute(*win); });
+    QAction* showWz = windowAction(w, "ActionPickupWz", S("数量調書WZ"), [win] { ActionPickupWzExecute(*win); });
+    if (auto* dact = w.findChild<QWidget*>(QStringLiteral("TabSheetDact"))) {
+        QObject::connect(toolButton(dact, "GradBtn8", S("数量調書作成")), &QPushButton::clicked, show,
+                         &QAction::trigger);
+        QObject::connect(toolButton(dact, "GradBtn11", S("見積書作成")), &QPushButton::clicked, &w,
+                         [win] { GradBtn12Click(*win); });
+    }
+    if (auto* haikan = w.findChild<QWidget*>(QStringLiteral("TabSheetHaikan"))) {
+        QObject::connect(toolButton(haikan, "GradBtn5", S("数量調書作成")), &QPushButton::clicked, showWz,
+                         &QAction::trigger);
+        QObject::connect(toolButton(haikan, "GradBtn7", S("集計オプション")), &QPushButton::clicked, &w,
+                         [win] { SpeedButton17Click(*win); });
+    }
+}
+
+// ---- entering and leaving ------------------------------------------------------------------------------------------
+
+namespace {
+
+// PickupShow's refusal and the menus and buttons of the page; false when the breakdown list is shown.
+bool pickupAllowed(TFESTIMATE& w) {
+    if (!w.isBreakdownView()) return true;
+    ShowConfirm(&w, S("確認"), S("現在は内訳モードです。"));
+    return false;
+}
+
+void showPage(TFESTIMATE& w) {
+    setMenusEnabled(w, {"File1", "Meisai_menu", "Item_menu", "Codemenu", "ConvMenu"}, false);
+    setEnabled(w, {"SpeedButton18", "SpeedButton19", "SpeedButton68", "SpeedButton67", "SpeedButton66", "SpeedButton65"},
+               false);
+    setEnabled(w, {"haikan1", "haikan2", "haikan3", "haikan4", "haikan5", "haikan6"}, true);
+    TakeoffPage* page = TakeoffPageOf(w);
+    page->PickupShow();
+    const auto& hooks = windowHooks();
+    if (w.editions().duct && hooks.ReadDuctAggregationSettings)
+        hooks.ReadDuctAggregationSettings(w, DataSortWorkPath(page->work().sheet()));
+}
+
+}  // namespace
+
+void ActionPickupShowExecute(TFESTIMATE& w) {
+    if (!TakeoffPageOf(w) || !pickupAllowed(w)) return;
+    setPaneTabsVisible(w, false);
+    pagesOf(w, "PageControl1")->setCurrentIndex(1);
+    setRibbonPage(w, "TabSheetPickup");
+    setEnabled(w, {"SpeedButton18", "SpeedButton19", "SpeedButton45", "SpeedButton46", "code11", "code12", "code13",
+                   "code14"},
+               false);
+    TakeoffPageOf(w)->setHeadingLayout(PickupHeading::Duct);
+    showPage(w);
+    if (QTabWidget* ribbon = pagesOf(w, "PageControl7"))
+        if (const int i = pageIndex(ribbon, "TabSheetEstimate"); i >= 0) ribbon->setTabVisible(i, false);
+}
+
+void ActionPickupWzExecute(TFESTIMATE& w) {
+    if (!TakeoffPageOf(w) || !pickupAllowed(w)) return;
+    if (auto* split = w.findChild<QWidget*>(QStringLiteral("SplitView1"))) split->setVisible(false);
+    setRibbonPage(w, "TabWZ");
+    pagesOf(w, "PageControl1")->setCurrentIndex(1);
+    showPage(w);
+}
+
+namespace {
+
+void backToEstimatePage(TFESTIMATE& w) {
+    setMenusEnabled(w, {"File1", "Meisai_menu", "Codemenu", "ConvMenu"}, true);
+    setMenusEnabled(w, {"Item_menu"}, false);
+    setPaneTabsVisible(w, true);
+    if (QTabWidget* ribbon = pagesOf(w, "PageControl7"))
+        if (const int i = pageIndex(ribbon, "TabSheetEstimate"); i >= 0) ribbon->setTabVisible(i, true);
+    setRibbonPage(w, "TabSheetEstimate");
+    openLeftPane(w);
+}
+
+}  // namespace
+
+void GradBtn6Click(TFESTIMATE& w) {
+    if (!takeoffShown(w)) return;
+    pagesOf(w, "PageControl1")->setCurrentIndex(0);
+    DataSortSet(w, 0);
+    setEnabled(w, {"SpeedButton18", "SpeedButton19", "SpeedButton68", "SpeedButton67", "SpeedButton66", "SpeedButton65",
+                   "haikan1", "haikan2", "haikan3", "haikan4", "haikan5", "haikan6"},
+               true);
+    if (auto* panel = w.findChild<QWidget*>(QStringLiteral("Panel6"))) panel->show();
+    backToEstimatePage(w);
+}
+
+void GradBtn12Click(TFESTIMATE& w) {
+    if (!takeoffShown(w)) return;
+    pagesOf(w, "PageControl1")->setCurrentIndex(0);
+    setEnabled(w, {"SpeedButton18", "SpeedButton19", "SpeedButton45", "SpeedButton46"}, true);
+    KQ_DataSortSet(w, 0);
+    setEnabled(w, {"code11", "code12", "code13", "code14"}, true);
+    backToEstimatePage(w);
+}
+
+void SpeedButton17Click(TFESTIMATE& w) { DataSortSet(w, 1); }
+
+void ActionDactAnzOptExecute(TFESTIMATE& w) {
+    const bool wasShown = takeoffShown(w);
+    pagesOf(w, "PageControl1")->setCurrentIndex(0);
+    KQ_DataSortSet(w, 1);
+    if (wasShown) {
+        setEnabled(w, {"SpeedButton18", "SpeedButton19", "SpeedButton45", "SpeedButton46", "code11", "code12",
+                       "code13", "code14"},
+                   true);
+        backToEstimatePage(w);
+    }
+}
+
+void DataSortSet(TFESTIMATE& w, int Rd) { handOff(w, true, Rd); }
+void KQ_DataSortSet(TFESTIMATE& w, int Rd) { handOff(w, false, Rd); }

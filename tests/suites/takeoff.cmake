@@ -1,0 +1,1 @@
+estimate_add_suite(takeoff_tests DIR estimate/takeoff LIBS estimatetakeoff)
