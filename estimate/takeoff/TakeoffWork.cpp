@@ -202,6 +202,23 @@ bool TakeoffWork::DeleteRows(const TakeoffSelection& selection) {
     return true;
 }
 
+bool TakeoffWork::EraseRows(const TakeoffSelection& selection) {
+    const int first = positionAt(selection.top);
+    if (first <= 0) return false;
+    int last = first;
+    for (int row = selection.top + 1; row <= selection.bottom; ++row) {
+        const int p = positionAt(row);
+        if (p <= 0) break;
+        last = p;
+    }
+    SavePickupRecord(1);
+    const TPickupRecord blank = BlankPickupRecord(m_system, m_blankLayout);
+    for (int p = first; p <= last; ++p)
+        if (m_ds.Pickups[size_t(p)].SystemNo == m_system) m_ds.Pickups[size_t(p)] = blank;
+    SavePickupRecord(1);
+    return true;
+}
+
 int TakeoffWork::MoveUp(const TakeoffSelection& selection) {
     if (selection.top <= 1) return 0;
     const int p = positionAt(selection.top);

@@ -90,6 +90,10 @@ public:
     bool InsertRows(const TakeoffSelection& selection);
     // The records of the selected rows; one undo level before and one after each removed record.
     bool DeleteRows(const TakeoffSelection& selection);
+    // 消去: from the top row's record to the record of the last selected row before the first row without one,
+    // the shown system's records become blank records (others in that span stay). False when the top row shows
+    // none.
+    bool EraseRows(const TakeoffSelection& selection);
     // The top row's record and the one above (below) exchange places; the row to select afterwards, or 0 when
     // nothing moved.
     int MoveUp(const TakeoffSelection& selection);

@@ -5,6 +5,7 @@
 #include "common/Umodule_system.h"
 #include "common/module_string.h"
 #include "estimate/data/WorkFiles.h"
+#include "estimate/dialogs/Tfpickupedit.h"
 #include "estimate/takeoff/PickupRowText.h"
 #include "estimate/takeoff/TakeoffLine.h"
 #include "platform/Beep.h"
@@ -91,7 +92,7 @@ void TakeoffPage::buildWidgets() {
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("pickupTabControl"));
     m_tabs->setExpanding(false);
-    for (int i = 0; i < 10; ++i) m_tabs->addTab(QString());
+    for (int i = 0; i < 10; ++i) m_tabs->addTab(tabCaption(i));
     column->addWidget(m_tabs);
 
     m_grid = new QTableWidget(kInitialRows, kPickupGridColumns, this);
@@ -105,6 +106,9 @@ void TakeoffPage::buildWidgets() {
     m_grid->horizontalHeader()->setSectionsMovable(false);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(m_grid, 1);
+    m_grid->setColumnWidth(0, 30);
+    m_grid->setColumnWidth(1, 180);
+    m_grid->setColumnWidth(2, 150);
     applyHeadings();
 
     // PickupMenu, the grid's popup menu.
@@ -220,7 +224,13 @@ void TakeoffPage::showUndoState() {
 void TakeoffPage::ReadKeitoNames() {
     ::ReadKeitoNames(KeitoNamePath(m_host.pipingEdition), m_names);
     const QSignalBlocker block(m_tabs);
-    for (int i = 0; i < 10; ++i) m_tabs->setTabText(i, m_names[size_t(i)]);
+    for (int i = 0; i < 10; ++i) m_tabs->setTabText(i, tabCaption(i));
+}
+
+QString TakeoffPage::tabCaption(int system) const {
+    // A system without a name is called by its number, as the entry dialogs are told it.
+    const QString& name = m_names[size_t(system)];
+    return name.isEmpty() ? S("系統") + QString::number(system + 1) : name;
 }
 
 void TakeoffPage::Button5Click() {
@@ -370,6 +380,11 @@ void TakeoffPage::MenuItem10Click() {
     if (const int row = m_work.MoveDown(selection())) afterChange(row);
 }
 
+void TakeoffPage::eraseRows() {
+    const int top = selection().top;
+    if (m_work.EraseRows(selection())) afterChange(top);
+}
+
 void TakeoffPage::ActionPickupCopyExecute() {
     QDir().mkpath(QFileInfo(PickupCopyDataPath()).path());
     QString error;
@@ -377,25 +392,26 @@ void TakeoffPage::ActionPickupCopyExecute() {
         failed(S("コピーできませんでした。"), error);
 }
 
-void TakeoffPage::readFile(const QString& path) {
+bool TakeoffPage::readRowsFromFile(const QString& path) {
     const int top = selection().top;
     QString error;
     switch (m_work.ReadRowsFromFile(path, selection(), &error)) {
     case TakeoffWork::FileOutcome::Broken:
         showUndoState();
         platform::prompt().errorBox(error);
-        return;
+        return false;
     case TakeoffWork::FileOutcome::Nothing:
     case TakeoffWork::FileOutcome::Failed:
         showUndoState();
-        return;
+        return false;
     case TakeoffWork::FileOutcome::Done:
         afterChange(top);
-        return;
+        return true;
     }
+    return false;
 }
 
-void TakeoffPage::ActionPickupPasteExecute() { readFile(PickupCopyDataPath()); }
+void TakeoffPage::ActionPickupPasteExecute() { readRowsFromFile(PickupCopyDataPath()); }
 
 void TakeoffPage::ActionPickupPartsSaveExecute() {
     const QString folder = platform::joinPath(DataFolderPath(), QStringLiteral("wz_part"));
@@ -422,15 +438,17 @@ void TakeoffPage::ActionPickupPartsLoadExecute() {
     std::optional<QString> chosen =
         platform::prompt().openFile(S("パーツファイルを読み込む"), folder, S("トヴァネルパ－ツファイル拾出 (*.epp)"));
     if (!chosen || chosen->isEmpty()) return;
-    readFile(*chosen);
+    readRowsFromFile(*chosen);
 }
 
 void TakeoffPage::ActionPickupBasetnkachangeExecute() {
-    // The base-cost form is the dialogs' part; without it the command does nothing.
     if (!m_work.topRowIsPiping(selection())) return;
-    auto* form = window()->findChild<QWidget*>(QStringLiteral("fpickupedit"));
+    auto* form = window()->findChild<Tfpickupedit*>(QStringLiteral("fpickupedit"));
     if (!form) return;
-    QMetaObject::invokeMethod(form, "askBaseCosts");
+    const std::optional<Tfpickupedit::Values> values = form->ask(S("基礎工費変更"), S("仕切"), S("提出"));
+    if (!values) return;
+    const int top = selection().top;
+    if (m_work.SetBaseCosts(selection(), values->net, values->present)) afterChange(top);
 }
 
 void TakeoffPage::ActionpickupCsvoutExecute() {
@@ -450,10 +468,13 @@ void TakeoffPage::ActionpickupCsvoutExecute() {
 void TakeoffPage::rowAction(const QString& action) {
     if (action == QLatin1String("ActionInsert")) ActionPickupInsertExecute();
     else if (action == QLatin1String("ActionDelete")) ActionPickupDeleteExecute();
-    else if (action == QLatin1String("ActionUp")) MenuItem9Click();
-    else if (action == QLatin1String("ActionDown")) MenuItem10Click();
+    else if (action == QLatin1String("ActionErase")) eraseRows();
+    else if (action == QLatin1String("ActionMoveUp")) MenuItem9Click();
+    else if (action == QLatin1String("ActionMoveDown")) MenuItem10Click();
     else if (action == QLatin1String("ActionCopy")) ActionPickupCopyExecute();
-    else if (action.startsWith(QLatin1String("ActionPaste"))) ActionPickupPasteExecute();
+    else if (action.compare(QLatin1String("ActionPaste1"), Qt::CaseInsensitive) == 0 ||
+             action.compare(QLatin1String("ActionPaste2"), Qt::CaseInsensitive) == 0)
+        ActionPickupPasteExecute();
 }
 
 // ---- column widths ----------------------------------------------------------------------------------------------------

@@ -70,6 +70,8 @@ public:
     void ActionPickupPasteExecute();
     void ActionPickupInsertExecute();
     void ActionPickupDeleteExecute();
+    // 消  去 of the main window on this page.
+    void eraseRows();
     void MenuItem9Click();
     void MenuItem10Click();
     void ActionPickupBasetnkachangeExecute();
@@ -78,6 +80,10 @@ public:
     void ActionpickupCsvoutExecute();
     void MenuItem12Click();
     void MenuItem13Click();
+    // Reads a pickup row text file into the shown system before the top row's record (at the end when it
+    // shows none) and redraws; a broken file changes nothing and its conversion error is shown. False when
+    // nothing was read.
+    bool readRowsFromFile(const QString& path);
     // The row actions of the main window (割込, 削除, 上移動, 下移動, コピー, 貼付) by object name.
     void rowAction(const QString& action);
 
@@ -88,12 +94,12 @@ public:
 
 private:
     void buildWidgets();
+    QString tabCaption(int system) const;
     void showUndoState();
     void growGrid(int rows);
     void drawRow(int row, int position);
     void applyHeadings();
     void afterChange(int selectRow = 0);
-    void readFile(const QString& path);
 
     EstimateDataSet& m_ds;
     TakeoffPageHost m_host;

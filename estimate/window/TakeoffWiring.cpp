@@ -2,14 +2,21 @@
 
 #include "common/Umodule_system.h"
 #include "estimate/data/WorkFiles.h"
+#include "estimate/dialogs/Tfpickupedit.h"
+#include "estimate/takeoff/CostTable.h"
+#include "estimate/window/CostTablePage.h"
 #include "estimate/window/CommandReceiver.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/TakeoffPage.h"
 #include "estimate/window/WorkState.h"
 #include "estimate/window/WorkStateWiring.h"
 #include "platform/Beep.h"
+#include "platform/Folders.h"
+#include "platform/Process.h"
+#include "platform/Prompt.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -123,6 +130,7 @@ void handOff(TFESTIMATE& w, bool piping, int Rd) {
         state.StartNewSheetHistory();
         state.RestoreRecord(QStringLiteral("WRK"));
         w.ShowTotals(0);
+        if (piping && ds.CostTableRefSwitch) SetDaikaNumbers(w);
         w.DATADISP();
         w.SAVERECORD(QStringLiteral("WRK"));
     }
@@ -137,6 +145,19 @@ void handOff(TFESTIMATE& w, bool piping, int Rd) {
 }  // namespace
 
 TakeoffPage* TakeoffPageOf(TFESTIMATE& w) { return w.findChild<TakeoffPage*>(QStringLiteral("TakeoffPage")); }
+CostTablePage* CostTablePageOf(TFESTIMATE& w) { return w.findChild<CostTablePage*>(QStringLiteral("TabDaika")); }
+
+bool WritePickupRowsToFile(TFESTIMATE& w, const QString& path) {
+    TakeoffPage* page = TakeoffPageOf(w);
+    if (!page || !takeoffShown(w)) return false;
+    return page->work().WriteRowsToFile(path, page->selection()) == TakeoffWork::FileOutcome::Done;
+}
+
+bool ReadPickupRowsFromFile(TFESTIMATE& w, const QString& path, int /*mode*/) {
+    TakeoffPage* page = TakeoffPageOf(w);
+    if (!page || !takeoffShown(w)) return false;
+    return page->readRowsFromFile(path);
+}
 
 void InstallTakeoffHooks() {
     auto& h = windowHooks();
@@ -145,9 +166,11 @@ void InstallTakeoffHooks() {
     };
     h.LoadTakeoffGridWidths = [](TFESTIMATE& w) {
         if (TakeoffPage* p = TakeoffPageOf(w)) p->LoadPickupGridWidths();
+        if (CostTablePage* c = CostTablePageOf(w)) c->LoadWidths();
     };
     h.SaveTakeoffGridWidths = [](TFESTIMATE& w) {
         if (TakeoffPage* p = TakeoffPageOf(w)) p->SavePickupGridWidths();
+        if (CostTablePage* c = CostTablePageOf(w)) c->SaveWidths();
     };
     h.TakeoffGridCommand = [](TFESTIMATE& w, const QString& command) {
         if (TakeoffPage* p = TakeoffPageOf(w)) p->gridCommand(command);
@@ -182,6 +205,13 @@ void BuildTakeoffPages(TFESTIMATE& w) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(new TakeoffPage(w.dataSet(), host, tabpickup), 1);
+
+    // The cost table is page 2, in the place held for it.
+    for (int i = pages->count() - 1; i >= 2; --i)
+        if (pages->widget(i)->objectName().startsWith(QLatin1String("PageControl1Reserved"))) delete pages->widget(i);
+    pages->insertTab(2, new CostTablePage(pages), S("代価表"));
+    // The base-cost form, kept with the window.
+    new Tfpickupedit(&w);
 
     QObject::connect(pages, &QTabWidget::currentChanged, &w, [win](int page) { placeRibbon(*win, page); });
 
@@ -223,11 +253,18 @@ void BuildTakeoffPages(TFESTIMATE& w) {
         QObject::connect(toolButton(dact, "GradBtn11", S("見積書作成")), &QPushButton::clicked, &w,
                          [win] { GradBtn12Click(*win); });
     }
+    QAction* daika = windowAction(w, "ActionDaikaActive", S("代価表"), [win] { ActionDaikaActiveExecute(*win); });
+    QAction* daikaPrint =
+        windowAction(w, "ActionWzdaikaprint", S("代価表印刷"), [win] { ActionWzdaikaprintExecute(*win); });
     if (auto* haikan = w.findChild<QWidget*>(QStringLiteral("TabSheetHaikan"))) {
         QObject::connect(toolButton(haikan, "GradBtn5", S("数量調書作成")), &QPushButton::clicked, showWz,
                          &QAction::trigger);
         QObject::connect(toolButton(haikan, "GradBtn7", S("集計オプション")), &QPushButton::clicked, &w,
                          [win] { SpeedButton17Click(*win); });
+        QObject::connect(toolButton(haikan, "SpeedButton45", daika->text()), &QPushButton::clicked, daika,
+                         &QAction::trigger);
+        QObject::connect(toolButton(haikan, "SpeedButton46", daikaPrint->text()), &QPushButton::clicked,
+                         daikaPrint, &QAction::trigger);
     }
 }
 
@@ -293,9 +330,12 @@ void backToEstimatePage(TFESTIMATE& w) {
 }  // namespace
 
 void GradBtn6Click(TFESTIMATE& w) {
-    if (!takeoffShown(w)) return;
-    pagesOf(w, "PageControl1")->setCurrentIndex(0);
-    DataSortSet(w, 0);
+    QTabWidget* pages = pagesOf(w, "PageControl1");
+    if (!pages || pages->currentIndex() == 0) return;
+    // From the cost table nothing was taken off: the sheet's rows stay as they are.
+    const bool fromTakeoff = pages->currentIndex() == 1;
+    pages->setCurrentIndex(0);
+    if (fromTakeoff) DataSortSet(w, 0);
     setEnabled(w, {"SpeedButton18", "SpeedButton19", "SpeedButton68", "SpeedButton67", "SpeedButton66", "SpeedButton65",
                    "haikan1", "haikan2", "haikan3", "haikan4", "haikan5", "haikan6"},
                true);
@@ -328,3 +368,64 @@ void ActionDactAnzOptExecute(TFESTIMATE& w) {
 
 void DataSortSet(TFESTIMATE& w, int Rd) { handOff(w, true, Rd); }
 void KQ_DataSortSet(TFESTIMATE& w, int Rd) { handOff(w, false, Rd); }
+
+// ---- the cost table ----------------------------------------------------------------------------------------------
+
+namespace {
+
+bool refusedOnBreakdown(TFESTIMATE& w) {
+    if (!w.isBreakdownView()) return false;
+    platform::beep();
+    ShowConfirm(&w, S("確認"), S("現在は内訳モードです。"));
+    return true;
+}
+
+QString versionText() {
+    const auto& hooks = windowHooks();
+    return hooks.VersionText ? hooks.VersionText()
+                             : QStringLiteral("Release Version ") + QCoreApplication::applicationVersion();
+}
+
+}  // namespace
+
+void ActionDaikaActiveExecute(TFESTIMATE& w) {
+    CostTablePage* page = CostTablePageOf(w);
+    if (!page || refusedOnBreakdown(w)) return;
+    if (w.dataSet().CostTable.isEmpty()) {
+        ShowConfirm(&w, S("確認"), S("代価データがありません。"));
+        return;
+    }
+    setRibbonPage(w, "TabWZ");
+    setEnabled(w, {"SpeedButton46"}, true);
+    setEnabled(w, {"haikan1", "haikan2", "haikan3", "haikan4", "haikan5", "haikan6", "SpeedButton18", "SpeedButton19",
+                   "SpeedButton68", "SpeedButton67", "SpeedButton66", "SpeedButton65"},
+               false);
+    page->ShowTable(w.dataSet().CostTable);
+    pagesOf(w, "PageControl1")->setCurrentWidget(page);
+}
+
+void ActionWzdaikaprintExecute(TFESTIMATE& w) {
+    if (refusedOnBreakdown(w)) return;
+    QString error;
+    if (!WriteCostTablePrintFiles(DataFolderPath(), ProgramFolderPath(), versionText(), w.dataSet().CostTable,
+                                  &error)) {
+        ShowTaskMessage(&w, platform::applicationTitle(), S("確認"),
+                        S("印刷データを書き込めませんでした。") + QStringLiteral("\r\n") + error,
+                        platform::TaskButton::Ok, TD_ERROR_ICON);
+        return;
+    }
+    // The data folder and ";" as one argument: the folder may hold blanks.
+    platform::startProgram(QStringLiteral("ostrel"), DataFolderPath() + QLatin1Char(';'));
+}
+
+void SetDaikaNumbers(TFESTIMATE& w) {
+    EstimateDataSet& ds = w.dataSet();
+    QSet<QString> codes = CostTableCodesInUse(ds.ItemMax);
+    for (size_t i = 1; i < ds.Items.size(); ++i)
+        if (!ds.Items[i].PriceCode.isEmpty()) codes.insert(ds.Items[i].PriceCode);
+    for (size_t i = 1; i < ds.Pickups.size(); ++i)
+        if (!ds.Pickups[i].PriceCode.isEmpty()) codes.insert(ds.Pickups[i].PriceCode);
+    ds.CostTable = RenumberedCostTable(ds.CostTable, codes);
+    w.SAVERECORD(QStringLiteral("WRK"));
+    w.DATADISP();
+}

@@ -4,6 +4,8 @@
 // edition tabs, the window hooks of the take-off (system names, undo, grid widths, cursor and row commands,
 // the take-off write), entering and leaving the page, and the hand-off to the aggregation forms.
 
+class CostTablePage;
+class QString;
 class TakeoffPage;
 class TFESTIMATE;
 
@@ -14,6 +16,24 @@ void InstallTakeoffHooks();
 void BuildTakeoffPages(TFESTIMATE& window);
 // The take-off page of the window (null before BuildTakeoffPages).
 TakeoffPage* TakeoffPageOf(TFESTIMATE& window);
+
+// The cost-table page of the window (null before BuildTakeoffPages).
+CostTablePage* CostTablePageOf(TFESTIMATE& window);
+
+// The pickup row text file of the selected take-off rows, and reading one into the shown system (mode 1 from
+// paste, 0 from a parts file; both read alike), for the parts pane and the window's copy and paste. Both do
+// nothing unless the take-off page is shown; false when nothing was written or read.
+bool WritePickupRowsToFile(TFESTIMATE& window, const QString& path);
+bool ReadPickupRowsFromFile(TFESTIMATE& window, const QString& path, int mode);
+
+// 代価表: fills the cost-table page from the estimate's list and shows it. 代価表印刷: writes the print files and
+// starts the cost-table print program with the data folder.
+void ActionDaikaActiveExecute(TFESTIMATE& window);
+void ActionWzdaikaprintExecute(TFESTIMATE& window);
+// Keeps in the cost-table list only the lines whose price code a sheet's rows or a sheet's take-off names,
+// then writes and shows the sheet. The rows' remarks are left as they are: the reference to the table is
+// worked out when print data is written.
+void SetDaikaNumbers(TFESTIMATE& window);
 
 // 数量調書 (duct edition) and 数量調書WZ (piping edition): enter the take-off page for the current sheet.
 void ActionPickupShowExecute(TFESTIMATE& window);

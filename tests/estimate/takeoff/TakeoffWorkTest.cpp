@@ -270,6 +270,16 @@ TEST_F(TakeoffWorkTest, TheBaseCostChangeSetsTheSelectedPipingRecordsOnly) {
     EXPECT_FALSE(work.SetBaseCosts({3, 3}, M("1"), M("1")));
 }
 
+TEST_F(TakeoffWorkTest, EraseBlanksTheShownSystemsRecordsOfTheSpanOnly) {
+    openWith({U("a1"), U("a2"), U("a3")});
+    ds.Pickups[2].SystemNo = 1;   // a record of another system inside the span
+    ASSERT_TRUE(work.EraseRows({1, 5}));
+    EXPECT_EQ(names(), (QStringList{QString(), U("a2"), QString()}));
+    EXPECT_EQ(ds.Pickups[1].RowType, PickupBlankRowType);
+    EXPECT_EQ(ds.Pickups[2].SystemNo, 1);
+    EXPECT_FALSE(work.EraseRows({7, 7}));
+}
+
 TEST(PickupRowText, ARecordReadsBackAsWritten) {
     TPickupRecord r;
     r.Layout = 2;

@@ -1,0 +1,138 @@
+#include "estimate/window/CostTablePage.h"
+
+#include "common/GridColWidths.h"
+#include "common/Umodule_system.h"
+#include "common/XlsxWorkbook.h"
+#include "estimate/takeoff/CostTable.h"
+#include "platform/Folders.h"
+#include "platform/Prompt.h"
+#include "platform/Shell.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+Qt::Alignment alignmentOf(int column) {
+    if (column == 6) return Qt::AlignHCenter | Qt::AlignVCenter;
+    if (column >= 7 && column <= 26) return Qt::AlignRight | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void failed(const QString& what, const QString& error) {
+    ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"), what + QStringLiteral("\r\n") + error,
+                    platform::TaskButton::Ok, TD_ERROR_ICON);
+}
+
+}  // namespace
+
+CostTablePage::CostTablePage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TabDaika"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("GradPan6"));
+    bar->setAutoFillBackground(true);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, QColor(58, 64, 92));
+    bar->setPalette(barPalette);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 3, 6, 3);
+    auto* title = new QLabel(S("代価表"), bar);
+    title->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
+    row->addWidget(title, 1);
+    auto* csv = new QPushButton(S("CSV出力"), bar);
+    csv->setObjectName(QStringLiteral("Button9"));
+    row->addWidget(csv);
+    auto* excel = new QPushButton(S("エクセル出力"), bar);
+    excel->setObjectName(QStringLiteral("Button11"));
+    row->addWidget(excel);
+    column->addWidget(bar);
+
+    m_grid = new QTableWidget(kCostTableMinRows - 1, kCostTableColumns, this);
+    m_grid->setObjectName(QStringLiteral("daikagrid"));
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAlternatingRowColors(true);
+    column->addWidget(m_grid, 1);
+    ShowDaikaHeadings();
+
+    connect(csv, &QPushButton::clicked, this, &CostTablePage::Button9Click);
+    connect(excel, &QPushButton::clicked, this, &CostTablePage::Button11Click);
+}
+
+void CostTablePage::ShowDaikaHeadings() { m_grid->setHorizontalHeaderLabels(CostTableHeadings()); }
+
+void CostTablePage::ShowTable(const QStringList& table) {
+    m_lines = table;
+    m_grid->setUpdatesEnabled(false);
+    m_grid->clearContents();
+    ShowDaikaHeadings();
+    m_grid->setRowCount(std::max<int>(kCostTableMinRows - 1, int(table.size())));
+    for (int i = 0; i < table.size(); ++i) {
+        const QStringList cells = CostTableRow(table, i);
+        for (int c = 0; c < kCostTableColumns; ++c) {
+            auto* it = new QTableWidgetItem(cells.at(c));
+            it->setTextAlignment(alignmentOf(c));
+            m_grid->setItem(i, c, it);
+        }
+    }
+    m_grid->setUpdatesEnabled(true);
+}
+
+void CostTablePage::Button9Click() {
+    std::optional<QString> chosen =
+        platform::prompt().saveFile(S("CSV出力"), platform::desktopFolder(), QString(), S("csvファイル (*.csv)"));
+    if (!chosen || chosen->isEmpty()) return;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+    QString error;
+    if (!WriteCostTableCsv(path, m_lines, &error)) {
+        failed(S("CSVファイルへ出力できませんでした。"), error.isEmpty() ? path : error);
+        return;
+    }
+    ShowConfirm(nullptr, S("確認"), S("CSVファイルへ出力しました。"));
+}
+
+void CostTablePage::Button11Click() {
+    XlsxWorkbook book;
+    FillCostTableWorkbook(book, m_lines);
+    // Excel kept the new workbook open unsaved; here it is a file of its own under temp/, opened at once.
+    const QString folder = platform::joinPath(DataFolderPath(), QStringLiteral("temp"));
+    QDir().mkpath(folder);
+    const QString path = platform::joinPath(
+        folder, QStringLiteral("cost_table_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                    QStringLiteral(".xlsx"));
+    if (!book.save(path)) {
+        platform::prompt().errorBox(book.errorString());
+        return;
+    }
+    platform::shellOpenPath(path);
+}
+
+void CostTablePage::LoadWidths() {
+    QList<int> widths;
+    for (int c = 0; c < kCostTableColumns; ++c) widths << m_grid->columnWidth(c);
+    if (!LoadGridColWidthFile(DataFolderPath(), QStringLiteral("Daikagrid"), widths)) return;
+    for (int c = 0; c < kCostTableColumns; ++c) m_grid->setColumnWidth(c, widths[c]);
+}
+
+void CostTablePage::SaveWidths() {
+    QList<int> widths;
+    for (int c = 0; c < kCostTableColumns; ++c) widths << m_grid->columnWidth(c);
+    SaveGridColWidthFile(DataFolderPath(), QStringLiteral("Daikagrid"), widths);
+}
