@@ -541,8 +541,10 @@ void EstimateListPage::SpeedButton12Click() {
         ShowConfirm(nullptr, S("確認"), S("番号が重複しています\r\n") + conflict);
         return;
     }
+    EstimateNumbering numbering = m_host.numbering;
+    if (m_host.numberPerCustomer) numbering.perCustomer = m_host.numberPerCustomer();
     const DuplicationResult result =
-        DuplicateEstimates(m_host.databasePath, m_host.numbering, sources, how, QDateTime::currentDateTime());
+        DuplicateEstimates(m_host.databasePath, numbering, sources, how, QDateTime::currentDateTime());
     CopyNumberingRow next{o.header, o.keta, o.defnumber + (how.running ? result.runningUsed : 0)};
     WriteCopyNumberingRow(m_host.databasePath, next);
     afterChange();

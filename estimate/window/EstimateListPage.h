@@ -27,6 +27,8 @@ struct EstimateListHost {
     QString dataFolder;       // conf/, temp/, printdata/
     QString title1, title2;   // "[TITLE1]", "[TITLE2]" headings
     EstimateNumbering numbering;
+    // Whether numbers are drawn per customer now (the settings dialog can change it while the program runs).
+    std::function<bool()> numberPerCustomer;
     // Opens an est2 file into the window with the given status (the work state's Direct_read).
     std::function<void(const QString& path, const QString& status)> openEstimate;
     // Leaves the page (閉じる, or after opening an estimate).

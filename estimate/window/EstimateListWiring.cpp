@@ -49,8 +49,8 @@ EstimateListHost hostFor(TFESTIMATE& w) {
     h.title2 = conf("[TITLE2]", values.Title2);
     h.numbering.estimateDatabase = w.databasePaths().estimate;
     h.numbering.addressDatabase = w.databasePaths().address;
-    h.numbering.perCustomer = w.settings().numberPerCustomer;
     TFESTIMATE* win = &w;
+    h.numberPerCustomer = [win] { return win->settings().numberPerCustomer; };
     h.openEstimate = [win](const QString& path, const QString& status) {
         WorkState& state = WorkStateOf(*win);
         state.Direct_read(path, status, 0);
