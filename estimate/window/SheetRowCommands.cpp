@@ -59,6 +59,20 @@ EditOutcome SheetRowCommands::runSheetCommand(
     return outcome;
 }
 
+bool SheetRowCommands::SaveRowsFile(const QString& path, QString* error) {
+    return WriteRowsToFile(path, m_w.dataSet(), m_w.view(), error);
+}
+
+EditOutcome SheetRowCommands::LoadRowsFile(const QString& path) {
+    return runSheetCommand(
+        [&path](EstimateDataSet& ds, SheetEditView& v) {
+            v.selectRow(v.top);
+            v.currentRow = v.top;
+            return ReadRowsFromFile(path, ds, v, 1);
+        },
+        true);
+}
+
 // ---- row actions ------------------------------------------------------------------------------------------------
 
 void SheetRowCommands::ActionInsertExecute() {

@@ -79,6 +79,11 @@ public:
     // 内訳名入力: the current sheet's name through an input box (also the title row's double click).
     void renameSheet();
 
+    // Parts files of the left pane: the selected rows written as a row text file, and a row text file's rows
+    // inserted at the selection's top row (the selection shrinks to it) in the undo frame.
+    bool SaveRowsFile(const QString& path, QString* error);
+    EditOutcome LoadRowsFile(const QString& path);
+
     // The window-wide entry mode the line entry dialog reads.
     int entryMode() const { return m_entryMode; }
 

@@ -2,6 +2,7 @@
 
 #include "estimate/window/BreakdownRowWiring.h"
 #include "estimate/window/EstimateListWiring.h"
+#include "estimate/window/UnitPricePane.h"
 #include "estimate/window/UnitPriceWiring.h"
 #include "estimate/window/WorkState.h"
 #include "estimate/window/WorkStateWiring.h"
@@ -107,6 +108,7 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
     InstallEstimateListHooks();
     InstallUnitPriceHooks();
     InstallTakeoffHooks();
+    InstallUnitPricePaneHooks();
     buildWidgets();
     buildMenus();
     BuildTakeoffPages(*this);
