@@ -114,8 +114,12 @@ UnitPricePane::UnitPricePane(TFESTIMATE& window) : QObject(&window), m_w(window)
     }
     // The piping tab's two buttons open the same dialogs as the pane's.
     if (QWidget* haikan = page(m_w, "TabSheetHaikan")) {
-        QLayout* layout = haikan->layout();
-        if (!layout) layout = new QVBoxLayout(haikan);
+        // The piping page is a grid of buttons (the program links fill it too): these two go below them.
+        auto* layout = qobject_cast<QGridLayout*>(haikan->layout());
+        if (!layout && !haikan->layout()) {
+            layout = new QGridLayout(haikan);
+            layout->setAlignment(Qt::AlignTop);
+        }
         const struct {
             const char* name;
             const char* caption;
@@ -126,7 +130,7 @@ UnitPricePane::UnitPricePane(TFESTIMATE& window) : QObject(&window), m_w(window)
             auto* button = new QPushButton(S(b.caption), haikan);
             button->setObjectName(QLatin1String(b.name));
             connect(button, &QPushButton::clicked, this, [this, slot = b.slot] { (this->*slot)(); });
-            layout->addWidget(button);
+            if (layout) layout->addWidget(button, layout->rowCount(), 0, 1, std::max(1, layout->columnCount()));
         }
     }
 
