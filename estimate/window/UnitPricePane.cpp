@@ -8,6 +8,7 @@
 #include "estimate/window/SheetRowCommands.h"
 #include "estimate/window/SheetRowWiring.h"
 #include "estimate/window/TFESTIMATE.h"
+#include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/WindowHooks.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
@@ -492,7 +493,7 @@ void UnitPricePane::ActionPartSaveExecute() {
             QString(), folderPath, QString(), S("トヴァネルパ－ツファイル拾出 (*.epp)"));
         if (!path) return;
         const QString file = path->endsWith(QStringLiteral(".epp"), Qt::CaseInsensitive) ? *path : *path + QStringLiteral(".epp");
-        if (windowHooks().SavePickupRowsFile && windowHooks().SavePickupRowsFile(m_w, file))
+        if (WritePickupRowsToFile(m_w, file))
             ShowConfirm(nullptr, S("確認"), S("パーツファイルとして保存しました"));
         return;
     }
@@ -515,7 +516,7 @@ void UnitPricePane::ActionpartLoadExecute() {
         const std::optional<QString> path =
             platform::prompt().openFile(QString(), start, S("トヴァネルパ－ツファイル拾出 (*.epp)"));
         // The take-off keeps its own undo; the sheet's work file is not touched from this page.
-        if (path && windowHooks().LoadPickupRowsFile) windowHooks().LoadPickupRowsFile(m_w, *path);
+        if (path) ReadPickupRowsFromFile(m_w, *path, 0);
         return;
     }
     const QString folder = selectedFolder();

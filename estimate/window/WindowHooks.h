@@ -160,13 +160,6 @@ struct EstimateWindowHooks {
     // (Saveitem "WRK") and shows it.
     std::function<void(TFESTIMATE&, bool breakdownMode)> ShowPlan_Dlg;
 
-    // ---- parts files of the take-off page ----
-    // The selected take-off rows written to a pickup row text file (*.epp); true when written. And a pickup row
-    // text file's rows read into the take-off at its cursor (the take-off's own undo, no sheet snapshot).
-    // Without them the parts commands do nothing on the take-off page.
-    std::function<bool(TFESTIMATE&, const QString& path)> SavePickupRowsFile;
-    std::function<void(TFESTIMATE&, const QString& path)> LoadPickupRowsFile;
-
     // ---- unit prices ----
     // ShowCodeTankaSearch and ShowTreeTankaSearch: the registered or the specification unit-price dialog preset
     // with the texts, and after its OK the line entry dialog with the entry picked. Both refuse on the breakdown
