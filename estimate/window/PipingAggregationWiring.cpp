@@ -9,11 +9,17 @@
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
 
+#include "platform/Prompt.h"
+
 #include <QPointer>
+
+#include <optional>
 
 namespace {
 
 QPointer<TFDataSort> form;
+// The sheet and system names of the hand-off being run; the form asks for them while it prepares.
+std::optional<TakeoffHandOff> handOff;
 
 }  // namespace
 
@@ -36,17 +42,27 @@ void InstallPipingAggregationHooks() {
     h.CreatePipingAggregation = [](TFESTIMATE& w) {
         if (form) return;
         DataSortContext c;
-        c.currentRow = [&w] { return w.dataSet().CurrentSheet; };
-        c.systemNames = [] { return PipingSystemNames(); };
+        c.currentRow = [&w] { return handOff ? qint32(handOff->sheet) : w.dataSet().CurrentSheet; };
+        c.systemNames = [] { return handOff ? handOff->systemNames : PipingSystemNames(); };
         c.quantityPrecision = [&w] { return w.dataSet().CalcSettings.QuantityPrecision; };
         c.wzDatabase = w.databasePaths().wz;
         c.estimateDatabase = w.databasePaths().estimate;
         form = new TFDataSort(std::move(c), &w);
     };
     h.ReleasePipingAggregation = [](TFESTIMATE&) { delete form.data(); };
+    h.RunPipingAggregation = [](TFESTIMATE& w, const TakeoffHandOff& request) {
+        handOff = request;
+        const PipingHandOff out = HandOffToPipingAggregation(w, request.showSettings);
+        handOff.reset();
+        // A sheet that could not be written is never reported as aggregated.
+        if (!out.error.isEmpty())
+            platform::prompt().errorBox(QString::fromUtf8("明細を書き込めませんでした。\n") + out.error);
+        return out.ran;
+    };
+    h.PipingCostTableReference = [](TFESTIMATE&) { return form && form->isCheckBox5Checked(); };
 }
 
-PipingHandOff RunPipingAggregation(TFESTIMATE& window, bool showForm) {
+PipingHandOff HandOffToPipingAggregation(TFESTIMATE& window, bool showForm) {
     PipingHandOff result;
     if (!form && windowHooks().CreatePipingAggregation) windowHooks().CreatePipingAggregation(window);
     if (!form) return result;

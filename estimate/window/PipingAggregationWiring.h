@@ -9,7 +9,8 @@
 class TFDataSort;
 class TFESTIMATE;
 
-// Sets CreatePipingAggregation and ReleasePipingAggregation of the window hooks.
+// Sets CreatePipingAggregation, ReleasePipingAggregation, RunPipingAggregation and PipingCostTableReference of
+// the window hooks.
 void InstallPipingAggregationHooks();
 // The form, or null when the piping edition is not present (or the form is not created yet).
 TFDataSort* PipingAggregationForm();
@@ -25,7 +26,7 @@ struct PipingHandOff {
 // The hand-off of the current breakdown row: with `showForm` the form is shown modally and the aggregation runs
 // only after 集計実行; otherwise the form is prepared without showing and the aggregation runs. The window
 // reloads, recomputes, redraws and saves afterwards.
-PipingHandOff RunPipingAggregation(TFESTIMATE& window, bool showForm);
+PipingHandOff HandOffToPipingAggregation(TFESTIMATE& window, bool showForm);
 
 // The ten take-off system names as keito_name.conf of the piping edition holds them (empty when missing).
 std::array<QString, 10> PipingSystemNames();

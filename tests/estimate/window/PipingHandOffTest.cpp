@@ -1,0 +1,96 @@
+// The piping take-off end to end in the real main window: the pollex stand-in's lines arrive on the take-off
+// page as records, the hand-off runs the piping aggregation form, and the sheet holds the aggregated rows.
+#include "PipingStandIn.h"
+
+#include "estimate/data/WorkFiles.h"
+#include "estimate/dialogs/TFDataSort.h"
+#include "estimate/window/CommandReceiver.h"
+#include "estimate/window/PipingAggregationWiring.h"
+#include "estimate/window/TakeoffWiring.h"
+#include "estimate/window/WindowHooks.h"
+#include "support/OpenEstimateWindow.h"
+#include "support/TestPrinters.h"
+
+#include <QAbstractButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PipingHandOffTest : public testsupport::OpenEstimateWindowTest {
+protected:
+    // An empty estimate: its one sheet has no take-off yet.
+    QStringList arguments() const override { return {}; }
+    void SetUp() override {
+        OpenEstimateWindowTest::SetUp();
+        InstallPipingAggregationHooks();
+        windowHooks().CreatePipingAggregation(*window);
+        ASSERT_NE(PipingAggregationForm(), nullptr);
+    }
+    void TearDown() override {
+        auto& h = windowHooks();
+        h.ReleasePipingAggregation(*window);
+        h.CreatePipingAggregation = nullptr;
+        h.ReleasePipingAggregation = nullptr;
+        h.RunPipingAggregation = nullptr;
+        h.PipingCostTableReference = nullptr;
+        OpenEstimateWindowTest::TearDown();
+    }
+    CommandOutcome send(const QString& line) { return window->commandReceiver()->handleInProcess(line); }
+    const TItemRecord* row(const QString& name) const {
+        const auto& items = window->dataSet().Items;
+        const auto it = std::find_if(items.begin() + 1, items.end(), [&](const TItemRecord& r) { return r.Name == name; });
+        return it == items.end() ? nullptr : &*it;
+    }
+};
+
+}  // namespace
+
+TEST_F(PipingHandOffTest, StandInLinesOnTheTakeoffPageBecomeTheSheetsRows) {
+    ActionPickupWzExecute(*window);
+    const entry::DialogArguments args = entry::DialogArguments::parse(U("1;15;0;系統1;0;/db;"));
+    const auto items = standin::SampleItems(standin::Kind::PipeMaterial, 0);
+    ASSERT_EQ(send(standin::SampleLine(items[0], args, Money::fromInt(25))), CommandOutcome::Done);
+    ASSERT_EQ(send(standin::SampleLine(items[0], args, Money::fromInt(5))), CommandOutcome::Done);
+    ASSERT_EQ(send(standin::SampleLine(items[1], args, Money::fromInt(12))), CommandOutcome::Done);
+    const qint32 sheet = window->dataSet().CurrentSheet;
+    ASSERT_EQ(ReadRecordFile<TPickupRecord>(PickupWorkPath(sheet)).size(), 3u);
+
+    GradBtn6Click(*window);   // 見積書作成: the hand-off without the form
+    // The two records of the same line merge: 25 + 5 m at 420 / 530.
+    const TItemRecord* sgp20 = row(U("配管用炭素鋼鋼管(白);20A"));
+    ASSERT_NE(sgp20, nullptr);
+    EXPECT_EQ(sgp20->NetQuantity, Money::fromInt(30));
+    EXPECT_EQ(sgp20->NetPrice, Money::fromInt(420));
+    EXPECT_EQ(sgp20->RowType, 110);
+    ASSERT_NE(row(U("配管用炭素鋼鋼管(白);25A")), nullptr);
+    // Labour: 0.12 × 30 + 0.15 × 12 = 5.4 units on one line of pipe group 1.
+    const TItemRecord* labour = row(U("配管工事費;"));
+    ASSERT_NE(labour, nullptr);
+    EXPECT_EQ(labour->NetQuantity, Money::parse(u"5.4").value());
+    // The sheet's file holds what the window shows; the take-off stays on file.
+    EXPECT_EQ(ReadRecordFile<TItemRecord>(ItemWorkPath(sheet)).size(), window->dataSet().Items.size() - 1);
+    EXPECT_EQ(ReadRecordFile<TPickupRecord>(PickupWorkPath(sheet)).size(), 3u);
+}
+
+TEST_F(PipingHandOffTest, ClosingTheSettingsFormAggregatesNothing) {
+    ActionPickupWzExecute(*window);
+    const entry::DialogArguments args = entry::DialogArguments::parse(U("1;15;0;系統1;0;/db;"));
+    const auto items = standin::SampleItems(standin::Kind::PipeMaterial, 0);
+    ASSERT_EQ(send(standin::SampleLine(items[0], args, Money::fromInt(25))), CommandOutcome::Done);
+    const qint32 sheet = window->dataSet().CurrentSheet;
+    const std::vector<TItemRecord> before = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet));
+    QTimer::singleShot(0, window.get(), [] { PipingAggregationForm()->reject(); });
+    SpeedButton17Click(*window);   // 集計ｵﾌﾟｼｮﾝ
+    EXPECT_EQ(ReadRecordFile<TItemRecord>(ItemWorkPath(sheet)), before);
+    // 集計実行 runs it.
+    QTimer::singleShot(0, window.get(), [] { PipingAggregationForm()->findChild<QAbstractButton*>(QStringLiteral("Button1"))->click(); });
+    SpeedButton17Click(*window);
+    const auto after = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet));
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(),
+                            [](const TItemRecord& r) { return r.Name == U("配管用炭素鋼鋼管(白);20A"); }));
+}
