@@ -21,4 +21,19 @@ void InstallDuctAggregationHooks() {
         if (ductForm) return;
         ductForm = new TFKq_DataSort([&w] { return w.dataSet().CurrentSheet; }, &w);
     };
+    // 集計ｵﾌﾟｼｮﾝ shows the settings first and aggregates only after 積算転記; 見積書作成 prepares the form and
+    // aggregates at once. A row without a take-off file is not aggregated: its sheet stays as it is.
+    h.RunDuctAggregation = [](TFESTIMATE&, const TakeoffHandOff& handOff) {
+        if (!ductForm) return false;
+        if (handOff.showSettings) {
+            if (ductForm->ShowModal() != KqDataSortResult::Transfer) return false;
+        } else {
+            ductForm->Form_Show();
+        }
+        if (!ductForm->hasTakeoff()) return false;
+        return ductForm->SortExeucute();
+    };
+    h.ReadDuctAggregationSettings = [](TFESTIMATE&, const QString& path) {
+        if (ductForm) ductForm->Data_Read(path);
+    };
 }
