@@ -9,3 +9,5 @@ if(TARGET e2e_tests)
   endforeach()
 endif()
 target_link_libraries(e2e_tests PRIVATE torvickui halvertui estimatewindow)
+# The duct aggregation of the dialogs' take-off lines.
+target_link_libraries(e2e_tests PRIVATE estimatetakeoff estimateaggregation)
