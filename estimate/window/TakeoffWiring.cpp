@@ -133,6 +133,12 @@ void handOff(TFESTIMATE& w, bool piping, int Rd) {
         if (piping && ds.CostTableRefSwitch) SetDaikaNumbers(w);
         w.DATADISP();
         w.SAVERECORD(QStringLiteral("WRK"));
+    } else if (!takeoffShown(w) && ds.Items.size() <= 1) {
+        // Nothing was aggregated: the sheet's rows come back from their work file, as they were, before
+        // anything can write the empty list over them.
+        WorkStateOf(w).LoadSheetRows(WorkStateOf(w).loadedSheet());
+        w.ShowTotals(0);
+        w.DATADISP();
     }
     // A page still shown keeps working on the records it shows: they come back from the work file.
     if (takeoffShown(w)) {

@@ -162,6 +162,10 @@ TEST_F(TakeoffPageTest, ACancelledAggregationLeavesTheSheetAndTheTakeoffAsTheyWe
     // The options button from the duct toolbar leaves for the estimate page.
     ActionDactAnzOptExecute(*window);
     EXPECT_EQ(sheetFile(), sheetBefore);
+    // The sheet's rows are back in memory: the next work-state write keeps them.
+    EXPECT_GT(window->dataSet().Items.size(), 1u);
+    window->SAVERECORD(QStringLiteral("WRK"));
+    EXPECT_EQ(sheetFile(), sheetBefore);
     ActionPickupShowExecute(*window);
     EXPECT_EQ(window->dataSet().Pickups.size(), after);
 }
