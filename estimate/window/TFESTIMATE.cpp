@@ -198,6 +198,9 @@ void TFESTIMATE::buildWidgets() {
     m_pageControl7->addTab(namedPage("TabSheet31"), S("内訳一覧表"));
     m_pageControl7->addTab(namedPage("TabSheetEstimate"), S("見積書作成"));
     m_pageControl7->setFixedHeight(96);
+    // The ribbon holds more buttons than a narrow screen shows: it is cut at the window's edge rather than
+    // making the window wider than the screen.
+    m_pageControl7->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(m_pageControl7, &QTabWidget::currentChanged, this, [this] { PageControl7Change(); });
     page->addWidget(m_pageControl7);
 
