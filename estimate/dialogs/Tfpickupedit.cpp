@@ -72,6 +72,7 @@ Tfpickupedit::Tfpickupedit(QWidget* parent) : QDialog(parent) {
         e->setFixedSize(129, 25);
         e->setProperty("Tag", 4);
         e->setLimitOptions(true, true);
+        e->setZeroVisible(false);
         return e;
     };
     m_ntitle = title("ntitle");

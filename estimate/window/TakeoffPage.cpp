@@ -466,7 +466,13 @@ void TakeoffPage::ActionpickupCsvoutExecute() {
 }
 
 void TakeoffPage::rowAction(const QString& action) {
-    if (action == QLatin1String("ActionInsert")) ActionPickupInsertExecute();
+    if (action == QLatin1String("ActionInsert")) {
+        // The window's 割込 keeps the take-off as it stood before the insert in a level of its own, so one undo
+        // after it shows exactly that state, whatever the page's own insert does.
+        m_work.SavePickupRecord(1);
+        showUndoState();
+        ActionPickupInsertExecute();
+    }
     else if (action == QLatin1String("ActionDelete")) ActionPickupDeleteExecute();
     else if (action == QLatin1String("ActionErase")) eraseRows();
     else if (action == QLatin1String("ActionMoveUp")) MenuItem9Click();

@@ -11,6 +11,13 @@
 #include "support/TestPrinters.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QFile>
 #include <QTabBar>
 #include <QTabWidget>
@@ -117,6 +124,139 @@ TEST_F(TakeoffPageTest, AKeyThatIsNoNumberIsNotTaken) {
     EXPECT_EQ(window->dataSet().Pickups.size(), before);
     ASSERT_FALSE(prompt.texts().isEmpty());
     EXPECT_TRUE(prompt.texts().last().contains(U("有効な浮動小数点値ではありません")));
+}
+
+// The names of the shown system's records, in grid order.
+std::vector<QString> shownNames(TakeoffPage& page, const EstimateDataSet& ds) {
+    std::vector<QString> out;
+    for (int p : page.work().positions()) out.push_back(ds.Pickups[size_t(p)].Name.section(QLatin1Char(';'), 0, 0));
+    return out;
+}
+
+TEST_F(TakeoffPageTest, InsertUndoesToTheStateBeforeItFromTheWindowAndFromThePopupMenu) {
+    // The window's 割込 takes a level of its own before the insert; the popup menu's takes only the one after.
+    const struct {
+        const char* command;
+        bool windowAction;
+        int levels;
+    } cases[] = {{"ActionInsert", true, 2}, {"ActionPickupInsert", false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ActionPickupShowExecute(*window);
+        page->systemTabs()->setCurrentIndex(3);   // a system of its own for each case
+        ASSERT_EQ(send(ductLine(U("上段"), 3)), CommandOutcome::Done);
+        ASSERT_EQ(send(ductLine(U("下段"), 3)), CommandOutcome::Done);
+        const std::vector<QString> before = shownNames(*page, window->dataSet());
+        ASSERT_EQ(before.size(), 2u);
+        const int level = page->work().undoLevel();
+
+        page->selectRows(2, 3);   // 下段 and the free row below it: two blank records before 下段
+        if (c.windowAction)
+            window->findChild<QAction*>(QLatin1String(c.command))->trigger();
+        else
+            page->findChild<QAction*>(QLatin1String(c.command))->trigger();
+        const std::vector<QString> inserted = {U("上段"), QString(), QString(), U("下段")};
+        EXPECT_EQ(shownNames(*page, window->dataSet()), inserted);
+        EXPECT_EQ(page->work().undoLevel(), level + c.levels);
+        EXPECT_EQ(window->statusPanelText(4),
+                  QString::number(level + c.levels) + QLatin1Char('/') + QString::number(level + c.levels));
+
+        // One undo: the take-off as it stood before the insert, on the grid and in the work file.
+        window->findChild<QAction*>(QStringLiteral("ActionUndo"))->trigger();
+        EXPECT_EQ(shownNames(*page, window->dataSet()), before);
+        EXPECT_EQ(ReadRecordFile<TPickupRecord>(PickupWorkPath(window->dataSet().CurrentSheet)).size(),
+                  window->dataSet().Pickups.size() - 1);
+        // Redo brings the blank records back.
+        window->findChild<QAction*>(QStringLiteral("ActionReduExecuted"))->trigger();
+        EXPECT_EQ(shownNames(*page, window->dataSet()), inserted);
+        // Leave this system's records out of the next case.
+        page->MenuItem12Click();
+        page->ActionPickupDeleteExecute();
+        EXPECT_TRUE(shownNames(*page, window->dataSet()).empty());
+    }
+}
+
+// The same line drawn in the piping layout (Layout 0), key 1198 of a pipe.
+QString pipingLine(const QString& name, int system) {
+    QStringList f = ductLine(name, system, "1198").split(QLatin1Char(';'));
+    f[19] = QStringLiteral("0");
+    return f.join(QLatin1Char(';'));
+}
+
+TEST_F(TakeoffPageTest, TheBaseCostFormWritesItsValuesIntoTheSelectedPipingRecordsOnlyAfterRun) {
+    ActionPickupWzExecute(*window);
+    ASSERT_EQ(pages()->currentIndex(), 1);
+    page->systemTabs()->setCurrentIndex(4);
+    for (const char* name : {"白ガス管", "銅管", "鋼管"}) ASSERT_EQ(send(pipingLine(U(name), 4)), CommandOutcome::Done);
+    auto* form = window->findChild<QDialog*>(QStringLiteral("fpickupedit"));
+    ASSERT_NE(form, nullptr);
+    auto* action = page->findChild<QAction*>(QStringLiteral("ActionPickupBasetnkachange"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), U("選択中の基礎工事費を変更する"));
+    const qint32 sheet = window->dataSet().CurrentSheet;
+    auto workFile = [sheet] {
+        QFile f(PickupWorkPath(sheet));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto run = [&](const char* net, const char* present, const char* button) {
+        QTimer::singleShot(0, form, [=] {
+            for (const auto& [name, text] : {std::pair{"ndata", net}, {"gdata", present}}) {
+                auto* edit = form->findChild<QLineEdit*>(QLatin1String(name));
+                edit->setFocus();
+                QTest::keyClicks(edit, QString::fromLatin1(text));
+            }
+            QTest::mouseClick(form->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        });
+        action->trigger();
+    };
+
+    // キャンセル writes nothing and takes no undo level.
+    page->selectRows(1, 2);
+    const QByteArray before = workFile();
+    const int level = page->work().undoLevel();
+    run("1200.5", "1300.75", "Button2");
+    EXPECT_EQ(workFile(), before);
+    EXPECT_EQ(page->work().undoLevel(), level);
+
+    // 実　行 on rows 1 and 2: their base costs with the decimals typed; row 3 keeps its own.
+    page->selectRows(1, 2);
+    run("1200.5", "1300.75", "Button1");
+    const auto records = ReadRecordFile<TPickupRecord>(PickupWorkPath(sheet));
+    std::vector<TPickupRecord> shown;
+    for (const auto& r : records)
+        if (r.SystemNo == 4) shown.push_back(r);
+    ASSERT_EQ(shown.size(), 3u);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(shown[size_t(i)].AuxValue1, *Money::parse(QStringLiteral("1200.5"))) << i;
+        EXPECT_EQ(shown[size_t(i)].AuxValue2, *Money::parse(QStringLiteral("1300.75"))) << i;
+    }
+    EXPECT_EQ(shown[2].AuxValue1, Money());
+    EXPECT_EQ(shown[2].AuxValue2, Money());
+    EXPECT_EQ(page->work().undoLevel(), level + 2);   // one before, one after
+    EXPECT_EQ(cell(1, 17), U("1,301"));                 // the submitted side, "#,##0"
+    page->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(true);
+    EXPECT_EQ(cell(2, 17), U("1,201"));                 // 1200.5 to the nearest yen, as the grid shows it
+    // One undo: the values as they were.
+    window->findChild<QAction*>(QStringLiteral("ActionUndo"))->trigger();
+    EXPECT_EQ(window->dataSet().Pickups[size_t(page->work().positionAt(1))].AuxValue1, Money());
+}
+
+TEST_F(TakeoffPageTest, TheBaseCostChangeLeavesDuctRecordsAlone) {
+    ActionPickupShowExecute(*window);
+    page->systemTabs()->setCurrentIndex(5);
+    ASSERT_EQ(send(ductLine(U("角ダクト"), 5)), CommandOutcome::Done);
+    page->selectRows(1, 1);
+    auto* form = window->findChild<QDialog*>(QStringLiteral("fpickupedit"));
+    bool shown = false;
+    QTimer::singleShot(0, form, [&] {
+        shown = form->isVisible();
+        form->reject();
+    });
+    const int level = page->work().undoLevel();
+    page->findChild<QAction*>(QStringLiteral("ActionPickupBasetnkachange"))->trigger();
+    QCoreApplication::processEvents();   // the timer runs here when the form never opened
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(page->work().undoLevel(), level);
 }
 
 TEST_F(TakeoffPageTest, LeavingRunsTheDuctHandOffAndReloadsTheAggregatedSheet) {
