@@ -9,6 +9,7 @@
 #include "platform/CommandTransport.h"
 #include "platform/Prompt.h"
 #include "platform/TerminationSignals.h"
+#include "platform/ui/FirstPaintReport.h"
 #include "platform/ui/QtPrompt.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ int RunEstimateProgram(QApplication& app) {
     TFESTIMATE window(arguments);
     // The dialogs of the program, in their order, owned by the application until it ends.
     if (windowHooks().CreateDialogs) windowHooks().CreateDialogs(window);
+    platform::ReportFirstPaintWhenAsked(&window);
     window.show();
     if (window.startupRefused()) return 1;
     // A log-out or a shutdown ends the program like a close without its question; leaving the event loop
