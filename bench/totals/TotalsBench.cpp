@@ -250,6 +250,38 @@ void BM_RecalcSheet10000VsFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_RecalcSheet10000VsFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Linearity: the mixed sheet with every 20th row (the last of a block, outside the block's ranges) made a range row over the whole sheet, of
+// the kinds 51, 52, 60, 61, 70, 71 and 193 in turn: 5 % of the rows sum the whole sheet, so a recalculation that
+// walks each range again grows with the square of the rows. Printed per row for 1,000, 10,000 and 100,000 rows:
+// a linear engine keeps ns_per_row flat across the three sizes. The spanning rows stand in group 6, outside the
+// groups they sum, so their amounts do not compound (each sum taking in all the sums before it would leave the
+// range of the records within a few hundred rows); the hidden-amount sums take in everything above them.
+void BM_RecalcSheetSpanningRanges(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    EstimateDataSet ds;
+    ds.Breakdown.push_back(NewSheetBreakdownRecord(ds.CalcSettings));
+    ds.ItemMax = 1;
+    ds.CurrentSheet = 1;
+    ds.Breakdown[1].Name = QStringLiteral("空調設備工事");
+    ds.CalcSettings.QuantityPrecision = M(100);
+    ds.CalcSettings.TotalDigitMode = M(1000);
+    buildSheet(ds, rows);
+    static constexpr qint32 kSpanning[] = {51, 52, 60, 61, 70, 71, 193};
+    const int n = static_cast<int>(ds.Items.size()) - 1;
+    int spanning = 0;
+    for (int r = 20; r <= n; r += 20) {
+        if (ds.Items[r].RowType != 96) continue;   // the last row of a block
+        TItemRecord span = range(kSpanning[spanning % 7], 1, n, M(5), M(6));
+        span.SortKey = M(26999);
+        ds.Items[r] = span;
+        ++spanning;
+    }
+    if (!RecalcSheet(ds)) state.SkipWithError("the bench sheet was refused");   // inserts the title row once
+    measure(state, rows, [&] { benchmark::DoNotOptimize(RecalcSheet(ds)); });
+    state.counters["spanning_ranges"] = spanning;
+}
+BENCHMARK(BM_RecalcSheetSpanningRanges)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_RecalcBreakdown1000(benchmark::State& state) {
     constexpr int kRows = 1000;
     EstimateDataSet ds;

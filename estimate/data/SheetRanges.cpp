@@ -28,17 +28,45 @@ void RenumberRangesAfterInsert(std::vector<TItemRecord>& items, int r, int count
     }
 }
 
-void RenumberRangesAfterRemoval(std::vector<TItemRecord>& items, int r) {
+namespace {
+
+// One removal at r, as a single step.
+void removeOne(TItemRecord& row, int r) {
     const Money one = Money::fromInt(1);
+    if (row.NetQuantity > Money::fromInt(r)) {
+        row.NetQuantity -= one;
+        row.PresentQuantity -= one;
+    } else if (row.PresentQuantity >= Money::fromInt(r)) {
+        row.PresentQuantity -= one;
+    }
+}
+
+}  // namespace
+
+void RenumberRangesAfterRemoval(std::vector<TItemRecord>& items, int r, int count) {
+    if (count < 1) return;
+    constexpr qint64 kS = Money::kScale;
+    constexpr qint64 kSafe = qint64(1) << 60;   // far from the ends of the range: no step can saturate
+    const qint64 at = qint64(r) * kS;
     for (size_t i = 1; i < items.size(); ++i) {
         TItemRecord& row = items[i];
         if (!IsRangeRowType(row.RowType)) continue;
-        if (row.NetQuantity > Money::fromInt(r)) {
-            row.NetQuantity -= one;
-            row.PresentQuantity -= one;
-        } else if (row.PresentQuantity >= Money::fromInt(r)) {
-            row.PresentQuantity -= one;
+        qint64 first = row.NetQuantity.raw(), last = row.PresentQuantity.raw();
+        if (count == 1 || first <= -kSafe || first >= kSafe || last <= -kSafe || last >= kSafe ||
+            count > (1 << 20)) {
+            for (int k = 0; k < count; ++k) removeOne(row, r);
+            continue;
         }
+        // The removals that find the first row below r move the whole range up, one row each, until its first
+        // row reaches r; the rest shrink it at its end while its last row is at r or below.
+        qint64 moves = 0;
+        if (first > at) moves = std::min<qint64>(count, (first - at + kS - 1) / kS);
+        first -= moves * kS;
+        last -= moves * kS;
+        const qint64 left = count - moves;
+        if (left > 0 && last >= at) last -= std::min<qint64>(left, (last - at) / kS + 1) * kS;
+        row.NetQuantity = Money::fromRaw(first);
+        row.PresentQuantity = Money::fromRaw(last);
     }
 }
 

@@ -30,8 +30,9 @@ QString RangeBoundErrorText(Money bound);
 // With `count` rows inserted together at r, the same as `count` single insertions at r, in one walk.
 void RenumberRangesAfterInsert(std::vector<TItemRecord>& items, int r, int count = 1);
 // The same after row r was removed: a range below r moves up by one; a range that contained r shrinks by one row
-// at its end (a range of that row alone then ends before it starts and covers no row).
-void RenumberRangesAfterRemoval(std::vector<TItemRecord>& items, int r);
+// at its end (a range of that row alone then ends before it starts and covers no row). With `count` rows removed
+// together at r, the same as `count` single removals at r, in one walk.
+void RenumberRangesAfterRemoval(std::vector<TItemRecord>& items, int r, int count = 1);
 
 // The row that a new range calculation placed at `row` starts from: one past the last range calculation
 // (RowType 50 to 79) among rows 1 .. row − 1, or 1 when there is none.

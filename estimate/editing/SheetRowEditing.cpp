@@ -42,7 +42,7 @@ void RemoveItemRows(EstimateDataSet& ds, int row, int k) {
         moveRowInto(ds.Items[static_cast<size_t>(r)], std::move(ds.Items[static_cast<size_t>(r + k)]));
     ds.Items.resize(static_cast<size_t>(n - k + 1));
     // k removals at the same row renumber as k single removals there, whatever rows took its place.
-    for (int i = 0; i < k; ++i) RenumberRangesAfterRemoval(ds.Items, row);
+    RenumberRangesAfterRemoval(ds.Items, row, k);
 }
 
 void AppendEmptyItemRowsUpTo(EstimateDataSet& ds, int row) {

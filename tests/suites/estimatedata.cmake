@@ -1,1 +1,2 @@
-estimate_add_suite(estimatedata_tests DIR estimate/data LIBS estimatedata)
+estimate_add_suite(estimatedata_tests DIR estimate/data LIBS estimatedata
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/estimate/data/SheetRecalcReference.cpp)

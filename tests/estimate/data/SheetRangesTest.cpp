@@ -99,6 +99,36 @@ TEST(RenumberRangesAfterInsert, SeveralRowsAtOnceEqualOneAtATime) {
     }
 }
 
+// Rows removed together renumber every range as the same number of single removals would, at every position of
+// the removal against every range, fractional bounds included.
+TEST(RenumberRangesAfterRemoval, SeveralRowsAtOnceEqualOneAtATime) {
+    std::vector<TItemRecord> rows;
+    for (int first = -1; first <= 9; ++first)
+        for (int last = -1; last <= 9; ++last) rows.push_back(row(first % 2 ? 40 : 194, first, last));
+    for (const char* bound : {"2.5", "4.25", "6.9999", "-0.5"}) {
+        TItemRecord r = row(93, 0, 0);
+        r.NetQuantity = M(bound);
+        r.PresentQuantity = M("7.5");
+        rows.push_back(r);
+        r.NetQuantity = M("3");
+        r.PresentQuantity = M(bound);
+        rows.push_back(r);
+    }
+    rows.push_back(row(10, 3, 4));
+    const EstimateDataSet base = sheetOf({});
+    for (int at = 1; at <= 8; ++at) {
+        for (int count = 1; count <= 6; ++count) {
+            SCOPED_TRACE(std::to_string(count) + " rows at " + std::to_string(at));
+            std::vector<TItemRecord> once = base.Items;
+            once.insert(once.end(), rows.begin(), rows.end());
+            std::vector<TItemRecord> single = once;
+            RenumberRangesAfterRemoval(once, at, count);
+            for (int i = 0; i < count; ++i) RenumberRangesAfterRemoval(single, at);
+            EXPECT_EQ(once, single);
+        }
+    }
+}
+
 // A range row covering rows 5 to 9: inserting or removing one row at r, the range it then covers.
 TEST(RenumberRanges, InsertionAndRemovalAroundARangeOfRowsFiveToNine) {
     struct Case { bool insert; int r; qint64 first, last; };
