@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -22,7 +23,9 @@ QPushButton* addButton(QGridLayout* grid, const char* name, const QString& capti
     auto* b = new QPushButton(caption);
     b->setObjectName(QString::fromLatin1(name));
     b->setProperty("Tag", tag);
-    const int n = grid->count();
+    // The first free cell of the two columns: other parts of the window put buttons spanning both on the page.
+    int n = 0;
+    while (grid->itemAtPosition(n / 2, n % 2)) ++n;
     grid->addWidget(b, n / 2, n % 2);
     return b;
 }
@@ -137,26 +140,58 @@ void BuildProgramLinkButtons(TFESTIMATE& window, QWidget* dact, QWidget* haikan)
     }
 }
 
+QGridLayout* TakeoffToolbarLinkGrid(QWidget* tabWZ) {
+    if (!tabWZ) return nullptr;
+    if (auto* grid = tabWZ->findChild<QGridLayout*>(QStringLiteral("TabWZLinks"))) return grid;
+    auto* row = qobject_cast<QHBoxLayout*>(tabWZ->layout());
+    if (!row) {
+        row = new QHBoxLayout(tabWZ);
+        row->setContentsMargins(6, 4, 6, 4);
+        row->setSpacing(8);
+        row->addStretch(1);
+    }
+    auto* grid = new QGridLayout;
+    grid->setObjectName(QStringLiteral("TabWZLinks"));
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(4);
+    // Before the closing stretch, after whatever the take-off page put first.
+    row->insertLayout(std::max(0, row->count() - 1), grid);
+    return grid;
+}
+
 void BuildTakeoffToolbarLinkButtons(TFESTIMATE& window, QWidget* tabWZ) {
     if (!tabWZ) return;
     TFESTIMATE* w = &window;
-    QGridLayout* g = gridOf(tabWZ);
+    // Two rows whose columns belong together: the pipe material (配管材) over its price register, then the
+    // accessory groups 1..5 each over its own register; every caption shown whole.
+    QGridLayout* g = TakeoffToolbarLinkGrid(tabWZ);
+    auto place = [tabWZ, g](const char* name, const QString& caption, int tag, int row, int column) {
+        auto* b = new QPushButton(caption, tabWZ);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setProperty("Tag", tag);
+        b->setMinimumWidth(b->sizeHint().width());
+        g->addWidget(b, row, column);
+        return b;
+    };
     QAction* kanzai = kanzaiAction(window);
-    QObject::connect(addButton(g, "SpeedButton63", kanzai->text(), 0), &QPushButton::clicked, kanzai,
+    QObject::connect(place("SpeedButton63", kanzai->text(), 0, 0, 0), &QPushButton::clicked, kanzai,
                      &QAction::trigger);
-    // Accessory groups 1..5 (Haikan2Click), the pipe register (SpeedButton61Click, mirelon) and the accessory
-    // registers 0..4 (SpeedButton62Click, brisolt).
+    // Accessory groups 1..5 (Haikan2Click, crallow), the pipe register (SpeedButton61Click, mirelon) and the
+    // accessory registers 0..4 (SpeedButton62Click, brisolt).
     const char* accessories[] = {"SpeedButton73", "SpeedButton71", "SpeedButton70", "SpeedButton82", "SpeedButton69"};
-    const QString caption = S("付属品入力");
-    const QString captions[5] = {caption, caption, caption, caption, caption};
-    addAccessoryGroupButtons(w, g, accessories, captions);
-    QObject::connect(addButton(g, "SpeedButton76", S("管材単価登録"), 17), &QPushButton::clicked, w, [w] {
+    for (int i = 0; i < 5; ++i) {
+        const int tag = i + 1;
+        QObject::connect(place(accessories[i], S("付属品入力"), tag, 0, i + 1), &QPushButton::clicked, w, [w, tag] {
+            note(*w, RunPipingDialog(w, CurrentProgramLinkState(*w), tag), QStringLiteral("crallow"));
+        });
+    }
+    QObject::connect(place("SpeedButton76", S("管材単価登録"), 17, 1, 0), &QPushButton::clicked, w, [w] {
         note(*w, RunStandardPriceRegister(CurrentProgramLinkState(*w)), QStringLiteral("mirelon"));
     });
     const char* registers[] = {"SpeedButton81", "SpeedButton80", "SpeedButton79", "SpeedButton78", "SpeedButton77"};
     for (int i = 0; i < 5; ++i) {
         const int tag = i;
-        QObject::connect(addButton(g, registers[i], S("付属単価登録"), tag), &QPushButton::clicked, w, [w, tag] {
+        QObject::connect(place(registers[i], S("付属単価登録"), tag, 1, i + 1), &QPushButton::clicked, w, [w, tag] {
             note(*w, RunOutletPriceRegister(CurrentProgramLinkState(*w), tag), QStringLiteral("brisolt"));
         });
     }

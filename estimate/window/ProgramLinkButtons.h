@@ -5,6 +5,7 @@
 #include "estimate/window/ProgramLinks.h"
 
 class TFESTIMATE;
+class QGridLayout;
 class QWidget;
 
 // The window's state as the launchers need it.
@@ -16,3 +17,5 @@ void BuildProgramLinkButtons(TFESTIMATE& window, QWidget* tabSheetDact, QWidget*
 // The buttons of the piping take-off toolbar: 配管材 (SpeedButton63, action ActionKanzai), the accessory
 // groups 1..5, 管材単価登録 (mirelon) and the accessory registers 0..4 (brisolt). Nothing when `tabWZ` is null.
 void BuildTakeoffToolbarLinkButtons(TFESTIMATE& window, QWidget* tabWZ);
+// The grid of those buttons on TabWZ (layout "TabWZLinks"), made on first use in the toolbar's row of blocks.
+QGridLayout* TakeoffToolbarLinkGrid(QWidget* tabWZ);

@@ -6,6 +6,7 @@
 #include "estimate/takeoff/CostTable.h"
 #include "estimate/window/CostTablePage.h"
 #include "estimate/window/CommandReceiver.h"
+#include "estimate/window/ProgramLinkButtons.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/TakeoffPage.h"
 #include "estimate/window/WorkState.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QGridLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -91,6 +93,33 @@ void placeRibbon(TFESTIMATE& w, int page) {
     ribbon->show();
 }
 
+// A toolbar page's row of blocks, ending in a stretch so that the blocks keep to the left.
+QHBoxLayout* toolbarRow(QWidget* page) {
+    if (auto* row = qobject_cast<QHBoxLayout*>(page->layout())) return row;
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(8);
+    row->addStretch(1);
+    return row;
+}
+
+// A button showing its whole caption, added to `box` (before the stretch of a toolbar row).
+QPushButton* toolbarButton(QWidget* page, QBoxLayout* box, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, page);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumWidth(b->sizeHint().width());
+    const bool row = box == page->layout();
+    box->insertWidget(row ? box->count() - 1 : box->count(), b);
+    return b;
+}
+
+void addToolbarSeparator(QWidget* page, QHBoxLayout* row) {
+    auto* line = new QFrame(page);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    row->insertWidget(row->count() - 1, line);
+}
+
 QPushButton* toolButton(QWidget* page, const char* name, const QString& caption) {
     auto* grid = qobject_cast<QGridLayout*>(page->layout());
     if (!grid) {
@@ -99,7 +128,8 @@ QPushButton* toolButton(QWidget* page, const char* name, const QString& caption)
     }
     auto* b = new QPushButton(caption, page);
     b->setObjectName(QLatin1String(name));
-    const int n = grid->count();
+    int n = 0;
+    while (grid->itemAtPosition(n / 2, n % 2)) ++n;   // the first free cell of the two columns
     grid->addWidget(b, n / 2, n % 2);
     return b;
 }
@@ -230,24 +260,35 @@ void BuildTakeoffPages(TFESTIMATE& w) {
         wz->setObjectName(QStringLiteral("TabWZ"));
         ribbon->addTab(wz, S("配管工事"));
 
+        // The duct toolbar: the row commands, then the aggregation and the way back, in one row.
+        QHBoxLayout* ductRow = toolbarRow(duct);
         TakeoffPage* page = TakeoffPageOf(w);
         const struct { const char* button; const char* action; } rowButtons[] = {
             {"SpeedButton31", "ActionPickupCopy"}, {"SpeedButton32", "ActionPickupPaste"},
             {"SpeedButton33", "ActionPickupInsert"}, {"SpeedButton34", "ActionPickupDelete"}};
         for (const auto& b : rowButtons) {
             QAction* a = page->findChild<QAction*>(QLatin1String(b.action));
-            QObject::connect(toolButton(duct, b.button, a->text()), &QPushButton::clicked, a, &QAction::trigger);
+            QObject::connect(toolbarButton(duct, ductRow, b.button, a->text()), &QPushButton::clicked, a,
+                             &QAction::trigger);
         }
+        addToolbarSeparator(duct, ductRow);
         QAction* anzOpt = windowAction(w, "ActionDactAnzOpt", S("集計ｵﾌﾟｼｮﾝ"), [win] { ActionDactAnzOptExecute(*win); });
-        QObject::connect(toolButton(duct, "SpeedButton35", anzOpt->text()), &QPushButton::clicked, anzOpt,
+        QObject::connect(toolbarButton(duct, ductRow, "SpeedButton35", anzOpt->text()), &QPushButton::clicked, anzOpt,
                          &QAction::trigger);
-        QObject::connect(toolButton(duct, "GradBtn12", S("見積書作成")), &QPushButton::clicked, &w,
+        QObject::connect(toolbarButton(duct, ductRow, "GradBtn12", S("見積書作成")), &QPushButton::clicked, &w,
                          [win] { GradBtn12Click(*win); });
 
-        QObject::connect(toolButton(wz, "GradBtn6", S("見積書作成")), &QPushButton::clicked, &w,
+        // The piping toolbar: the way back and the aggregation stacked at the left, then the program links.
+        QHBoxLayout* wzRow = toolbarRow(wz);
+        auto* back = new QVBoxLayout;
+        back->setSpacing(4);
+        wzRow->insertLayout(0, back);
+        addToolbarSeparator(wz, wzRow);
+        QObject::connect(toolbarButton(wz, back, "GradBtn6", S("見積書作成")), &QPushButton::clicked, &w,
                          [win] { GradBtn6Click(*win); });
-        QObject::connect(toolButton(wz, "SpeedButton74", S("集計ｵﾌﾟｼｮﾝ")), &QPushButton::clicked, &w,
+        QObject::connect(toolbarButton(wz, back, "SpeedButton74", S("集計ｵﾌﾟｼｮﾝ")), &QPushButton::clicked, &w,
                          [win] { SpeedButton17Click(*win); });
+        TakeoffToolbarLinkGrid(wz);   // the program links go after these, whenever they are added
     }
 
     // The left pane's edition tabs.

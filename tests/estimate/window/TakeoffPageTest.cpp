@@ -259,6 +259,91 @@ TEST_F(TakeoffPageTest, TheBaseCostChangeLeavesDuctRecordsAlone) {
     EXPECT_EQ(page->work().undoLevel(), level);
 }
 
+// The buttons of a page, laid out as it is shown.
+std::vector<QPushButton*> buttonsOf(QWidget* page) {
+    std::vector<QPushButton*> out;
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->isVisibleTo(page)) out.push_back(b);
+    return out;
+}
+
+// Every caption shown whole inside the page, and no button over another.
+void expectReadable(QWidget* page) {
+    SCOPED_TRACE(page->objectName().toStdString());
+    const std::vector<QPushButton*> buttons = buttonsOf(page);
+    ASSERT_FALSE(buttons.empty());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = buttons[i];
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()));
+        EXPECT_GE(b->height(), b->fontMetrics().height());
+        EXPECT_TRUE(page->rect().contains(b->geometry())) << b->geometry().x() << "," << b->geometry().y();
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(b->geometry().intersects(buttons[j]->geometry())) << buttons[j]->objectName().toStdString();
+    }
+}
+
+TEST_F(TakeoffPageTest, TheTakeoffToolbarsShowEveryCaptionWholeInAWindowOfTheSmallestScreen) {
+    window->resize(1024, 700);
+    ActionPickupWzExecute(*window);
+    QCoreApplication::processEvents();
+    auto* wz = window->findChild<QWidget*>(QStringLiteral("TabWZ"));
+    ASSERT_NE(wz, nullptr);
+    ASSERT_TRUE(wz->isVisible());
+    expectReadable(wz);
+    EXPECT_EQ(buttonsOf(wz).size(), 14u);
+    auto at = [wz](const char* name) { return wz->findChild<QPushButton*>(QLatin1String(name))->geometry(); };
+    // 見積書作成 over 集計ｵﾌﾟｼｮﾝ at the left; then each input over its own register: 配管材 over 管材単価登録,
+    // accessory group i over its register i.
+    EXPECT_EQ(at("GradBtn6").x(), at("SpeedButton74").x());
+    EXPECT_LT(at("GradBtn6").y(), at("SpeedButton74").y());
+    EXPECT_LT(at("SpeedButton74").right(), at("SpeedButton63").left());
+    const std::pair<const char*, const char*> columns[] = {
+        {"SpeedButton63", "SpeedButton76"}, {"SpeedButton73", "SpeedButton81"}, {"SpeedButton71", "SpeedButton80"},
+        {"SpeedButton70", "SpeedButton79"}, {"SpeedButton82", "SpeedButton78"}, {"SpeedButton69", "SpeedButton77"}};
+    int left = -1;
+    for (const auto& [input, registration] : columns) {
+        SCOPED_TRACE(input);
+        EXPECT_EQ(at(input).x(), at(registration).x());
+        EXPECT_LT(at(input).bottom(), at(registration).top());
+        EXPECT_EQ(at(input).y(), at("SpeedButton63").y());
+        EXPECT_GT(at(input).x(), left);   // the groups in their order, left to right
+        left = at(input).x();
+    }
+
+    // The duct toolbar: one row.
+    GradBtn6Click(*window);
+    ActionPickupShowExecute(*window);
+    QCoreApplication::processEvents();
+    auto* duct = window->findChild<QWidget*>(QStringLiteral("TabSheetPickup"));
+    ASSERT_TRUE(duct->isVisible());
+    expectReadable(duct);
+    int x = -1;
+    for (const char* name : {"SpeedButton31", "SpeedButton32", "SpeedButton33", "SpeedButton34", "SpeedButton35",
+                             "GradBtn12"}) {
+        const QRect r = duct->findChild<QPushButton*>(QLatin1String(name))->geometry();
+        EXPECT_GT(r.x(), x) << name;
+        EXPECT_EQ(r.y(), duct->findChild<QPushButton*>(QStringLiteral("SpeedButton31"))->geometry().y()) << name;
+        x = r.x();
+    }
+}
+
+TEST_F(TakeoffPageTest, ThePipingPaneShowsEachOfItsButtonsApart) {
+    auto* pane = window->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+    auto* haikan = window->findChild<QWidget*>(QStringLiteral("TabSheetHaikan"));
+    ASSERT_TRUE(pane && haikan);
+    pane->setCurrentWidget(haikan);
+    QCoreApplication::processEvents();
+    for (const char* name : {"GradBtn5", "GradBtn7", "SpeedButton45", "SpeedButton46", "SpeedButton18",
+                             "SpeedButton19", "haikan1"})
+        EXPECT_NE(haikan->findChild<QPushButton*>(QLatin1String(name)), nullptr) << name;
+    for (QPushButton* a : buttonsOf(haikan))
+        for (QPushButton* b : buttonsOf(haikan))
+            if (a != b)
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " " << b->objectName().toStdString();
+}
+
 TEST_F(TakeoffPageTest, LeavingRunsTheDuctHandOffAndReloadsTheAggregatedSheet) {
     ActionPickupShowExecute(*window);
     ASSERT_EQ(send(ductLine(U("角ダクト"), 0)), CommandOutcome::Done);
