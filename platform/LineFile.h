@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace platform {
 
@@ -12,6 +13,29 @@ namespace platform {
 QStringList readLines(const QString& path, bool* exists = nullptr);
 // Splits decoded text into lines the same way (a final line end adds no empty line).
 QStringList splitLines(const QString& text);
+
+// The lines splitLines gives, one at a time and without copying them: views into `text`, which must outlive them.
+class LineReader {
+public:
+    explicit LineReader(QStringView text) : m_text(text) {}
+    bool atEnd() const { return m_start >= m_text.size(); }
+    // The next line (without its end); empty at the end of the text.
+    QStringView next() {
+        if (atEnd()) return {};
+        const qsizetype n = m_text.size();
+        const char16_t* p = m_text.utf16();
+        qsizetype i = m_start;
+        while (i < n && p[i] != u'\r' && p[i] != u'\n') ++i;
+        const QStringView line = m_text.sliced(m_start, i - m_start);
+        if (i < n && p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+        m_start = i + 1;
+        return line;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_start = 0;
+};
 
 // Writes the lines, each ended by CR LF, atomically. Returns false when the file could not be written;
 // `errorString` then says why.

@@ -6,13 +6,21 @@
 #include "platform/Cp932.h"
 #include "platform/LineFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QStringView>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -129,9 +137,34 @@ bool takeTrailingHonorific(QString& addressee, QString& honorific) {
     return false;
 }
 
+// The rows read into the estimate itself (Est2Reader::read without a sink of the caller's).
+class EstimateRows final : public Est2RowSink {
+public:
+    explicit EstimateRows(Est2Estimate& e) : m_e(e) {}
+    void startSheet(Est2Section section, int sheet) override {
+        switch (section) {
+        case Est2Section::Data: m_items = &m_e.sheets[sheet]; break;
+        case Est2Section::Pickup: m_pickups = &m_e.takeoffs[sheet]; break;
+        case Est2Section::Config: m_settings = &m_e.sortSettings[sheet]; break;
+        }
+    }
+    void item(TItemRecord&& row) override { m_items->append(std::move(row)); }
+    void pickup(TPickupRecord&& row) override { m_pickups->append(std::move(row)); }
+    void setting(QString&& line) override { m_settings->append(std::move(line)); }
+
+private:
+    Est2Estimate& m_e;
+    QList<TItemRecord>* m_items = nullptr;
+    QList<TPickupRecord>* m_pickups = nullptr;
+    QStringList* m_settings = nullptr;
+};
+
+// Reads the text line by line (views into it, never a copy of every line) and hands the rows to the sink.
 class Parser {
 public:
-    Parser(const QStringList& lines, const THeadRecord& base) : m_lines(lines) { m_e.head = base; }
+    Parser(QStringView text, const THeadRecord& base, Est2RowSink& sink) : m_lines(text), m_sink(sink) {
+        m_e.head = base;
+    }
 
     std::optional<Est2Estimate> run() {
         if (!readTitle() || !readItems() || !readData() || !readPickup() || !readConfig() || !readDaika())
@@ -143,18 +176,22 @@ public:
     int errorLine() const { return m_errorLine; }
 
 private:
-    bool atEnd() const { return m_pos >= m_lines.size(); }
+    bool atEnd() const { return m_lines.atEnd(); }
+    QStringView take() {
+        ++m_pos;
+        return m_lines.next();
+    }
     // Skips lines up to and including `tag`; false when the text ends first (the section is then empty).
     bool skipTo(QLatin1StringView tag) {
         while (!atEnd()) {
-            if (m_lines.at(m_pos++) == tag) return true;
+            if (take() == tag) return true;
         }
         return false;
     }
     // Next line of a section, or nothing at its closing tag (consumed) or at the end of the text.
     bool nextLine(QLatin1StringView closeTag, QStringView& line) {
         if (atEnd()) return false;
-        line = m_lines.at(m_pos++);
+        line = take();
         return line != closeTag;
     }
     bool fail(const QString& message) {
@@ -207,8 +244,9 @@ private:
     bool readConfig();
     bool readDaika();
 
-    const QStringList& m_lines;
-    qsizetype m_pos = 0;
+    platform::LineReader m_lines;
+    Est2RowSink& m_sink;
+    qsizetype m_pos = 0;  // lines taken
     Est2Estimate m_e;
     QString m_error;
     int m_errorLine = 0;
@@ -342,13 +380,14 @@ bool Parser::readItems() {
         if (!lineInRange()) return false;
         m_e.breakdown.append(std::move(r));
     }
+    m_sink.breakdownRead(int(m_e.breakdown.size()));
     return true;
 }
 
 bool Parser::readData() {
     skipTo(QLatin1StringView("<DATA>"));
-    QList<TItemRecord>* rows = &m_e.sheets[1];
     int current = 1;
+    m_sink.startSheet(Est2Section::Data, current);
     QStringView line;
     while (nextLine(QLatin1StringView("</DATA>"), line)) {
         Fields f(line);
@@ -360,13 +399,13 @@ bool Parser::readData() {
         }
         if (*s != current) {
             current = *s;
-            rows = &m_e.sheets[current];
+            m_sink.startSheet(Est2Section::Data, current);
         }
         TItemRecord r;
         r.SheetNo = current;
         readDetailRow(f, r);
         if (!lineInRange()) return false;
-        rows->append(std::move(r));
+        m_sink.item(std::move(r));
     }
     return true;
 }
@@ -398,8 +437,8 @@ void Parser::readDetailRow(Fields& f, TItemRecord& r) {
 
 bool Parser::readPickup() {
     skipTo(QLatin1StringView("<PICKUP>"));
-    QList<TPickupRecord>* rows = &m_e.takeoffs[1];
     int current = 1;
+    m_sink.startSheet(Est2Section::Pickup, current);
     QStringView line;
     while (nextLine(QLatin1StringView("</PICKUP>"), line)) {
         Fields f(line);
@@ -407,12 +446,12 @@ bool Parser::readPickup() {
         if (!strictInt(f.next(), s)) return false;
         if (s != current) {
             current = s;
-            rows = &m_e.takeoffs[current];
+            m_sink.startSheet(Est2Section::Pickup, current);
         }
         TPickupRecord r;
         r.SheetNo = s;
         if (!readPickupRow(f, r) || !lineInRange()) return false;
-        rows->append(std::move(r));
+        m_sink.pickup(std::move(r));
     }
     return true;
 }
@@ -450,8 +489,8 @@ bool Parser::readPickupRow(Fields& f, TPickupRecord& r) {
 
 bool Parser::readConfig() {
     skipTo(QLatin1StringView("<CONFIG>"));
-    QStringList* lines = &m_e.sortSettings[1];
     int current = 1;
+    m_sink.startSheet(Est2Section::Config, current);
     QStringView line;
     while (nextLine(QLatin1StringView("</CONFIG>"), line)) {
         Fields f(line);
@@ -459,9 +498,9 @@ bool Parser::readConfig() {
         if (!strictInt(f.next(), s)) return false;
         if (s != current) {
             current = s;
-            lines = &m_e.sortSettings[current];
+            m_sink.startSheet(Est2Section::Config, current);
         }
-        lines->append(f.rest().toString());
+        m_sink.setting(f.rest().toString());
     }
     return true;
 }
@@ -478,12 +517,13 @@ bool Parser::readDaika() {
 
 }  // namespace
 
-std::optional<Est2Estimate> Est2Reader::read(const QByteArray& bytes) {
+std::optional<Est2Estimate> Est2Reader::parse(QByteArray bytes, Est2RowSink& sink) {
     m_missing = false;
     m_error.clear();
     m_errorLine = 0;
-    const QStringList lines = platform::splitLines(platform::decodeCp932(bytes));
-    Parser parser(lines, m_baseHead);
+    const QString text = platform::decodeCp932(bytes);
+    bytes = QByteArray();  // only the text is read from here on; the bytes need not be held beside it
+    Parser parser(text, m_baseHead, sink);
     auto result = parser.run();
     if (!result) {
         m_error = parser.error();
@@ -491,6 +531,20 @@ std::optional<Est2Estimate> Est2Reader::read(const QByteArray& bytes) {
     }
     return result;
 }
+
+std::optional<Est2Estimate> Est2Reader::read(const QByteArray& bytes) {
+    Est2Estimate rows;
+    EstimateRows sink(rows);
+    auto result = parse(bytes, sink);
+    if (result) {
+        result->sheets = std::move(rows.sheets);
+        result->takeoffs = std::move(rows.takeoffs);
+        result->sortSettings = std::move(rows.sortSettings);
+    }
+    return result;
+}
+
+std::optional<Est2Estimate> Est2Reader::read(const QByteArray& bytes, Est2RowSink& sink) { return parse(bytes, sink); }
 
 std::optional<Est2Estimate> Est2Reader::read(QIODevice* device) {
     if (!device || !device->isReadable()) {
@@ -502,16 +556,25 @@ std::optional<Est2Estimate> Est2Reader::read(QIODevice* device) {
     return read(device->readAll());
 }
 
-std::optional<Est2Estimate> Est2Reader::read(const QString& path) {
+std::optional<Est2Estimate> Est2Reader::read(const QString& path) { return readFile(path, nullptr); }
+
+std::optional<Est2Estimate> Est2Reader::read(const QString& path, Est2RowSink& sink) { return readFile(path, &sink); }
+
+std::optional<Est2Estimate> Est2Reader::readFile(const QString& path, Est2RowSink* sink) {
     if (!QFileInfo::exists(path)) {
         m_error.clear();
         m_errorLine = 0;
         m_missing = true;
         Est2Estimate empty;
         empty.head = m_baseHead;
-        empty.sheets[1];
-        empty.takeoffs[1];
-        empty.sortSettings[1];
+        if (sink) {
+            for (const Est2Section s : {Est2Section::Data, Est2Section::Pickup, Est2Section::Config})
+                sink->startSheet(s, 1);
+        } else {
+            empty.sheets[1];
+            empty.takeoffs[1];
+            empty.sortSettings[1];
+        }
         return empty;
     }
     QFile file(path);
@@ -521,89 +584,194 @@ std::optional<Est2Estimate> Est2Reader::read(const QString& path) {
         m_errorLine = 0;
         return std::nullopt;
     }
-    auto result = read(&file);
+    std::optional<Est2Estimate> result;
+    if (sink) {
+        QByteArray bytes = file.readAll();
+        file.close();
+        result = parse(std::move(bytes), *sink);
+    } else {
+        result = read(&file);
+    }
     if (!result && m_errorLine == 0) m_error = QStringLiteral("%1: %2").arg(path, m_error);
     return result;
 }
 
 namespace {
 
-// Writes the work files of an estimate read in full. On a failed write every file written so far is removed
-// again, so the temp folder never holds part of this estimate beside nothing of the rest.
-class WorkFileWriter {
+// Writes the rows of an estimate as they are read into new files beside the work files, sheet by sheet, and puts
+// them in place (renamed over the work files, each replaced atomically) only once the whole text has read
+// cleanly. A broken text or a failed write removes every file written, so the temp folder never holds part of
+// this estimate beside nothing of the rest. Work files are caches of the estimate: written without a sync.
+class WorkFileStream final : public Est2RowSink {
 public:
-    // Work files are written as caches (atomically, not synced one by one), each straight from the rows read.
-    template <class Record>
-    bool records(const QString& path, const QList<Record>& rows) {
-        QByteArray bytes;
-        bytes.reserve(rows.size() * Record::RecordSize);
-        for (const Record& r : rows) bytes += RecordCodec::encode(r);
-        return done(path, workfiles_detail::writeBytes(path, bytes, &m_error));
+    WorkFileStream() = default;
+    WorkFileStream(const WorkFileStream&) = delete;
+    WorkFileStream& operator=(const WorkFileStream&) = delete;
+    ~WorkFileStream() override { discard(); }
+
+    void breakdownRead(int count) override { m_lastSheet = std::max(1, count); }
+    void startSheet(Est2Section section, int sheet) override {
+        flush();
+        m_current = nullptr;
+        // Only the sheets of the breakdown rows read (sheet 1 at least: an estimate without rows gets one) get
+        // work files. A file for any other number would lie unseen until a row added later took it over as its
+        // sheet, and a hostile file naming thousands of sheets must not fill the temp folder.
+        if (sheet < 1 || sheet > m_lastSheet) return;
+        m_section = section;
+        File& f = m_files[{int(section), sheet}];
+        if (f.target.isEmpty()) f.target = targetPath(section, sheet);
+        m_current = &f;
     }
-    bool lines(const QString& path, const QStringList& lines) {
-        QString text;
-        for (const QString& l : lines) {
-            text += l;
-            text += QLatin1String("\r\n");
+    void item(TItemRecord&& row) override {
+        if (!m_current) return;
+        m_bytes += RecordCodec::encode(row);
+        if (m_bytes.size() >= kChunk) flush();
+    }
+    void pickup(TPickupRecord&& row) override {
+        if (!m_current) return;
+        m_bytes += RecordCodec::encode(row);
+        if (m_bytes.size() >= kChunk) flush();
+    }
+    void setting(QString&& line) override {
+        if (!m_current) return;
+        m_text += line;
+        m_text += QLatin1String("\r\n");
+        if (m_text.size() >= kChunk) flush();
+    }
+
+    // Puts the files in place: HEAD.WRK first when `e` is given (the head and breakdown rows read), then every
+    // sheet's files. False when a write failed; nothing of this estimate is then left in the folder.
+    bool commit(const Est2Estimate* e, QString* error) {
+        flush();
+        m_current = nullptr;
+        bool ok = m_error.isEmpty();
+        QStringList placed;
+        if (ok && e) {
+            std::vector<TBreakdownRecord> list;
+            list.reserve(size_t(e->breakdown.size()) + 1);
+            list.push_back(TBreakdownRecord());  // element 0 holds no row and is not stored
+            list.insert(list.end(), e->breakdown.begin(), e->breakdown.end());
+            // The count is that of the breakdown lines read, whatever "[ItemMax]" said.
+            QString why;
+            ok = WriteHeadFile(HeadWorkPath(), e->head, list, &why);
+            if (ok) placed.append(HeadWorkPath());
+            else m_error = QStringLiteral("%1: %2").arg(HeadWorkPath(), why);
         }
-        return done(path, workfiles_detail::writeBytes(path, platform::encodeCp932(text), &m_error));
+        for (auto it = m_files.begin(); ok && it != m_files.end(); ++it) {
+            File& f = it->second;
+            if (::rename(f.temp.constData(), QFile::encodeName(f.target).constData()) != 0) {
+                m_error = QStringLiteral("%1: %2").arg(f.target, QString::fromLocal8Bit(std::strerror(errno)));
+                ok = false;
+                break;
+            }
+            f.temp.clear();
+            placed.append(f.target);
+        }
+        if (ok) {
+            m_files.clear();
+            return true;
+        }
+        for (const QString& path : std::as_const(placed)) QFile::remove(path);
+        discard();
+        if (error) *error = m_error;
+        return false;
     }
-    bool head(const THeadRecord& head, const QList<TBreakdownRecord>& rows) {
-        std::vector<TBreakdownRecord> list;
-        list.reserve(size_t(rows.size()) + 1);
-        list.push_back(TBreakdownRecord());  // element 0 holds no row and is not stored
-        list.insert(list.end(), rows.begin(), rows.end());
-        // The count is that of the breakdown lines read, whatever "[ItemMax]" said.
-        return done(HeadWorkPath(), WriteHeadFile(HeadWorkPath(), head, list, &m_error));
-    }
-    void rollBack() {
-        for (const QString& path : std::as_const(m_written)) QFile::remove(path);
-        m_written.clear();
-    }
-    QString error() const { return m_error; }
 
 private:
-    bool done(const QString& path, bool ok) {
-        if (ok) m_written.append(path);
-        else m_error = QStringLiteral("%1: %2").arg(path, m_error);
-        return ok;
-    }
-    QStringList m_written;
-    QString m_error;
-};
+    static constexpr qsizetype kChunk = 1 << 20;
 
-bool writeWorkFiles(const Est2Estimate& e, bool withHead, QString* error) {
-    WorkFileWriter w;
-    bool ok = !withHead || w.head(e.head, e.breakdown);
-    // Only the sheets of the breakdown rows read (sheet 1 at least: an estimate without rows gets one) get work
-    // files. A file for any other number would lie unseen until a row added later took it over as its sheet,
-    // and a hostile file naming thousands of sheets must not fill the temp folder.
-    const int lastSheet = std::max(1, int(e.breakdown.size()));
-    auto isSheet = [lastSheet](int s) { return s >= 1 && s <= lastSheet; };
-    for (auto it = e.sheets.begin(); ok && it != e.sheets.end(); ++it)
-        if (isSheet(it->first)) ok = w.records(ItemWorkPath(it->first), it->second);
-    for (auto it = e.takeoffs.begin(); ok && it != e.takeoffs.end(); ++it)
-        if (isSheet(it->first)) ok = w.records(PickupWorkPath(it->first), it->second);
-    for (auto it = e.sortSettings.begin(); ok && it != e.sortSettings.end(); ++it)
-        if (isSheet(it->first)) ok = w.lines(DataSortWorkPath(it->first), it->second);
-    if (ok) return true;
-    w.rollBack();
-    if (error) *error = w.error();
-    return false;
-}
+    struct File {
+        QString target;   // the work file
+        QByteArray temp;  // the file being written beside it (encoded name); empty before the first write
+    };
+
+    static QString targetPath(Est2Section section, int sheet) {
+        switch (section) {
+        case Est2Section::Data: return ItemWorkPath(sheet);
+        case Est2Section::Pickup: return PickupWorkPath(sheet);
+        case Est2Section::Config: break;
+        }
+        return DataSortWorkPath(sheet);
+    }
+
+    // Appends what is pending to the current sheet's file, creating it (empty when no row is pending) at the
+    // sheet's first start.
+    void flush() {
+        if (!m_current || !m_error.isEmpty()) {
+            m_bytes.clear();
+            m_text.clear();
+            return;
+        }
+        if (m_section == Est2Section::Config && !m_text.isEmpty()) {
+            m_bytes = platform::encodeCp932(m_text);
+            m_text.clear();
+        }
+        if (!m_current->temp.isEmpty() && m_bytes.isEmpty()) return;
+        int fd = -1;
+        if (m_current->temp.isEmpty()) {
+            static std::atomic<quint64> counter{0};
+            if (!m_folderMade) m_folderMade = QDir().mkpath(WorkTempFolder());
+            const QByteArray temp = QFile::encodeName(m_current->target) + ".tmp-" +
+                                    QByteArray::number(qint64(::getpid())) + '-' +
+                                    QByteArray::number(counter.fetch_add(1));
+            fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) m_current->temp = temp;
+        } else {
+            fd = ::open(m_current->temp.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        }
+        if (fd < 0) return failed(errno);
+        const char* p = m_bytes.constData();
+        qsizetype left = m_bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, size_t(left));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                const int err = errno;
+                ::close(fd);
+                return failed(err);
+            }
+            p += n;
+            left -= n;
+        }
+        if (::close(fd) != 0) return failed(errno);
+        m_bytes.clear();
+    }
+    void failed(int err) {
+        m_error = QStringLiteral("%1: %2").arg(m_current->target, QString::fromLocal8Bit(std::strerror(err)));
+        m_bytes.clear();
+        m_text.clear();
+    }
+    // Removes every file written and not yet put in place.
+    void discard() {
+        for (auto& [key, f] : m_files)
+            if (!f.temp.isEmpty()) ::unlink(f.temp.constData());
+        m_files.clear();
+        m_current = nullptr;
+    }
+
+    int m_lastSheet = 1;
+    Est2Section m_section = Est2Section::Data;
+    std::map<std::pair<int, int>, File> m_files;  // by section and sheet
+    File* m_current = nullptr;
+    QByteArray m_bytes;
+    QString m_text;
+    QString m_error;
+    bool m_folderMade = false;
+};
 
 }  // namespace
 
 bool ImportEst2(EstimateDataSet& dataSet, const QString& path, QString* error) {
     Est2Reader reader;
     reader.setBaseHead(dataSet.Head);
-    const std::optional<Est2Estimate> e = reader.read(path);
+    WorkFileStream rows;
+    const std::optional<Est2Estimate> e = reader.read(path, rows);
     if (!e) {
         if (error) *error = reader.errorString();
         return false;
     }
-    if (reader.isFileMissing()) return writeWorkFiles(*e, false, error);
-    if (!writeWorkFiles(*e, true, error)) return false;
+    if (reader.isFileMissing()) return rows.commit(nullptr, error);
+    if (!rows.commit(&*e, error)) return false;
     dataSet.Head = e->head;
     // The list is kept sorted and free of duplicates.
     QStringList costTable = e->costTable;

@@ -18,6 +18,25 @@
 class QIODevice;
 class EstimateDataSet;
 
+// The sections whose rows grow with the estimate.
+enum class Est2Section { Data, Pickup, Config };
+
+// Takes the rows of the detail, take-off and settings sections as they are read, instead of the estimate read
+// (which then holds none of them), so that a large file need not be held whole as records: ImportEst2 writes
+// them out sheet by sheet, the opening check only reads. The calls come in the order of the text.
+class Est2RowSink {
+public:
+    virtual ~Est2RowSink() = default;
+    // The breakdown section is read: `count` rows. The detail rows follow.
+    virtual void breakdownRead(int count) { (void)count; }
+    // The rows that follow belong to sheet `sheet` of `section`. Each section starts with sheet 1, rows or none;
+    // a sheet named again after another one continues its list.
+    virtual void startSheet(Est2Section section, int sheet) = 0;
+    virtual void item(TItemRecord&& row) = 0;
+    virtual void pickup(TPickupRecord&& row) = 0;
+    virtual void setting(QString&& line) = 0;
+};
+
 class Est2Reader {
 public:
     // Title keys missing from the text keep this head's values (the caller passes its current head, so an
@@ -29,6 +48,10 @@ public:
     // A missing file is not an error: it gives the empty estimate (base head unchanged, empty sheet 1) and
     // isFileMissing() is true. An unreadable or broken file gives nullopt and an error.
     std::optional<Est2Estimate> read(const QString& path);
+    // The same reads with the rows of the detail, take-off and settings sections handed to `sink` as they are
+    // read; the estimate returned holds none of them. The sink may have had rows of a text that then fails.
+    std::optional<Est2Estimate> read(const QByteArray& bytes, Est2RowSink& sink);
+    std::optional<Est2Estimate> read(const QString& path, Est2RowSink& sink);
 
     bool isFileMissing() const { return m_missing; }
     // Why the last read failed, in the user's language, with the line number ("12 行目: ..."); empty after success.
@@ -37,6 +60,9 @@ public:
     int errorLine() const { return m_errorLine; }
 
 private:
+    std::optional<Est2Estimate> parse(QByteArray bytes, Est2RowSink& sink);
+    std::optional<Est2Estimate> readFile(const QString& path, Est2RowSink* sink);
+
     THeadRecord m_baseHead;
     bool m_missing = false;
     QString m_error;
@@ -45,8 +71,10 @@ private:
 
 // Reads the est2 file at `path` into the work files under temp/ (HEAD.WRK, WITEM<n>.WRK, WITEM<n>.PUP,
 // DATASORT<n>.WRK) and into the data set's head and cost-table list (and tax option when the file has one).
-// The whole file is read first; only when it reads cleanly are the work files written, so a broken file leaves
-// the work files and the data set exactly as they were (after the caller's DeleteWorkFiles: an empty estimate).
+// The whole file is read first; only when it reads cleanly are the work files put in place, so a broken file
+// leaves the work files and the data set exactly as they were (after the caller's DeleteWorkFiles: an empty
+// estimate). The rows go to files beside the work files as they are read (renamed over them at the end, removed
+// when the file turns out broken), so memory stays a few times the file's size whatever the number of rows.
 // HEAD.WRK's row count is the number of breakdown lines read; only sheets 1 to that count (1 at least) get
 // work files, rows naming any other sheet are passed over. A missing file writes only the empty WITEM1.WRK,
 // WITEM1.PUP and DATASORT1.WRK and keeps the head. False on a conversion error or a failed write; `error` says why.

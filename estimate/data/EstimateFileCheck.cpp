@@ -14,8 +14,16 @@ EstimateFileCheck refused(EstimateFileCheck::Problem problem, const QString& pat
     return {problem, QStringLiteral("%1\r\n%2\r\n見積データは読み込まれていません。").arg(path, why)};
 }
 
+// The rows are only read, never kept: the check of a large file holds its text and no records.
+class RowsReadOnly final : public Est2RowSink {
+public:
+    void startSheet(Est2Section, int) override {}
+    void item(TItemRecord&&) override {}
+    void pickup(TPickupRecord&&) override {}
+    void setting(QString&&) override {}
+};
+
 EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
-    const QStringList lines = platform::splitLines(platform::decodeCp932(bytes));
     static const QLatin1StringView kSectionTags[] = {
         QLatin1StringView("<TITLE>"),  QLatin1StringView("</TITLE>"), QLatin1StringView("<ITEM>"),
         QLatin1StringView("<DATA>"),   QLatin1StringView("<PICKUP>"), QLatin1StringView("<CONFIG>"),
@@ -23,10 +31,17 @@ EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
     };
     bool anySection = false;
     bool closed = false;
-    for (const QString& line : lines) {
-        if (line == QLatin1StringView("</EOF>")) closed = true;
-        for (const QLatin1StringView tag : kSectionTags)
-            if (line == tag) anySection = true;
+    {
+        const QString text = platform::decodeCp932(bytes);
+        platform::LineReader lines(text);
+        while (!lines.atEnd()) {
+            const QStringView line = lines.next();
+            // Every tag starts with "<": most lines are passed over at their first character.
+            if (line.isEmpty() || line.front() != QLatin1Char('<')) continue;
+            if (line == QLatin1StringView("</EOF>")) closed = true;
+            for (const QLatin1StringView tag : kSectionTags)
+                if (line == tag) anySection = true;
+        }
     }
     if (!anySection)
         return refused(EstimateFileCheck::Problem::NotAnEstimate, path,
@@ -35,7 +50,8 @@ EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
         return refused(EstimateFileCheck::Problem::CutOff, path,
                        QStringLiteral("ファイルが途中で切れています (終わりの </EOF> がありません)。"));
     Est2Reader reader;
-    if (!reader.read(bytes)) return {EstimateFileCheck::Problem::BadContent, reader.errorString()};
+    RowsReadOnly rows;
+    if (!reader.read(bytes, rows)) return {EstimateFileCheck::Problem::BadContent, reader.errorString()};
     return {};
 }
 
