@@ -201,6 +201,33 @@ bool ReportSendResult(QObject* owner, const SendOutcome& outcome) {
 
 void ShowEntryMessage(QObject* owner, const QString& text) { ShowConfirm(owner, QStringLiteral("確認"), text); }
 
+// ---- Sending a main line and its accessories ---------------------------------------------------------------
+
+LineStatus RefuseLine(LineSeriesOutcome& outcome, const QString& why) {
+    outcome.messages.append(why);
+    return LineStatus::Refused;
+}
+
+LineStatus SendSeriesLine(const QString& line, LineSeriesOutcome& outcome) {
+    const QString failure = SendFailureText(SendTransferLine(line));
+    if (!failure.isEmpty()) {
+        outcome.messages.append(failure);
+        return LineStatus::NotDelivered;
+    }
+    ++outcome.linesSent;
+    return LineStatus::Sent;
+}
+
+void SendLineSeries(const QList<qint64>& accessoryIds,
+                    const std::function<LineStatus(std::optional<qint64> accessoryId)>& sendOne,
+                    LineSeriesOutcome& outcome) {
+    if (sendOne(std::nullopt) != LineStatus::Sent) return;
+    for (const qint64 id : accessoryIds) {
+        if (sendOne(id) == LineStatus::NotDelivered) return;
+    }
+    outcome.clearEntries = true;
+}
+
 // ---- Registration tools ------------------------------------------------------------------------------------
 
 QString RegisterArgument(const QStringList& panels) {

@@ -143,6 +143,29 @@ bool ReportSendResult(QObject* owner, const SendOutcome& outcome);
 // The confirmation box of the dialogs ("確認" over the text, OK).
 void ShowEntryMessage(QObject* owner, const QString& text);
 
+// ---- Sending a main line and its accessories ---------------------------------------------------------------
+// What a send of a main line and the lines of its checked accessories did: the lines sent, the messages to show
+// in order, and whether the entries are cleared.
+struct LineSeriesOutcome {
+    int linesSent = 0;
+    QStringList messages;
+    bool clearEntries = false;
+};
+
+// What became of one line of a series: sent; refused before sending (no price, no size); sent and not taken.
+enum class LineStatus { Sent, Refused, NotDelivered };
+
+// A line refused before it was sent: `why` joins the messages.
+LineStatus RefuseLine(LineSeriesOutcome& outcome, const QString& why);
+// Sends `line`. A line the main window did not take is as good as undelivered: why joins the messages.
+LineStatus SendSeriesLine(const QString& line, LineSeriesOutcome& outcome);
+// The main line (`sendOne` with no accessory), then the line of each accessory in order. A main line refused or
+// not delivered sends none of its accessories, and the entries stay for another try; a refused accessory is
+// passed over, one not delivered stops the rest. The entries are cleared once the series ran to its end.
+void SendLineSeries(const QList<qint64>& accessoryIds,
+                    const std::function<LineStatus(std::optional<qint64> accessoryId)>& sendOne,
+                    LineSeriesOutcome& outcome);
+
 // ---- Registration tools ------------------------------------------------------------------------------------
 // The register argument: panels 0, 2, 3, "0", panel 1, each followed by ";".
 QString RegisterArgument(const QStringList& panels);

@@ -192,27 +192,13 @@ QWidget* Tfgantrel::buildSizePane() {
 QWidget* Tfgantrel::buildKeypadPane() {
     auto* pane = new QWidget;
     auto* v = new QVBoxLayout(pane);
-    MANYIN = entry::EntryFigurePanel(pane);
-    v->addWidget(MANYIN);
+    m_keys.addTo(pane, v, [this](const QString& c) { GradBtn31Click(c); }, [this] { GradBtn34Click(); });
 
-    QGridLayout* keys = entry::EntryDigitKeys(pane, [this](const QString& c) { GradBtn31Click(c); });
-    TGradBtn* bs = entry::EntryButton(QStringLiteral("GradBtn34"), QStringLiteral("BS"), pane);
-    connect(bs, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn34Click);
-    keys->addWidget(bs, 3, 2);
-    v->addLayout(keys);
-
-    auto* q = new QGridLayout;
-    TGradBtn* net = entry::EntryButton(QStringLiteral("GradBtn43"), QStringLiteral("仕切"), pane);
-    connect(net, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn43Click);
-    nmanyin = entry::EntryNumberEdit(QStringLiteral("nmanyin"), pane);
-    TGradBtn* sub = entry::EntryButton(QStringLiteral("GradBtn44"), QStringLiteral("提出"), pane);
-    connect(sub, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn44Click);
-    gmanyin = entry::EntryNumberEdit(QStringLiteral("gmanyin"), pane);
-    q->addWidget(net, 0, 0);
-    q->addWidget(nmanyin, 0, 1);
-    q->addWidget(sub, 1, 0);
-    q->addWidget(gmanyin, 1, 1);
-    v->addLayout(q);
+    const entry::QuantityRows rows = entry::EntryQuantityRows(
+        pane, QStringLiteral("仕切"), [this] { GradBtn43Click(); }, [this] { GradBtn44Click(); });
+    nmanyin = rows.net;
+    gmanyin = rows.submitted;
+    v->addLayout(rows.layout);
 
     TGradBtn* both = entry::EntryButton(QStringLiteral("GradBtn45"), QStringLiteral("仕切=提出"), pane);
     connect(both, &QAbstractButton::clicked, this, &Tfgantrel::GradBtn45Click);
@@ -306,44 +292,15 @@ void Tfgantrel::Size_bt_1Click(TGradBtn* button) {
 
 // ---- quantity keypad ---------------------------------------------------------------------------------------
 
-void Tfgantrel::GradBtn31Click(const QString& caption) {
-    m_keypad.press(caption);
-    MANYIN->setText(m_keypad.figure());
-}
-
-void Tfgantrel::GradBtn34Click() {
-    m_keypad.clearFigure();
-    MANYIN->clear();
-}
-
-bool Tfgantrel::figureInto(TNumberEdit* net, TNumberEdit* submitted) {
-    const QString figure = m_keypad.figure();
-    entry::QuantityKeypad::Result r;
-    if (net && submitted) r = m_keypad.toBoth();
-    else if (net) r = m_keypad.toNet();
-    else r = m_keypad.toSubmitted();
-    if (r == entry::QuantityKeypad::Result::EmptyFigure) {
-        platform::beep();
-        return false;
-    }
-    if (r == entry::QuantityKeypad::Result::NotANumber) {
-        platform::prompt().errorBox(entry::ConversionErrorText(figure));
-        return false;
-    }
-    if (net) entry::SetEntryEditValue(net, m_keypad.netQuantity());
-    if (submitted) entry::SetEntryEditValue(submitted, m_keypad.submittedQuantity());
-    MANYIN->setText(m_keypad.figure());
-    return true;
-}
-
-void Tfgantrel::GradBtn43Click() { figureInto(nmanyin, nullptr); }
-void Tfgantrel::GradBtn44Click() { figureInto(nullptr, gmanyin); }
+void Tfgantrel::GradBtn31Click(const QString& caption) { m_keys.press(caption); }
+void Tfgantrel::GradBtn34Click() { m_keys.clearFigure(); }
+void Tfgantrel::GradBtn43Click() { m_keys.moveFigure(nmanyin, nullptr, platform::beep); }
+void Tfgantrel::GradBtn44Click() { m_keys.moveFigure(nullptr, gmanyin, platform::beep); }
 
 void Tfgantrel::GradBtn45Click() {
-    if (!figureInto(nmanyin, gmanyin)) return;
+    if (!m_keys.moveFigure(nmanyin, gmanyin, platform::beep)) return;
     SendOutletLine();
-    m_keypad.clearFigure();
-    MANYIN->clear();
+    m_keys.clearFigure();
 }
 
 // ---- sending -----------------------------------------------------------------------------------------------
@@ -380,8 +337,7 @@ void Tfgantrel::SendOutletLine() {
 }
 
 void Tfgantrel::clearQuantities() {
-    m_keypad.clearAll();
-    MANYIN->clear();
+    m_keys.clearAll();
     entry::SetEntryEditValue(nmanyin, Money());
     entry::SetEntryEditValue(gmanyin, Money());
 }

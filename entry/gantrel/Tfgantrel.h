@@ -4,6 +4,7 @@
 
 #include "entry/EntryFrame.h"
 #include "entry/gantrel/GantrelLogic.h"
+#include "entry/ui/EntryWidgets.h"
 
 #include <QMainWindow>
 
@@ -62,12 +63,9 @@ private:
     void setSizeTarget(int target);
     void refreshPanels();
     void clearQuantities();
-    // Moves the figure into the given quantity edits; false (after a beep or the conversion error) when
-    // there was none to move.
-    bool figureInto(TNumberEdit* net, TNumberEdit* submitted);
 
     entry::GantrelLogic m_logic;
-    entry::QuantityKeypad m_keypad;
+    entry::QuantityKeys m_keys;
     std::vector<entry::GantrelItem> m_items;       // the items of the shown tab, in list order
     std::optional<entry::GantrelItem> m_clicked;   // the last clicked item whose row was found
     bool m_shown = false;
@@ -87,7 +85,6 @@ private:
     QButtonGroup* RadioGroup1 = nullptr;
     QGroupBox* CheckGroupBox1 = nullptr;
     QComboBox* x_opt3 = nullptr;
-    QLabel* MANYIN = nullptr;
     TNumberEdit* nmanyin = nullptr;
     TNumberEdit* gmanyin = nullptr;
     QList<QLabel*> m_panels;

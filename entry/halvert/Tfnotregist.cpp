@@ -208,13 +208,7 @@ QWidget* Tfnotregist::buildEntryPane() {
 QWidget* Tfnotregist::buildKeypadPane() {
     auto* pane = new QWidget;
     auto* v = new QVBoxLayout(pane);
-    MANYIN = entry::EntryFigurePanel(pane);
-    v->addWidget(MANYIN);
-    QGridLayout* keys = entry::EntryDigitKeys(pane, [this](const QString& c) { GradBtn39Click(c); });
-    TGradBtn* bs = entry::EntryButton(QStringLiteral("GradBtn34"), QStringLiteral("BS"), pane);
-    connect(bs, &QAbstractButton::clicked, this, &Tfnotregist::GradBtn34Click);
-    keys->addWidget(bs, 3, 2);
-    v->addLayout(keys);
+    m_keys.addTo(pane, v, [this](const QString& c) { GradBtn39Click(c); }, [this] { GradBtn34Click(); });
 
     auto* q = new QGridLayout;
     TGradBtn* netKey = entry::EntryButton(QStringLiteral("GradBtn43"), QStringLiteral("仕切"), pane);
@@ -379,38 +373,13 @@ void Tfnotregist::ActionDataDeleteExecute() {
 
 // ---- quantity keypad -----------------------------------------------------------------------------------------
 
-void Tfnotregist::GradBtn39Click(const QString& caption) {
-    m_keypad.press(caption);
-    MANYIN->setText(m_keypad.figure());
-}
-
-void Tfnotregist::GradBtn34Click() {
-    m_keypad.clearFigure();
-    MANYIN->clear();
-}
-
-bool Tfnotregist::figureInto(TNumberEdit* netEdit, TNumberEdit* submittedEdit) {
-    const QString figure = m_keypad.figure();
-    const entry::QuantityKeypad::Result r = m_keypad.toBoth();
-    if (r == entry::QuantityKeypad::Result::EmptyFigure) {
-        platform::beep();
-        return false;
-    }
-    if (r == entry::QuantityKeypad::Result::NotANumber) {
-        platform::prompt().errorBox(entry::ConversionErrorText(figure));
-        return false;
-    }
-    if (netEdit) entry::SetEntryEditValue(netEdit, m_keypad.netQuantity());
-    if (submittedEdit) entry::SetEntryEditValue(submittedEdit, m_keypad.submittedQuantity());
-    MANYIN->setText(m_keypad.figure());
-    return true;
-}
-
-void Tfnotregist::GradBtn43Click() { figureInto(nmanyin, nullptr); }
-void Tfnotregist::GradBtn44Click() { figureInto(nullptr, gmanyin); }
+void Tfnotregist::GradBtn39Click(const QString& caption) { m_keys.press(caption); }
+void Tfnotregist::GradBtn34Click() { m_keys.clearFigure(); }
+void Tfnotregist::GradBtn43Click() { m_keys.moveFigure(nmanyin, nullptr, platform::beep); }
+void Tfnotregist::GradBtn44Click() { m_keys.moveFigure(nullptr, gmanyin, platform::beep); }
 
 void Tfnotregist::GradBtn45Click() {
-    if (!figureInto(nmanyin, gmanyin)) return;
+    if (!m_keys.moveFigure(nmanyin, gmanyin, platform::beep)) return;
     execButtonClick();
     GradBtn34Click();
 }

@@ -4,6 +4,7 @@
 
 #include "entry/EntryFrame.h"
 #include "entry/halvert/HalvertLogic.h"
+#include "entry/ui/EntryWidgets.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -74,13 +75,12 @@ private:
     void RememberComboTexts();
     entry::HalvertPart partFromEdits() const;
     std::optional<qint64> selectedId() const;
-    bool figureInto(TNumberEdit* net, TNumberEdit* submitted);
     void clearAfterSend();
     static QStringList comboEntries(const QComboBox* box);
     static void setComboEntries(QComboBox* box, const QStringList& entries, const QString& current);
 
     entry::HalvertLogic m_logic;
-    entry::QuantityKeypad m_keypad;
+    entry::QuantityKeys m_keys;
     bool m_shown = false;
 
     TMultiRowTabs* TabControl1 = nullptr;
@@ -101,6 +101,5 @@ private:
     TGradBtn* execButton = nullptr;
     QGroupBox* CheckGroupBox1 = nullptr;
     QComboBox* x_opt3 = nullptr;
-    QLabel* MANYIN = nullptr;
     QList<QLabel*> m_panels;
 };

@@ -167,16 +167,10 @@ QString QuaddleLogic::buildLine(QuaddleEntries& e, const DactRow& row, bool acce
     return line.text();
 }
 
-QuaddleLogic::LineStatus QuaddleLogic::sendRectLine(QuaddleEntries& e, std::optional<qint64> accessoryId,
-                                                    const SizeChooser& chooseSize, QuaddleSendOutcome& outcome) {
-    if (!e.grp) {
-        outcome.messages.append(PickMaterialText());
-        return LineStatus::Refused;
-    }
-    if (e.netCount.isZero() && e.submittedCount.isZero()) {
-        outcome.messages.append(QuantityMissingText());
-        return LineStatus::Refused;
-    }
+LineStatus QuaddleLogic::sendRectLine(QuaddleEntries& e, std::optional<qint64> accessoryId,
+                                      const SizeChooser& chooseSize, QuaddleSendOutcome& outcome) {
+    if (!e.grp) return RefuseLine(outcome, PickMaterialText());
+    if (e.netCount.isZero() && e.submittedCount.isZero()) return RefuseLine(outcome, QuantityMissingText());
     if (e.h > e.w) {
         const Money formerLong = e.w;
         e.w = e.h.truncated();
@@ -185,10 +179,7 @@ QuaddleLogic::LineStatus QuaddleLogic::sendRectLine(QuaddleEntries& e, std::opti
     const qint64 w = e.w.truncToInt();
     const qint64 h = e.h.truncToInt();
     // A size of 0 or less would be priced at the heaviest gauge; it is a missing entry, not a size.
-    if (w <= 0 || h <= 0) {
-        outcome.messages.append(SizeMissingText());
-        return LineStatus::Refused;
-    }
+    if (w <= 0 || h <= 0) return RefuseLine(outcome, SizeMissingText());
 
     const int grp = *e.grp;
     std::optional<DactRow> row;
@@ -206,30 +197,16 @@ QuaddleLogic::LineStatus QuaddleLogic::sendRectLine(QuaddleEntries& e, std::opti
             }
         }
     }
-    if (!row) {
-        outcome.messages.append(NoPriceText());
-        return LineStatus::Refused;
-    }
-
-    const QString line = buildLine(e, *row, accessoryId.has_value());
-    // A line the main window did not take is as good as undelivered: the entries stay for another try.
-    const QString failure = SendFailureText(SendTransferLine(line));
-    if (!failure.isEmpty()) {
-        outcome.messages.append(failure);
-        return LineStatus::NotDelivered;
-    }
-    ++outcome.linesSent;
-    return LineStatus::Sent;
+    if (!row) return RefuseLine(outcome, NoPriceText());
+    return SendSeriesLine(buildLine(e, *row, accessoryId.has_value()), outcome);
 }
 
 QuaddleSendOutcome QuaddleLogic::sendAllLines(QuaddleEntries& e, const SizeChooser& chooseSize) {
     QuaddleSendOutcome outcome;
-    // A refused or undelivered main line sends none of its accessories, and the entries stay for another try.
-    if (sendRectLine(e, std::nullopt, chooseSize, outcome) != LineStatus::Sent) return outcome;
-    for (const qint64 id : e.accessoryIds) {
-        if (sendRectLine(e, id, chooseSize, outcome) == LineStatus::NotDelivered) return outcome;
-    }
-    outcome.clearEntries = true;
+    SendLineSeries(
+        e.accessoryIds,
+        [&](std::optional<qint64> accessoryId) { return sendRectLine(e, accessoryId, chooseSize, outcome); },
+        outcome);
     return outcome;
 }
 

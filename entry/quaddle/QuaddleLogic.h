@@ -46,11 +46,7 @@ struct QuaddleEntries {
 };
 
 // What a send did: the lines sent, the messages to show in order, and whether the entries are cleared.
-struct QuaddleSendOutcome {
-    int linesSent = 0;
-    QStringList messages;
-    bool clearEntries = false;
-};
+using QuaddleSendOutcome = LineSeriesOutcome;
 
 // The group list, tab captions and group maintenance come from DuctPriceGroups.
 class QuaddleLogic : public DuctPriceGroups {
@@ -96,7 +92,6 @@ public:
     static QString SizeMissingText();
 
 private:
-    enum class LineStatus { Sent, Refused, NotDelivered };
     LineStatus sendRectLine(QuaddleEntries& entries, std::optional<qint64> accessoryId,
                             const SizeChooser& chooseSize, QuaddleSendOutcome& outcome);
 

@@ -275,27 +275,13 @@ QWidget* Ttquaddle::buildOptionPane() {
 QWidget* Ttquaddle::buildKeypadPane() {
     auto* pane = new QWidget;
     auto* v = new QVBoxLayout(pane);
-    MANYIN = entry::EntryFigurePanel(pane);
-    v->addWidget(MANYIN);
+    m_keys.addTo(pane, v, [this](const QString& c) { GradBtn31Click(c); }, [this] { GradBtn34Click(); });
 
-    QGridLayout* keys = entry::EntryDigitKeys(pane, [this](const QString& c) { GradBtn31Click(c); });
-    TGradBtn* bs = entry::EntryButton(QStringLiteral("GradBtn34"), QStringLiteral("BS"), pane);
-    connect(bs, &QAbstractButton::clicked, this, &Ttquaddle::GradBtn34Click);
-    keys->addWidget(bs, 3, 2);
-    v->addLayout(keys);
-
-    auto* q = new QGridLayout;
-    TGradBtn* net = entry::EntryButton(QStringLiteral("GradBtn43"), QStringLiteral("原数量"), pane);
-    connect(net, &QAbstractButton::clicked, this, &Ttquaddle::GradBtn43Click);
-    nmanyin = entry::EntryNumberEdit(QStringLiteral("nmanyin"), pane);
-    TGradBtn* sub = entry::EntryButton(QStringLiteral("GradBtn44"), QStringLiteral("提出"), pane);
-    connect(sub, &QAbstractButton::clicked, this, &Ttquaddle::GradBtn44Click);
-    gmanyin = entry::EntryNumberEdit(QStringLiteral("gmanyin"), pane);
-    q->addWidget(net, 0, 0);
-    q->addWidget(nmanyin, 0, 1);
-    q->addWidget(sub, 1, 0);
-    q->addWidget(gmanyin, 1, 1);
-    v->addLayout(q);
+    const entry::QuantityRows rows = entry::EntryQuantityRows(
+        pane, QStringLiteral("原数量"), [this] { GradBtn43Click(); }, [this] { GradBtn44Click(); });
+    nmanyin = rows.net;
+    gmanyin = rows.submitted;
+    v->addLayout(rows.layout);
     connect(nmanyin, &QLineEdit::returnPressed, gmanyin, [this] { gmanyin->setFocus(); });
     connect(gmanyin, &QLineEdit::returnPressed, this, &Ttquaddle::SendAllLines);
 
@@ -499,34 +485,17 @@ void Ttquaddle::Size_bt_1Click(TGradBtn* button) {
 
 // ---- quantity keypad ---------------------------------------------------------------------------------------
 
-void Ttquaddle::GradBtn31Click(const QString& caption) {
-    m_keypad.press(caption);
-    MANYIN->setText(m_keypad.figure());
-}
+void Ttquaddle::GradBtn31Click(const QString& caption) { m_keys.press(caption); }
 
 void Ttquaddle::GradBtn34Click() {
-    m_keypad.clearAll();
-    MANYIN->clear();
+    m_keys.clearAll();
     setEditValue(nmanyin, Money());
     setEditValue(gmanyin, Money());
 }
 
-// Moves the figure into the given quantity edits; false (after the message) when there was none to move.
 bool Ttquaddle::figureInto(TNumberEdit* net, TNumberEdit* submitted) {
-    const QString figure = m_keypad.figure();
-    const entry::QuantityKeypad::Result r = m_keypad.toBoth();
-    if (r == entry::QuantityKeypad::Result::EmptyFigure) {
-        entry::ShowEntryMessage(this, entry::QuantityMissingText());
-        return false;
-    }
-    if (r == entry::QuantityKeypad::Result::NotANumber) {
-        platform::prompt().errorBox(entry::ConversionErrorText(figure));
-        return false;
-    }
-    if (net) setEditValue(net, m_keypad.netQuantity());
-    if (submitted) setEditValue(submitted, m_keypad.submittedQuantity());
-    MANYIN->setText(m_keypad.figure());
-    return true;
+    return m_keys.moveFigure(net, submitted,
+                             [this] { entry::ShowEntryMessage(this, entry::QuantityMissingText()); });
 }
 
 void Ttquaddle::GradBtn43Click() { figureInto(nmanyin, nullptr); }
@@ -570,8 +539,7 @@ void Ttquaddle::SendAllLines() {
     setEditValue(nval_W, e.w);
     setEditValue(NVal_H, e.h);
     setEditValue(NVAL_L, e.l);
-    for (const QString& m : outcome.messages) entry::ShowEntryMessage(this, m);
-    if (outcome.clearEntries) ClearQuantities();
+    if (entry::ReportLineSeries(this, outcome)) ClearQuantities();
     if (outcome.linesSent > 0) {
         nval_W->setFocus();
         setSizeTarget(1);

@@ -4,6 +4,7 @@
 
 #include "entry/EntryFrame.h"
 #include "entry/quaddle/QuaddleLogic.h"
+#include "entry/ui/EntryWidgets.h"
 
 #include <QMainWindow>
 
@@ -82,10 +83,11 @@ private:
     std::optional<int> chooseSize(const QStringList& sizes);
     Money editValue(const TNumberEdit* edit) const;
     void setEditValue(TNumberEdit* edit, Money value);
+    // The figure into the quantity edits given; false (after the message) when there was none to move.
     bool figureInto(TNumberEdit* net, TNumberEdit* submitted);
 
     entry::QuaddleLogic m_logic;
-    entry::QuantityKeypad m_keypad;
+    entry::QuantityKeys m_keys;
     entry::QuaddleLogic::SizeChooser m_sizeChooser;
     bool m_shown = false;
 
@@ -114,7 +116,6 @@ private:
     QCheckBox* InputOpt1 = nullptr;
     QGroupBox* CheckGroupBox1 = nullptr;
     QComboBox* X_opt3 = nullptr;
-    QLabel* MANYIN = nullptr;
     TNumberEdit* nmanyin = nullptr;
     TNumberEdit* gmanyin = nullptr;
     QList<QLabel*> m_panels;

@@ -198,28 +198,14 @@ QWidget* Tftorvick::buildSizePane() {
 QWidget* Tftorvick::buildKeypadPane() {
     auto* pane = new QWidget;
     auto* v = new QVBoxLayout(pane);
-    MANYIN = entry::EntryFigurePanel(pane);
-    v->addWidget(MANYIN);
-
-    QGridLayout* keys = entry::EntryDigitKeys(pane, [this](const QString& c) { GradBtn31Click(c); });
-    TGradBtn* bs = entry::EntryButton(QStringLiteral("GradBtn34"), QStringLiteral("BS"), pane);
-    connect(bs, &QAbstractButton::clicked, this, &Tftorvick::GradBtn34Click);
-    keys->addWidget(bs, 3, 2);
-    v->addLayout(keys);
+    m_keys.addTo(pane, v, [this](const QString& c) { GradBtn31Click(c); }, [this] { GradBtn34Click(); });
 
     v->addWidget(new QLabel(QStringLiteral("長　さ(L)m"), pane));
-    auto* q = new QGridLayout;
-    TGradBtn* net = entry::EntryButton(QStringLiteral("GradBtn43"), QStringLiteral("仕切"), pane);
-    connect(net, &QAbstractButton::clicked, this, &Tftorvick::GradBtn43Click);
-    nmanyin = entry::EntryNumberEdit(QStringLiteral("nmanyin"), pane);
-    TGradBtn* sub = entry::EntryButton(QStringLiteral("GradBtn44"), QStringLiteral("提出"), pane);
-    connect(sub, &QAbstractButton::clicked, this, &Tftorvick::GradBtn44Click);
-    gmanyin = entry::EntryNumberEdit(QStringLiteral("gmanyin"), pane);
-    q->addWidget(net, 0, 0);
-    q->addWidget(nmanyin, 0, 1);
-    q->addWidget(sub, 1, 0);
-    q->addWidget(gmanyin, 1, 1);
-    v->addLayout(q);
+    const entry::QuantityRows rows = entry::EntryQuantityRows(
+        pane, QStringLiteral("仕切"), [this] { GradBtn43Click(); }, [this] { GradBtn44Click(); });
+    nmanyin = rows.net;
+    gmanyin = rows.submitted;
+    v->addLayout(rows.layout);
     connect(nmanyin, &QLineEdit::returnPressed, gmanyin, [this] { gmanyin->setFocus(); });
     connect(gmanyin, &QLineEdit::returnPressed, this, &Tftorvick::SendAllLines);
 
@@ -333,38 +319,13 @@ void Tftorvick::Size1Click(TGradBtn* button) {
 
 // ---- quantity keypad ---------------------------------------------------------------------------------------
 
-void Tftorvick::GradBtn31Click(const QString& caption) {
-    m_keypad.press(caption);
-    MANYIN->setText(m_keypad.figure());
-}
-
-void Tftorvick::GradBtn34Click() {
-    m_keypad.clearFigure();
-    MANYIN->clear();
-}
-
-bool Tftorvick::figureInto(TNumberEdit* net, TNumberEdit* submitted) {
-    const QString figure = m_keypad.figure();
-    const entry::QuantityKeypad::Result r = m_keypad.toBoth();
-    if (r == entry::QuantityKeypad::Result::EmptyFigure) {
-        platform::beep();
-        return false;
-    }
-    if (r == entry::QuantityKeypad::Result::NotANumber) {
-        platform::prompt().errorBox(entry::ConversionErrorText(figure));
-        return false;
-    }
-    if (net) entry::SetEntryEditValue(net, m_keypad.netQuantity());
-    if (submitted) entry::SetEntryEditValue(submitted, m_keypad.submittedQuantity());
-    MANYIN->setText(m_keypad.figure());
-    return true;
-}
-
-void Tftorvick::GradBtn43Click() { figureInto(nmanyin, nullptr); }
-void Tftorvick::GradBtn44Click() { figureInto(nullptr, gmanyin); }
+void Tftorvick::GradBtn31Click(const QString& caption) { m_keys.press(caption); }
+void Tftorvick::GradBtn34Click() { m_keys.clearFigure(); }
+void Tftorvick::GradBtn43Click() { m_keys.moveFigure(nmanyin, nullptr, platform::beep); }
+void Tftorvick::GradBtn44Click() { m_keys.moveFigure(nullptr, gmanyin, platform::beep); }
 
 void Tftorvick::GradBtn45Click() {
-    if (!figureInto(nmanyin, gmanyin)) return;
+    if (!m_keys.moveFigure(nmanyin, gmanyin, platform::beep)) return;
     SendAllLines();
     GradBtn34Click();
 }
@@ -383,9 +344,7 @@ void Tftorvick::SendAllLines() {
         if (CheckListBox1->item(i)->checkState() == Qt::Checked)
             e.accessoryIds.append(ListBox2->item(i)->text().toLongLong());
     }
-    const entry::TorvickSendOutcome outcome = m_logic.sendAllLines(e);
-    for (const QString& m : outcome.messages) entry::ShowEntryMessage(this, m);
-    if (outcome.clearEntries) ClearQuantities();
+    if (entry::ReportLineSeries(this, m_logic.sendAllLines(e))) ClearQuantities();
 }
 
 void Tftorvick::ClearQuantities() {

@@ -4,6 +4,7 @@
 
 #include "entry/EntryFrame.h"
 #include "entry/torvick/TorvickLogic.h"
+#include "entry/ui/EntryWidgets.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -64,11 +65,9 @@ private:
     void refreshPanels();
     std::optional<int> selectedGrp() const;
     std::optional<int> requireGroup();
-    // The figure into the quantity edits given; false (after a beep or the error box) when there was none.
-    bool figureInto(TNumberEdit* net, TNumberEdit* submitted);
 
     entry::TorvickLogic m_logic;
-    entry::QuantityKeypad m_keypad;
+    entry::QuantityKeys m_keys;
     bool m_shown = false;
 
     QLabel* Label108 = nullptr;
@@ -88,7 +87,6 @@ private:
     QButtonGroup* RadioGroup1 = nullptr;
     QGroupBox* CheckGroupBox1 = nullptr;
     QComboBox* x_opt3 = nullptr;
-    QLabel* MANYIN = nullptr;
     TNumberEdit* nmanyin = nullptr;
     TNumberEdit* gmanyin = nullptr;
     QList<QLabel*> m_panels;

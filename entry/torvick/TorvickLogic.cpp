@@ -121,30 +121,17 @@ QString TorvickLogic::buildLine(const TorvickEntries& e, const DactRow& row, boo
     return line.text();
 }
 
-TorvickLogic::LineStatus TorvickLogic::sendSizeLine(const TorvickEntries& e, std::optional<qint64> accessoryId,
-                                                    TorvickSendOutcome& outcome) {
+LineStatus TorvickLogic::sendSizeLine(const TorvickEntries& e, std::optional<qint64> accessoryId,
+                                      TorvickSendOutcome& outcome) {
     std::optional<DactRow> row;
     if (accessoryId) {
         row = FindPriceRowById(databasePath(), *accessoryId);
     } else {
-        if (!hasChosenSize()) {
-            outcome.messages.append(SizeMissingText());
-            return LineStatus::Refused;
-        }
+        if (!hasChosenSize()) return RefuseLine(outcome, SizeMissingText());
         row = FindPriceRow(databasePath(), category(), *e.grp, m_panels.value(6));
     }
-    if (!row) {
-        outcome.messages.append(NoPriceText());
-        return LineStatus::Refused;
-    }
-    // A line the main window did not take is as good as undelivered: the quantities stay for another try.
-    const QString failure = SendFailureText(SendTransferLine(buildLine(e, *row, accessoryId.has_value())));
-    if (!failure.isEmpty()) {
-        outcome.messages.append(failure);
-        return LineStatus::NotDelivered;
-    }
-    ++outcome.linesSent;
-    return LineStatus::Sent;
+    if (!row) return RefuseLine(outcome, NoPriceText());
+    return SendSeriesLine(buildLine(e, *row, accessoryId.has_value()), outcome);
 }
 
 TorvickSendOutcome TorvickLogic::sendAllLines(const TorvickEntries& e) {
@@ -153,12 +140,9 @@ TorvickSendOutcome TorvickLogic::sendAllLines(const TorvickEntries& e) {
         outcome.messages.append(PickMaterialText());
         return outcome;
     }
-    // A refused or undelivered main line sends none of its accessories, and the quantities stay for another try.
-    if (sendSizeLine(e, std::nullopt, outcome) != LineStatus::Sent) return outcome;
-    for (const qint64 id : e.accessoryIds) {
-        if (sendSizeLine(e, id, outcome) == LineStatus::NotDelivered) return outcome;
-    }
-    outcome.clearEntries = true;
+    SendLineSeries(
+        e.accessoryIds, [&](std::optional<qint64> accessoryId) { return sendSizeLine(e, accessoryId, outcome); },
+        outcome);
     return outcome;
 }
 

@@ -33,11 +33,7 @@ struct TorvickEntries {
 };
 
 // What a send did: the lines sent, the messages to show in order, and whether the quantities are cleared.
-struct TorvickSendOutcome {
-    int linesSent = 0;
-    QStringList messages;
-    bool clearEntries = false;
-};
+using TorvickSendOutcome = LineSeriesOutcome;
 
 // The group list, tab captions and group maintenance come from DuctPriceGroups.
 class TorvickLogic : public DuctPriceGroups {
@@ -84,7 +80,6 @@ public:
     static QString SizeMissingText();
 
 private:
-    enum class LineStatus { Sent, Refused, NotDelivered };
     LineStatus sendSizeLine(const TorvickEntries& entries, std::optional<qint64> accessoryId,
                             TorvickSendOutcome& outcome);
 

@@ -10,8 +10,41 @@
 #include <QMainWindow>
 #include <QPalette>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 namespace entry {
+
+namespace {
+
+// The figure panel MANYIN.
+QLabel* newFigurePanel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("MANYIN"));
+    l->setFrameShape(QFrame::Panel);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumHeight(28);
+    return l;
+}
+
+// The digit keys 7 8 9 / 4 5 6 / 1 2 3 / 0 ., each handing its caption to `press`; the cell right of "." (row 3,
+// column 2) is left for the BS key.
+QGridLayout* digitKeys(QWidget* pane, const std::function<void(const QString&)>& press) {
+    auto* keys = new QGridLayout;
+    const QStringList captions{QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
+                               QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                               QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                               QStringLiteral("0"), QStringLiteral(".")};
+    for (int i = 0; i < captions.size(); ++i) {
+        const QString c = captions[i];
+        const QString name = c == QStringLiteral(".") ? QStringLiteral("KeyBtnDot") : QStringLiteral("KeyBtn") + c;
+        TGradBtn* b = EntryButton(name, c, pane);
+        QObject::connect(b, &QAbstractButton::clicked, pane, [press, c] { press(c); });
+        keys->addWidget(b, i / 3, i % 3);
+    }
+    return keys;
+}
+
+}  // namespace
 
 TGradBtn* EntryButton(const QString& name, const QString& caption, QWidget* parent) {
     auto* b = new TGradBtn(parent);
@@ -51,31 +84,6 @@ QList<int> SizeKeypadValues() {
     return values;
 }
 
-QLabel* EntryFigurePanel(QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QStringLiteral("MANYIN"));
-    l->setFrameShape(QFrame::Panel);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumHeight(28);
-    return l;
-}
-
-QGridLayout* EntryDigitKeys(QWidget* pane, const std::function<void(const QString&)>& press) {
-    auto* keys = new QGridLayout;
-    const QStringList captions{QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
-                               QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
-                               QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                               QStringLiteral("0"), QStringLiteral(".")};
-    for (int i = 0; i < captions.size(); ++i) {
-        const QString c = captions[i];
-        const QString name = c == QStringLiteral(".") ? QStringLiteral("KeyBtnDot") : QStringLiteral("KeyBtn") + c;
-        TGradBtn* b = EntryButton(name, c, pane);
-        QObject::connect(b, &QAbstractButton::clicked, pane, [press, c] { press(c); });
-        keys->addWidget(b, i / 3, i % 3);
-    }
-    return keys;
-}
-
 QList<QLabel*> EntryStatusBar(QMainWindow* form, int count) {
     auto* bar = new QStatusBar(form);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -98,6 +106,78 @@ bool AskEntryQuestion(QObject* owner, const QString& text) {
     return ShowTaskMessage(owner, platform::applicationTitle(), QStringLiteral("確認"), text,
                            platform::TaskButton::Yes | platform::TaskButton::No, TD_QUESTION_ICON) ==
            platform::TaskResult::Yes;
+}
+
+// ---- The quantity keypad -----------------------------------------------------------------------------------
+
+void QuantityKeys::addTo(QWidget* pane, QVBoxLayout* layout, const std::function<void(const QString&)>& press,
+                         const std::function<void()>& backspace) {
+    m_figurePanel = newFigurePanel(pane);
+    layout->addWidget(m_figurePanel);
+    QGridLayout* keys = digitKeys(pane, press);
+    TGradBtn* bs = EntryButton(QStringLiteral("GradBtn34"), QStringLiteral("BS"), pane);
+    QObject::connect(bs, &QAbstractButton::clicked, pane, [backspace] { backspace(); });
+    keys->addWidget(bs, 3, 2);
+    layout->addLayout(keys);
+}
+
+void QuantityKeys::press(const QString& caption) {
+    m_keypad.press(caption);
+    m_figurePanel->setText(m_keypad.figure());
+}
+
+void QuantityKeys::clearFigure() {
+    m_keypad.clearFigure();
+    m_figurePanel->clear();
+}
+
+void QuantityKeys::clearAll() {
+    m_keypad.clearAll();
+    m_figurePanel->clear();
+}
+
+bool QuantityKeys::moveFigure(TNumberEdit* net, TNumberEdit* submitted, const std::function<void()>& onEmpty) {
+    const QString figure = m_keypad.figure();
+    QuantityKeypad::Result r;
+    if (net && submitted) r = m_keypad.toBoth();
+    else if (net) r = m_keypad.toNet();
+    else r = m_keypad.toSubmitted();
+    if (r == QuantityKeypad::Result::EmptyFigure) {
+        onEmpty();
+        return false;
+    }
+    if (r == QuantityKeypad::Result::NotANumber) {
+        platform::prompt().errorBox(ConversionErrorText(figure));
+        return false;
+    }
+    if (net) SetEntryEditValue(net, m_keypad.netQuantity());
+    if (submitted) SetEntryEditValue(submitted, m_keypad.submittedQuantity());
+    m_figurePanel->setText(m_keypad.figure());
+    return true;
+}
+
+QuantityRows EntryQuantityRows(QWidget* pane, const QString& netCaption, const std::function<void()>& toNet,
+                               const std::function<void()>& toSubmitted) {
+    QuantityRows rows;
+    rows.layout = new QGridLayout;
+    TGradBtn* netKey = EntryButton(QStringLiteral("GradBtn43"), netCaption, pane);
+    QObject::connect(netKey, &QAbstractButton::clicked, pane, [toNet] { toNet(); });
+    rows.net = EntryNumberEdit(QStringLiteral("nmanyin"), pane);
+    TGradBtn* submittedKey = EntryButton(QStringLiteral("GradBtn44"), QStringLiteral("提出"), pane);
+    QObject::connect(submittedKey, &QAbstractButton::clicked, pane, [toSubmitted] { toSubmitted(); });
+    rows.submitted = EntryNumberEdit(QStringLiteral("gmanyin"), pane);
+    rows.layout->addWidget(netKey, 0, 0);
+    rows.layout->addWidget(rows.net, 0, 1);
+    rows.layout->addWidget(submittedKey, 1, 0);
+    rows.layout->addWidget(rows.submitted, 1, 1);
+    return rows;
+}
+
+// ---- Reporting a send --------------------------------------------------------------------------------------
+
+bool ReportLineSeries(QObject* owner, const LineSeriesOutcome& outcome) {
+    for (const QString& m : outcome.messages) ShowEntryMessage(owner, m);
+    return outcome.clearEntries;
 }
 
 }  // namespace entry

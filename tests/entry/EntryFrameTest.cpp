@@ -196,4 +196,47 @@ TEST(SendTransferLine, EveryEndButATakenLineIsSaidAndSaysTheLineWasNotSent) {
     }
 }
 
+// A main line and two accessories, each either refused before sending, sent and taken, or not taken: what is
+// sent, what is said and whether the entries go follow from the order of the three.
+TEST(SendLineSeries, AMainLineThatFailsSendsNoAccessoryAndOnlyAWholeSeriesClearsTheEntries) {
+    testsupport::TempAppData appData;
+    enum Fate { Refused, Taken, NotTaken };
+    struct Case {
+        const char* what;
+        Fate main, first, second;
+        QStringList sent;
+        int linesSent;
+        int messages;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"all taken", Taken, Taken, Taken, {U("main"), U("1"), U("2")}, 3, 0, true},
+        {"main refused", Refused, Taken, Taken, {}, 0, 1, false},
+        {"main not taken", NotTaken, Taken, Taken, {U("main")}, 0, 1, false},
+        {"a refused accessory is passed over", Taken, Refused, Taken, {U("main"), U("2")}, 2, 1, true},
+        {"an accessory not taken stops the rest", Taken, NotTaken, Taken, {U("main"), U("1")}, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList sent;
+        Fate fate = Taken;
+        const LineSender old = SetLineSender([&](const QString& line) {
+            sent.append(line);
+            return fate == Taken ? SendOutcome(platform::SendResult::Delivered)
+                                 : SendOutcome(platform::SendResult::NotTaken, platform::CommandAnswer::NotWritten);
+        });
+        LineSeriesOutcome outcome;
+        SendLineSeries({1, 2}, [&](std::optional<qint64> accessory) {
+            fate = !accessory ? c.main : *accessory == 1 ? c.first : c.second;
+            if (fate == Refused) return RefuseLine(outcome, NoPriceText());
+            return SendSeriesLine(accessory ? QString::number(*accessory) : U("main"), outcome);
+        }, outcome);
+        SetLineSender(old);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(outcome.linesSent, c.linesSent);
+        EXPECT_EQ(outcome.messages.size(), c.messages);
+        EXPECT_EQ(outcome.clearEntries, c.cleared);
+    }
+}
+
 }  // namespace
