@@ -3,11 +3,11 @@
 #include "common/Umodule_system.h"
 #include "controls/TNumberEdit.h"
 #include "platform/Prompt.h"
+#include "viewer/shell/StyleTabParts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -19,44 +19,6 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 constexpr int kCategoryRole = Qt::UserRole + 1;
 constexpr int kPositionRole = Qt::UserRole + 2;
-
-// Enter in a box runs `step` and is consumed, so the box's own handling (and the form's default button) never
-// sees it.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> step) : QObject(parent), m_step(std::move(step)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_step();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void()> m_step;
-};
-
-TNumberEdit* numberBox(QWidget* parent, const char* name) {
-    auto* box = new TNumberEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaximumWidth(80);
-    box->setValue(0);
-    return box;
-}
-
-QLabel* staticText(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(80);
-    return label;
-}
 
 }  // namespace
 
@@ -88,13 +50,13 @@ FieldPositionTab::FieldPositionTab(viewer::StyleEditor& editor, StyleEditHost ho
     m_group10 = new QGroupBox(u("位置・フォント設定"), m_group7);
     m_group10->setObjectName(QStringLiteral("GroupBox10"));
     auto* grid = new QGridLayout(m_group10);
-    m_gx = numberBox(m_group10, "gx");
-    m_gy = numberBox(m_group10, "gy");
-    m_gm = numberBox(m_group10, "gm");
-    m_gs = staticText(m_group10, "gs");
-    m_gf = staticText(m_group10, "gf");
-    m_gb = staticText(m_group10, "gb");
-    m_gc = staticText(m_group10, "gc");
+    m_gx = StyleNumberBox(m_group10, QStringLiteral("gx"));
+    m_gy = StyleNumberBox(m_group10, QStringLiteral("gy"));
+    m_gm = StyleNumberBox(m_group10, QStringLiteral("gm"));
+    m_gs = StyleStaticText(m_group10, QStringLiteral("gs"));
+    m_gf = StyleStaticText(m_group10, QStringLiteral("gf"));
+    m_gb = StyleStaticText(m_group10, QStringLiteral("gb"));
+    m_gc = StyleStaticText(m_group10, QStringLiteral("gc"));
     auto* fontButton = new QPushButton(u("設定"), m_group10);
     fontButton->setObjectName(QStringLiteral("Button38"));
     grid->addWidget(new QLabel(u("位置(X)"), m_group10), 0, 0);
@@ -112,18 +74,8 @@ FieldPositionTab::FieldPositionTab(viewer::StyleEditor& editor, StyleEditHost ho
     grid->addWidget(new QLabel(u("文字間"), m_group10), 6, 0);
     grid->addWidget(m_gm, 6, 1);
     grid->addWidget(fontButton, 7, 1);
-    auto* arrows = new QGridLayout;
-    const auto arrow = [&](const char* name, const char* caption, int r, int c, int dx, int dy) {
-        auto* b = new QPushButton(u(caption), m_group10);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedWidth(32);
-        arrows->addWidget(b, r, c);
-        connect(b, &QPushButton::clicked, this, [this, dx, dy] { nudge(dx, dy); });
-    };
-    arrow("PictButton3", "↑", 0, 1, 0, -1);
-    arrow("PictButton2", "←", 1, 0, -1, 0);
-    arrow("PictButton1", "→", 1, 2, 1, 0);
-    arrow("PictButton4", "↓", 2, 1, 0, 1);
+    QGridLayout* arrows = ArrowCross(m_group10, {"PictButton3", "PictButton2", "PictButton1", "PictButton4"},
+                                     [this](int dx, int dy) { nudge(dx, dy); });
     grid->addLayout(arrows, 0, 2, 3, 1);
     auto* keys = new QLabel(u("+SHift=0.1mm +Ctrl=10mm移動"), m_group10);
     keys->setWordWrap(true);
@@ -132,7 +84,7 @@ FieldPositionTab::FieldPositionTab(viewer::StyleEditor& editor, StyleEditHost ho
     g7->addWidget(m_group10);
     root->addWidget(m_group7);
 
-    for (TNumberEdit* box : {m_gx, m_gy, m_gm}) box->installEventFilter(new EnterFilter(box, [this] { storeField(); }));
+    for (TNumberEdit* box : {m_gx, m_gy, m_gm}) StepOnEnter(box, [this] { storeField(); });
     connect(fontButton, &QPushButton::clicked, this, &FieldPositionTab::chooseFont);
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!item->parent()) return;

@@ -4,13 +4,13 @@
 #include "controls/TNumberEdit.h"
 #include "platform/Prompt.h"
 #include "viewer/StyleImage.h"
+#include "viewer/shell/StyleTabParts.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -19,26 +19,6 @@
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-class EnterStep : public QObject {
-public:
-    EnterStep(QObject* parent, std::function<void()> step) : QObject(parent), m_step(std::move(step)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_step();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void()> m_step;
-};
 
 struct SlotNames {
     const char* caption;
@@ -69,13 +49,10 @@ ImageSlotsTab::ImageSlotsTab(viewer::StyleEditor& editor, StyleEditHost host, in
         auto* group = new QGroupBox(u(names.caption), this);
         auto* grid = new QGridLayout(group);
         const auto box = [&](const char* base, const char* caption, int row) {
-            auto* b = new TNumberEdit(group);
-            b->setObjectName(QString::fromLatin1(base) + QString::number(n));
-            b->setMaximumWidth(80);
-            b->setValue(0);
+            TNumberEdit* b = StyleNumberBox(group, QString::fromLatin1(base) + QString::number(n));
             grid->addWidget(new QLabel(u(caption), group), row, 0);
             grid->addWidget(b, row, 1);
-            b->installEventFilter(new EnterStep(b, [this] { imageEditStep(); }));
+            StepOnEnter(b, [this] { imageEditStep(); });
             return b;
         };
         c.x = box("Ix", "位置(X)", 0);
@@ -101,18 +78,8 @@ ImageSlotsTab::ImageSlotsTab(viewer::StyleEditor& editor, StyleEditHost host, in
         remove->setObjectName(QString::fromLatin1(names.remove));
         grid->addWidget(c.edit, 4, 2);
         grid->addWidget(remove, 5, 2);
-        auto* arrows = new QGridLayout;
-        const auto arrow = [&](const char* name, const char* caption, int r, int col, int dx, int dy) {
-            auto* b = new QPushButton(u(caption), group);
-            b->setObjectName(QString::fromLatin1(name));
-            b->setFixedWidth(32);
-            arrows->addWidget(b, r, col);
-            connect(b, &QPushButton::clicked, this, [this, slot, dx, dy] { moveSlot(slot, dx, dy); });
-        };
-        arrow(names.up, "↑", 0, 1, 0, -1);
-        arrow(names.left, "←", 1, 0, -1, 0);
-        arrow(names.right, "→", 1, 2, 1, 0);
-        arrow(names.down, "↓", 2, 1, 0, 1);
+        QGridLayout* arrows = ArrowCross(group, {names.up, names.left, names.right, names.down},
+                                         [this, slot](int dx, int dy) { moveSlot(slot, dx, dy); });
         grid->addLayout(arrows, 0, 3, 4, 1);
         connect(c.edit, &QPushButton::clicked, this, [this, slot] { choosePicture(slot); });
         connect(remove, &QPushButton::clicked, this, [this, slot] { clearSlot(slot); });

@@ -3,6 +3,7 @@
 #include "controls/TNumberEdit.h"
 #include "controls/TStrColGrid.h"
 #include "platform/Prompt.h"
+#include "viewer/shell/StyleTabParts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,35 +20,6 @@
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-class EnterStep : public QObject {
-public:
-    EnterStep(QObject* parent, std::function<void()> step) : QObject(parent), m_step(std::move(step)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_step();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void()> m_step;
-};
-
-TNumberEdit* numberBox(QWidget* parent, const char* name, int decimals = -1) {
-    auto* box = new TNumberEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaximumWidth(80);
-    if (decimals >= 0) box->setFigure(decimals);
-    box->setValue(0);
-    return box;
-}
 
 }  // namespace
 
@@ -75,10 +46,10 @@ LineElementTab::LineElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     root->addWidget(xline);
 
     auto* points = new QGridLayout;
-    m_sx = numberBox(this, "sx");
-    m_sy = numberBox(this, "sy");
-    m_ex = numberBox(this, "ex");
-    m_ey = numberBox(this, "ey");
+    m_sx = StyleNumberBox(this, QStringLiteral("sx"));
+    m_sy = StyleNumberBox(this, QStringLiteral("sy"));
+    m_ex = StyleNumberBox(this, QStringLiteral("ex"));
+    m_ey = StyleNumberBox(this, QStringLiteral("ey"));
     points->addWidget(new QLabel(u("始  点"), this), 0, 0);
     points->addWidget(m_sx, 0, 1);
     points->addWidget(m_sy, 0, 2);
@@ -93,7 +64,7 @@ LineElementTab::LineElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     m_fill->setObjectName(QStringLiteral("ComboBox6"));
     m_fill->setEditable(true);
     m_fill->addItems({u("枠"), u("塗り潰し"), u("水平"), u("垂直"), u("クロス"), u("ハッチ")});
-    m_bd = numberBox(this, "bd", 0);
+    m_bd = StyleNumberBox(this, QStringLiteral("bd"), 80, 0);
     m_lc = new QLabel(this);
     m_lc->setObjectName(QStringLiteral("lc"));
     m_lc->setMinimumWidth(70);
@@ -136,7 +107,7 @@ LineElementTab::LineElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     buttons->setColumnStretch(7, 1);
     root->addLayout(buttons);
 
-    for (TNumberEdit* box : {m_sx, m_sy, m_ex, m_ey}) box->installEventFilter(new EnterStep(box, [this] { storeLine(); }));
+    for (TNumberEdit* box : {m_sx, m_sy, m_ex, m_ey}) StepOnEnter(box, [this] { storeLine(); });
     connect(m_bd, &TNumberEdit::changed, this, [this] {
         if (!m_loading) storeLine();
     });

@@ -1,6 +1,7 @@
 #include "viewer/shell/SheetOptionsTab.h"
 
 #include "controls/TNumberEdit.h"
+#include "viewer/shell/StyleTabParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,13 +14,8 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-TNumberEdit* numberBox(QWidget* parent, const QString& name) {
-    auto* box = new TNumberEdit(parent);
-    box->setObjectName(name);
-    box->setMaximumWidth(70);
-    box->setValue(0);
-    return box;
-}
+// The boxes of the sheet options are narrower than those of the element tabs: they sit in the ribbon.
+TNumberEdit* numberBox(QWidget* parent, const QString& name) { return StyleNumberBox(parent, name, 70); }
 
 }  // namespace
 

@@ -2,12 +2,12 @@
 
 #include "controls/TNumberEdit.h"
 #include "controls/TStrColGrid.h"
+#include "viewer/shell/StyleTabParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,42 +16,6 @@
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-class EnterStep : public QObject {
-public:
-    EnterStep(QObject* parent, std::function<void()> step) : QObject(parent), m_step(std::move(step)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_step();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void()> m_step;
-};
-
-TNumberEdit* numberBox(QWidget* parent, const char* name) {
-    auto* box = new TNumberEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaximumWidth(80);
-    box->setValue(0);
-    return box;
-}
-
-QLabel* staticText(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(80);
-    return label;
-}
 
 }  // namespace
 
@@ -68,13 +32,13 @@ TextElementTab::TextElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
 
     auto* group = new QGroupBox(u("位置・フォント設定"), this);
     auto* grid = new QGridLayout(group);
-    m_cx = numberBox(group, "cx");
-    m_cy = numberBox(group, "cy");
-    m_cm = numberBox(group, "cm");
-    m_cs = staticText(group, "cs");
-    m_cf = staticText(group, "cf");
-    m_cb = staticText(group, "cb");
-    m_cc = staticText(group, "cc");
+    m_cx = StyleNumberBox(group, QStringLiteral("cx"));
+    m_cy = StyleNumberBox(group, QStringLiteral("cy"));
+    m_cm = StyleNumberBox(group, QStringLiteral("cm"));
+    m_cs = StyleStaticText(group, QStringLiteral("cs"));
+    m_cf = StyleStaticText(group, QStringLiteral("cf"));
+    m_cb = StyleStaticText(group, QStringLiteral("cb"));
+    m_cc = StyleStaticText(group, QStringLiteral("cc"));
     m_notPrinted = new QCheckBox(u("印刷しない"), group);
     m_notPrinted->setObjectName(QStringLiteral("CheckBox1"));
     auto* fontButton = new QPushButton(u("設定"), group);
@@ -95,18 +59,8 @@ TextElementTab::TextElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     grid->addWidget(m_cc, 6, 1);
     grid->addWidget(m_notPrinted, 7, 0);
     grid->addWidget(fontButton, 7, 1);
-    auto* arrows = new QGridLayout;
-    const auto arrow = [&](const char* name, const char* caption, int r, int c, int dx, int dy) {
-        auto* b = new QPushButton(u(caption), group);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedWidth(32);
-        arrows->addWidget(b, r, c);
-        connect(b, &QPushButton::clicked, this, [this, dx, dy] { nudge(dx, dy); });
-    };
-    arrow("PictButton12", "↑", 0, 1, 0, -1);
-    arrow("PictButton9", "←", 1, 0, -1, 0);
-    arrow("PictButton11", "→", 1, 2, 1, 0);
-    arrow("PictButton10", "↓", 2, 1, 0, 1);
+    QGridLayout* arrows = ArrowCross(group, {"PictButton12", "PictButton9", "PictButton11", "PictButton10"},
+                                     [this](int dx, int dy) { nudge(dx, dy); });
     grid->addLayout(arrows, 0, 2, 4, 1);
     root->addWidget(group);
 
@@ -128,7 +82,7 @@ TextElementTab::TextElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     buttons->setColumnStretch(4, 1);
     root->addLayout(buttons);
 
-    for (TNumberEdit* box : {m_cx, m_cy, m_cm}) box->installEventFilter(new EnterStep(box, [this] { storeText(); }));
+    for (TNumberEdit* box : {m_cx, m_cy, m_cm}) StepOnEnter(box, [this] { storeText(); });
     connect(m_chrdata, &QLineEdit::textChanged, this, [this] {
         if (!m_loading) storeText();
     });
