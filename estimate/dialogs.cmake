@@ -50,7 +50,7 @@ target_link_libraries(estimatedialoglogic PUBLIC estimatesettings estimateeditin
 file(GLOB ESTIMATEDIALOGS_SOURCES CONFIGURE_DEPENDS ${ESTIMATE_DIALOGS_DIR}/T*.cpp)
 list(REMOVE_ITEM ESTIMATEDIALOGS_SOURCES ${ESTIMATE_DIALOGS_DIR}/TFversionInfo.cpp)
 if(ESTIMATEDIALOGS_SOURCES)
-  add_library(estimatedialogs STATIC ${ESTIMATEDIALOGS_SOURCES})
+  add_library(estimatedialogs STATIC ${ESTIMATEDIALOGS_SOURCES} ${ESTIMATE_DIALOGS_DIR}/DialogParts.cpp)
   target_link_libraries(estimatedialogs PUBLIC estimatesettings estimatedialoglogic productinfo controls platformui
     Qt6::Widgets)
   # The aggregation forms run the take-off aggregations.

@@ -6,6 +6,7 @@
 #include "controls/TGradPan.h"
 #include "controls/TNumberEdit.h"
 #include "estimate/data/EstimateCalcSettings.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "estimate/dialogs/EstimateEntryWindow.h"
 #include "estimate/dialogs/Tkeihiplan.h"
 #include "estimate/editing/RowTextFile.h"
@@ -34,28 +35,10 @@ const char* const kTargetItems[4] = {"経費対象内(端数処理無)", "経費
 // The rate buttons row by row, as their Tags give the percentages.
 constexpr int kRates[5][4] = {{1, 6, 11, 30}, {2, 7, 12, 40}, {3, 8, 15, 50}, {4, 9, 20, 75}, {5, 10, 25, 100}};
 
-TNumberEdit* rateBox(QWidget* parent, const char* name) {
-    auto* box = new TNumberEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setZeroVisible(false);
-    box->setTextAlignment(TAlignment::taRightJustify);
-    box->setMinimumWidth(90);
-    return box;
-}
-
+// A radio group of the entry tab: its first item is the one chosen until the user picks another.
 QGroupBox* radioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items, int columns,
                       QButtonGroup*& group) {
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    auto* grid = new QGridLayout(box);
-    group = new QButtonGroup(box);
-    const int rows = int((items.size() + columns - 1) / columns);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], box);
-        b->setObjectName(QLatin1String(name) + QLatin1Char('_') + QString::number(i));
-        group->addButton(b, i);
-        grid->addWidget(b, i % rows, i / rows);
-    }
+    QGroupBox* box = RadioGroupBox(parent, QLatin1String(name), caption, items, columns, &group);
     group->button(0)->setChecked(true);
     return box;
 }
@@ -73,16 +56,7 @@ TFKEIHI_Dlg::TFKEIHI_Dlg(EstimateEntryWindow* window, QWidget* parent) : QDialog
 void TFKEIHI_Dlg::buildForm() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 4, 8, 0);
-    auto* strip = new TGradPan(this);
-    strip->setObjectName(QStringLiteral("GradPan1"));
-    strip->setMinimumHeight(28);
-    auto* stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(8, 2, 8, 2);
-    auto* title = new QLabel(S("諸経費"), strip);
-    title->setObjectName(QStringLiteral("title"));
-    title->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
-    stripRow->addWidget(title);
-    outer->addWidget(strip);
+    AddDialogTitle(this, outer, S("諸経費"))->setObjectName(QStringLiteral("title"));
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -104,16 +78,7 @@ void TFKEIHI_Dlg::buildForm() {
     buttons->addWidget(Button2);
     outer->addLayout(buttons);
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(status);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        status->addWidget(panel, 1);
-        m_statusPanels << panel;
-    }
-    outer->addWidget(status);
+    m_statusPanels = AddDialogStatusBar(this, outer, 3);
 }
 
 QWidget* TFKEIHI_Dlg::buildEntryTab() {
@@ -169,8 +134,8 @@ QWidget* TFKEIHI_Dlg::buildEntryTab() {
     }
     rates->addLayout(rateGrid);
     auto* boxes = new QGridLayout();
-    NBOX = rateBox(tab, "NBOX");
-    GBOX = rateBox(tab, "GBOX");
+    NBOX = RateBox(tab, QStringLiteral("NBOX"));
+    GBOX = RateBox(tab, QStringLiteral("GBOX"));
     X_ci = new QComboBox(tab);
     X_ci->setObjectName(QStringLiteral("X_ci"));
     X_ci->addItems({S("％"), S("式")});
@@ -211,13 +176,9 @@ QWidget* TFKEIHI_Dlg::buildPatternTab() {
     return tab;
 }
 
-QString TFKEIHI_Dlg::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
-}
+QString TFKEIHI_Dlg::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }
 
-void TFKEIHI_Dlg::setStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
-}
+void TFKEIHI_Dlg::setStatusPanelText(int panel, const QString& text) { SetStatusPanelText(m_statusPanels, panel, text); }
 
 void TFKEIHI_Dlg::showEvent(QShowEvent* e) {
     X_ci->setCurrentIndex(1);   // "式"
@@ -293,19 +254,11 @@ void TFKEIHI_Dlg::rateButtonClick(int percent) {
     GBOX->setValue(percent);
 }
 
-std::optional<Money> TFKEIHI_Dlg::rateOf(TNumberEdit* box) {
-    const QString text = box->text().trimmed();
-    if (text.isEmpty()) return Money();
-    const std::optional<Money> m = Money::parse(text);
-    if (!m) platform::prompt().errorBox(LineConversionErrorText(text, false));
-    return m;
-}
-
 void TFKEIHI_Dlg::Button1Click() {
     if (!m_window) return;
-    const std::optional<Money> net = rateOf(NBOX);
+    const std::optional<Money> net = RateBoxValue(NBOX);
     if (!net) return;
-    const std::optional<Money> present = rateOf(GBOX);
+    const std::optional<Money> present = RateBoxValue(GBOX);
     if (!present) return;
     ExpenseChoice e;
     e.name = m_expenseName;

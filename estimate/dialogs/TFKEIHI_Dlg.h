@@ -55,8 +55,6 @@ private:
     void refreshPatternCaptions();
     void enableCut();
     int targetIndex() const;
-    // The box's rate, or nullopt (with the conversion error shown) when its text is no number.
-    std::optional<Money> rateOf(TNumberEdit* box);
 
     EstimateEntryWindow* m_window;
     ExpenseNames m_names = DefaultExpenseNames();

@@ -2,6 +2,7 @@
 
 #include "controls/TGradPan.h"
 #include "estimate/data/EstimateCalcSettings.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "estimate/dialogs/EstimateEntryWindow.h"
 #include "platform/Prompt.h"
 
@@ -40,34 +41,14 @@ TFPlan_Dlg::TFPlan_Dlg(EstimateEntryWindow* window, QWidget* parent) : QDialog(p
 
 QGroupBox* TFPlan_Dlg::group(size_t index, const QStringList& items, int columns) {
     const CalcPlanGroup& g = CalcPlanGroups()[index];
-    auto* box = new QGroupBox(S(g.caption), this);
-    box->setObjectName(QLatin1String(g.name));
-    auto* grid = new QGridLayout(box);
-    auto* buttons = new QButtonGroup(box);
-    const int rows = int((items.size() + columns - 1) / columns);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], box);
-        b->setObjectName(QLatin1String(g.name) + QLatin1Char('_') + QString::number(i));
-        buttons->addButton(b, i);
-        grid->addWidget(b, i % rows, i / rows);
-    }
-    m_groups[index] = buttons;
-    m_boxes[index] = box;
-    return box;
+    m_boxes[index] = RadioGroupBox(this, QLatin1String(g.name), S(g.caption), items, columns, &m_groups[index]);
+    return m_boxes[index];
 }
 
 void TFPlan_Dlg::buildForm() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 4, 8, 0);
-    auto* strip = new TGradPan(this);
-    strip->setObjectName(QStringLiteral("GradPan1"));
-    strip->setMinimumHeight(28);
-    auto* stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(8, 2, 8, 2);
-    auto* title = new QLabel(S("計算処理設定"), strip);
-    title->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
-    stripRow->addWidget(title);
-    outer->addWidget(strip);
+    AddDialogTitle(this, outer, S("計算処理設定"));
 
     auto* h = new QHBoxLayout();
     auto* sheet = new QGroupBox(S("見積書作成時の設定"), this);
@@ -109,25 +90,12 @@ void TFPlan_Dlg::buildForm() {
     buttons->addWidget(Button2);
     outer->addLayout(buttons);
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(status);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        status->addWidget(panel, 1);
-        m_statusPanels << panel;
-    }
-    outer->addWidget(status);
+    m_statusPanels = AddDialogStatusBar(this, outer, 3);
 }
 
-QString TFPlan_Dlg::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
-}
+QString TFPlan_Dlg::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }
 
-void TFPlan_Dlg::setStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
-}
+void TFPlan_Dlg::setStatusPanelText(int panel, const QString& text) { SetStatusPanelText(m_statusPanels, panel, text); }
 
 CalcPlanChoices TFPlan_Dlg::choices() const {
     CalcPlanChoices c{};

@@ -4,6 +4,7 @@
 #include "controls/TGradBtn.h"
 #include "controls/TGradPan.h"
 #include "controls/TNumberEdit.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "estimate/dialogs/EstimateEntryWindow.h"
 #include "estimate/dialogs/ExpenseEntry.h"
 #include "estimate/editing/RowTextFile.h"
@@ -24,24 +25,7 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-TNumberEdit* ratioBox(QWidget* parent, const QString& name) {
-    auto* box = new TNumberEdit(parent);
-    box->setObjectName(name);
-    box->setZeroVisible(false);
-    box->setTextAlignment(TAlignment::taRightJustify);
-    box->setMinimumWidth(90);
-    return box;
-}
-
 QString boxText(Money m) { return m.isZero() ? QString() : m.toPlainString(); }
-
-std::optional<Money> boxMoney(TNumberEdit* box) {
-    const QString text = box->text().trimmed();
-    if (text.isEmpty()) return Money();
-    const std::optional<Money> m = Money::parse(text);
-    if (!m) platform::prompt().errorBox(LineConversionErrorText(text, false));
-    return m;
-}
 
 }  // namespace
 
@@ -57,15 +41,7 @@ Tfhouteifukuri::Tfhouteifukuri(EstimateEntryWindow* window, QWidget* parent) : Q
 void Tfhouteifukuri::buildForm() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 4, 8, 0);
-    auto* strip = new TGradPan(this);
-    strip->setObjectName(QStringLiteral("GradPan1"));
-    strip->setMinimumHeight(28);
-    auto* stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(8, 2, 8, 2);
-    auto* title = new QLabel(S("法定福利費"), strip);
-    title->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
-    stripRow->addWidget(title);
-    outer->addWidget(strip);
+    AddDialogTitle(this, outer, S("法定福利費"));
 
     auto* top = new QGridLayout();
     ComboBox1 = new QComboBox(this);
@@ -74,7 +50,7 @@ void Tfhouteifukuri::buildForm() {
     ComboBox1->setMinimumWidth(320);
     top->addWidget(new QLabel(S("名　称"), this), 0, 0);
     top->addWidget(ComboBox1, 0, 1, 1, 3);
-    fukuri1 = ratioBox(this, QStringLiteral("fukuri1"));
+    fukuri1 = RateBox(this, QStringLiteral("fukuri1"));
     auto* Button1 = new QPushButton(S("比率取得"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     connect(Button1, &QPushButton::clicked, this, &Tfhouteifukuri::Button1Click);
@@ -92,7 +68,7 @@ void Tfhouteifukuri::buildForm() {
         label->setObjectName(QStringLiteral("itemname%1").arg(i + 1));
         label->installEventFilter(this);
         itemname[size_t(i)] = label;
-        itemValue[size_t(i)] = ratioBox(insurances, QStringLiteral("itemValue%1").arg(i + 1));
+        itemValue[size_t(i)] = RateBox(insurances, QStringLiteral("itemValue%1").arg(i + 1));
     }
     for (int i = 0; i < 5; ++i) {
         grid->addWidget(itemname[size_t(i)], i, 0);
@@ -139,25 +115,12 @@ void Tfhouteifukuri::buildForm() {
     buttons->addWidget(Button4);
     outer->addLayout(buttons);
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(status);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        status->addWidget(panel, 1);
-        m_statusPanels << panel;
-    }
-    outer->addWidget(status);
+    m_statusPanels = AddDialogStatusBar(this, outer, 3);
 }
 
-QString Tfhouteifukuri::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
-}
+QString Tfhouteifukuri::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }
 
-void Tfhouteifukuri::setStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
-}
+void Tfhouteifukuri::setStatusPanelText(int panel, const QString& text) { SetStatusPanelText(m_statusPanels, panel, text); }
 
 void Tfhouteifukuri::showSettings(const WelfareSettings& s) {
     ComboBox1->setEditText(s.name);
@@ -182,12 +145,12 @@ std::optional<WelfareSettings> Tfhouteifukuri::settings() {
     s.name = ComboBox1->currentText();
     for (size_t i = 0; i < 6; ++i) {
         s.itemName[i] = itemname[i]->text();
-        const std::optional<Money> v = boxMoney(itemValue[i]);
+        const std::optional<Money> v = RateBoxValue(itemValue[i]);
         if (!v) return std::nullopt;
         s.itemValue[i] = *v;
     }
     s.sumName = sumname->text();
-    const std::optional<Money> labour = boxMoney(fukuri1);
+    const std::optional<Money> labour = RateBoxValue(fukuri1);
     if (!labour) return std::nullopt;
     s.labourRatio = *labour;
     s.formulaInSpecification = CheckBox1->isChecked();

@@ -3,6 +3,7 @@
 #include "common/Umodule_system.h"
 #include "controls/TGradPan.h"
 #include "controls/TNumberEdit.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "estimate/editing/RowTextFile.h"
 #include "platform/Prompt.h"
 
@@ -38,15 +39,7 @@ Tkeihiplan::Tkeihiplan(QWidget* parent) : QDialog(parent) {
 void Tkeihiplan::buildForm() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 4, 8, 0);
-    auto* strip = new TGradPan(this);
-    strip->setObjectName(QStringLiteral("GradPan1"));
-    strip->setMinimumHeight(28);
-    auto* stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(8, 2, 8, 2);
-    auto* title = new QLabel(S("経費類パターン設定"), strip);
-    title->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
-    stripRow->addWidget(title);
-    outer->addWidget(strip);
+    AddDialogTitle(this, outer, S("経費類パターン設定"));
 
     auto* grid = new QGridLayout();
     const char* captions[] = {"名      称", "短縮名", "単  位", "計算対象", "原   価(%)", "提   出(%)"};
@@ -100,13 +93,9 @@ void Tkeihiplan::buildForm() {
     outer->addWidget(status);
 }
 
-QString Tkeihiplan::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
-}
+QString Tkeihiplan::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }
 
-void Tkeihiplan::setStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
-}
+void Tkeihiplan::setStatusPanelText(int panel, const QString& text) { SetStatusPanelText(m_statusPanels, panel, text); }
 
 void Tkeihiplan::showRows(const std::array<ExpensePatternRow, kExpensePatternRows>& rows) {
     for (size_t k = 0; k < rows.size(); ++k) {
@@ -127,22 +116,15 @@ void Tkeihiplan::showEvent(QShowEvent* e) {
 
 std::optional<std::array<ExpensePatternRow, kExpensePatternRows>> Tkeihiplan::rows() {
     std::array<ExpensePatternRow, kExpensePatternRows> rows{};
-    auto rate = [](TNumberEdit* box) -> std::optional<Money> {
-        const QString text = box->text().trimmed();
-        if (text.isEmpty()) return Money();
-        const std::optional<Money> m = Money::parse(text);
-        if (!m) platform::prompt().errorBox(LineConversionErrorText(text, false));
-        return m;
-    };
     for (size_t k = 0; k < rows.size(); ++k) {
         ExpensePatternRow& r = rows[k];
         r.name = A[k]->text();
         r.shortName = B[k]->text();
         r.unit = C[k]->currentText();
         r.kind = 81 + std::max(0, F[k]->currentIndex());
-        const std::optional<Money> net = rate(D[k]);
+        const std::optional<Money> net = RateBoxValue(D[k]);
         if (!net) return std::nullopt;
-        const std::optional<Money> present = rate(E[k]);
+        const std::optional<Money> present = RateBoxValue(E[k]);
         if (!present) return std::nullopt;
         r.netRate = *net;
         r.presentRate = *present;
