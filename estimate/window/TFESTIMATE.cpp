@@ -26,6 +26,7 @@
 #include "estimate/data/RecalcSheet.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/window/ComputedRowWiring.h"
+#include "estimate/window/LabelHolder.h"
 #include "estimate/window/SheetColWidths.h"
 #include "estimate/window/SheetRowWiring.h"
 #include "estimate/window/SheetTotals.h"
@@ -89,6 +90,10 @@ QLabel* totalBox(QWidget* parent, const char* name) {
     l->setStyleSheet(QStringLiteral("QLabel { background: white; padding: 1px 4px; }"));
     return l;
 }
+
+// A box whose text changes while lines are received: a new text lays out the window only when it needs another
+// size.
+QWidget* held(QLabel* label) { return new LabelHolder(label, label->parentWidget()); }
 
 QWidget* namedPage(const char* name) {
     auto* w = new QWidget;
@@ -236,11 +241,11 @@ void TFESTIMATE::buildWidgets() {
     m_netbt->setProperty("Tag", 0);
     p12->addWidget(m_netbt);
     m_allitemtotal = totalBox(m_panel12, "allitemtotal");
-    p12->addWidget(m_allitemtotal);
+    p12->addWidget(held(m_allitemtotal));
     m_gradBtn23 = makeBtn("GradBtn23", S("提出"), m_panel12);
     p12->addWidget(m_gradBtn23);
     m_allesttotal = totalBox(m_panel12, "allesttotal");
-    p12->addWidget(m_allesttotal);
+    p12->addWidget(held(m_allesttotal));
     auto* btn3 = makeBtn("GradBtn3", S("付帯単価仕切"), m_panel12);
     auto* btn4 = makeBtn("GradBtn4", S("付帯単価提出"), m_panel12);
     p12->addWidget(btn3);
@@ -293,17 +298,17 @@ void TFESTIMATE::buildWidgets() {
     totals->addWidget(new QLabel(S("仕　切"), panel2), 0, 1, Qt::AlignHCenter);
     totals->addWidget(new QLabel(S("提　出"), panel2), 0, 2, Qt::AlignHCenter);
     totals->addWidget(new QLabel(S("内　訳   計"), panel2), 1, 0);
-    totals->addWidget(m_SUBNBOX, 1, 1);
-    totals->addWidget(m_SUBGBOX, 1, 2);
-    totals->addWidget(m_AV1PL, 1, 3);
+    totals->addWidget(held(m_SUBNBOX), 1, 1);
+    totals->addWidget(held(m_SUBGBOX), 1, 2);
+    totals->addWidget(held(m_AV1PL), 1, 3);
     totals->addWidget(new QLabel(S("総　合　計"), panel2), 2, 0);
-    totals->addWidget(m_NTOTALBOX, 2, 1);
-    totals->addWidget(m_GTOTALBOX, 2, 2);
-    totals->addWidget(m_AV2PL, 2, 3);
+    totals->addWidget(held(m_NTOTALBOX), 2, 1);
+    totals->addWidget(held(m_GTOTALBOX), 2, 2);
+    totals->addWidget(held(m_AV2PL), 2, 3);
     totals->addWidget(new QLabel(S("差　異　計"), panel2), 3, 0);
-    totals->addWidget(m_Nsagaku, 3, 1);
-    totals->addWidget(m_Gsagaku, 3, 2);
-    totals->addWidget(m_GworktotalBOX, 3, 3);
+    totals->addWidget(held(m_Nsagaku), 3, 1);
+    totals->addWidget(held(m_Gsagaku), 3, 2);
+    totals->addWidget(held(m_GworktotalBOX), 3, 3);
     totals->setColumnStretch(4, 1);
     for (const char* name : {"Ver2", "Ver3", "Ver9", "VerWZ"}) {
         auto* v = new QLabel(panel2);
@@ -325,7 +330,8 @@ void TFESTIMATE::buildWidgets() {
         auto* l = new QLabel(sb);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         l->setMinimumWidth(i == 4 ? 60 : 120);
-        sb->addWidget(l, i == 3 ? 1 : 0);
+        // The undo level changes with every recorded step.
+        sb->addWidget(i == 4 ? held(l) : l, i == 3 ? 1 : 0);
         m_statusPanels << l;
     }
 }

@@ -109,6 +109,40 @@ TEST_F(CommandMessagesE2ETest, EachLineIsInTheWorkFileWhenTheSendReturns) {
     EXPECT_EQ(platform::SendCommandMessage(1, QStringLiteral("WM_DATADISP;")), platform::SendResult::Delivered);
 }
 
+// Lines sent back to back, each as soon as the one before is answered, while the window still has the earlier
+// lines' repaints and layout to do: every line lands on the row the cursor stood on, both below the file's rows
+// (the grid growing as they come) and over rows already there.
+TEST_F(CommandMessagesE2ETest, LinesSentBackToBackLandRowByRow) {
+    ASSERT_TRUE(start()) << tovanel.errorOutput().toStdString();
+    const std::vector<TItemRecord> before = sheetRows();
+    ASSERT_FALSE(before.empty());
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(platform::SendCommandMessage(1, QStringLiteral("WM_AUTODOWN;")), platform::SendResult::Delivered);
+
+    const auto name = [](const char* what, int i) { return U(what) + QString::number(i); };
+    constexpr int kAppended = 45, kBack = 30, kOver = 12;
+    for (int i = 0; i < kAppended; ++i)
+        ASSERT_EQ(platform::SendCommandMessage(1, line(name("角ダクト", i), QStringLiteral("1"))),
+                  platform::SendResult::Delivered)
+            << i;
+    // Back up the cursor and overwrite rows of the burst, again back to back.
+    for (int i = 0; i < kBack; ++i)
+        ASSERT_EQ(platform::SendCommandMessage(1, QStringLiteral("WM_AUTOUP;")), platform::SendResult::Delivered);
+    for (int i = 0; i < kOver; ++i)
+        ASSERT_EQ(platform::SendCommandMessage(1, line(name("丸ダクト", i), QStringLiteral("2"))),
+                  platform::SendResult::Delivered)
+            << i;
+
+    QStringList expected = rowKinds(before);
+    for (int i = 0; i < kAppended; ++i) {
+        const int over = i - (kAppended - kBack);
+        expected << (over >= 0 && over < kOver ? name("丸ダクト", over) : name("角ダクト", i)) +
+                        QStringLiteral(" [20]");
+    }
+    const std::vector<TItemRecord> rows = sheetRows();
+    EXPECT_EQ(rowKinds(rows), expected) << rowTexts(rows).join(QLatin1Char('\n')).toStdString();
+}
+
 // Sends one frame and returns the answer code; `result` gets the send's result.
 quint32 answerTo(const QString& text, platform::SendResult* result = nullptr, quint32 dataValue = 1) {
     quint32 answer = 0xffffffffu;
