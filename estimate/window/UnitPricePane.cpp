@@ -2,6 +2,7 @@
 
 #include "common/Umodule_system.h"
 #include "common/module_file.h"
+#include "estimate/dialogs/UnitPriceLibrary.h"
 #include "estimate/window/CommandReceiver.h"
 #include "estimate/window/DataIn.h"
 #include "estimate/window/SheetGrid.h"
@@ -220,7 +221,7 @@ void UnitPricePane::CodeDataRead(int Rd) {
     if (Rd == -1) {
         const QString selected = ListBoxCodeGr->currentItem() ? ListBoxCodeGr->currentItem()->text() : QString();
         ListBoxCodeGr->clear();
-        ListBoxCodeGr->addItems(PaneCategories(database(), 1));
+        ListBoxCodeGr->addItems(UnitPriceLibrary(TankaGroup::Registered, database()).categories());
         if (const auto found = ListBoxCodeGr->findItems(selected, Qt::MatchExactly); !selected.isEmpty() && !found.isEmpty())
             ListBoxCodeGr->setCurrentItem(found.first());
     }
@@ -325,7 +326,7 @@ void UnitPricePane::TreeDataGrRead(int Rd) {
     const QSignalBlocker block(ComboBoxTree);
     const QString selected = ComboBoxTree->currentText();
     ComboBoxTree->clear();
-    ComboBoxTree->addItems(PaneCategories(database(), 10));
+    ComboBoxTree->addItems(UnitPriceLibrary(TankaGroup::Specification, database()).categories());
     const int again = ComboBoxTree->findText(selected);
     ComboBoxTree->setCurrentIndex(again >= 0 ? again : (ComboBoxTree->count() > 0 ? 0 : -1));
 }
@@ -334,7 +335,9 @@ void UnitPricePane::TreeDataRead(int Rd) {
     if (!ListBoxTreeGr) return;
     if (Rd == -1 && ComboBoxTree->count() > 0) {
         ListBoxTreeGr->clear();
-        ListBoxTreeGr->addItems(TreeItemNames(database(), ComboBoxTree->currentText()));
+        TankaFilter filter;
+        filter.category = ComboBoxTree->currentText();
+        ListBoxTreeGr->addItems(UnitPriceLibrary(TankaGroup::Specification, database()).itemNames(filter));
     }
     if (ListBoxTreeGr->count() == 0) return;
     Treeitem->clearContents();

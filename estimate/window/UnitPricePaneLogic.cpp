@@ -14,15 +14,6 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString contains(const QString& text) { return QLatin1Char('%') + EscapeLikeText(text) + QLatin1Char('%'); }
 
-QStringList nonEmptySorted(const SqliteResult& r) {
-    QStringList out;
-    for (int i = 0; i < r.rowCount(); ++i)
-        if (const QString v = r.text(i, 0); !v.isEmpty()) out << v;
-    out.removeDuplicates();
-    out.sort();
-    return out;
-}
-
 QStringList ids(const SqliteResult& r) {
     QStringList out;
     for (int i = 0; i < r.rowCount(); ++i) out << r.text(i, 0);
@@ -30,11 +21,6 @@ QStringList ids(const SqliteResult& r) {
 }
 
 }  // namespace
-
-QStringList PaneCategories(const QString& database, int group) {
-    return nonEmptySorted(SqlQuery(database, QStringLiteral("SELECT category FROM tanka WHERE groupid=? GROUP BY category"),
-                                   {QString::number(group)}));
-}
 
 std::vector<PaneItemRow> CodeItemRows(const QString& database, const QString& category) {
     const SqliteResult r = SqlQuery(database,
@@ -47,12 +33,6 @@ std::vector<PaneItemRow> CodeItemRows(const QString& database, const QString& ca
         else out.push_back({r.text(i, 0), name + r.text(i, 2)});
     }
     return out;
-}
-
-QStringList TreeItemNames(const QString& database, const QString& category) {
-    return nonEmptySorted(SqlQuery(database,
-                                   QStringLiteral("SELECT DISTINCT ITEMNAME FROM tanka WHERE CATEGORY=? AND GROUPID=?"),
-                                   {category, QStringLiteral("10")}));
 }
 
 std::vector<PaneItemRow> TreeSizeRows(const QString& database, const QString& category, const QString& itemName) {

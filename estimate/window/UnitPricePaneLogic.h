@@ -19,13 +19,10 @@ struct PaneItemRow {
 };
 
 // ---- the registered tab (GROUPID 1) and the specification tab (GROUPID 10) ----
-// Non-empty categories, sorted.
-QStringList PaneCategories(const QString& database, int group);
+// Their categories and item names are those of UnitPriceLibrary.
 // The registered entries of a category in the table's own order: column 1 is the name immediately followed by
 // the specification; an entry with an empty name keeps its place as an empty row.
 std::vector<PaneItemRow> CodeItemRows(const QString& database, const QString& category);
-// The distinct non-empty item names of a specification category, sorted.
-QStringList TreeItemNames(const QString& database, const QString& category);
 // The sizes of a specification item in the table's own order; an empty size keeps its place as an empty row.
 std::vector<PaneItemRow> TreeSizeRows(const QString& database, const QString& category, const QString& itemName);
 
