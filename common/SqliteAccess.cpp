@@ -136,3 +136,15 @@ QString SqlFirstRowFields(const QString& databasePath, const QString& statement,
     }
     return result.rowText(0);
 }
+
+QString LikeContainsPattern(const QString& text) {
+    QString pattern;
+    pattern.reserve(text.size() + 2);
+    pattern += QLatin1Char('%');
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_') pattern += u'\\';
+        pattern += c;
+    }
+    pattern += QLatin1Char('%');
+    return pattern;
+}

@@ -72,3 +72,7 @@ bool SqlExecList(const QString& databasePath, const QList<SqlStatement>& stateme
 // SqlQuery.
 QString SqlFirstRowFields(const QString& databasePath, const QString& statement, const SqlParams& params,
                           int column, SqlOpenMode mode = SqlOpenMode::CreateIfMissing);
+
+// The pattern of a containment test "column LIKE ? ESCAPE '\'": `text` between two "%", with every "\", "%"
+// and "_" in it escaped by "\", so that a typed "%" or "_" matches itself rather than any text.
+QString LikeContainsPattern(const QString& text);

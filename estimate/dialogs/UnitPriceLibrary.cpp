@@ -17,16 +17,6 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// "%text%" with "\", "%" and "_" escaped for LIKE ... ESCAPE '\': a typed "%" or "_" matches itself.
-QString containsPattern(const QString& text) {
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 QString money(Money m) { return m.toPlainString(); }
 
 // The WHERE clause of a refresh after "GROUPID = ?".
@@ -36,7 +26,7 @@ struct Clause {
 
     void contains(const char* column, const QString& text) {
         sql += QStringLiteral(" AND ") + QLatin1String(column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
-        params << containsPattern(text);
+        params << LikeContainsPattern(text);
     }
 };
 
@@ -44,7 +34,7 @@ Clause searchClause(int group, const TankaFilter& f) {
     Clause c{QStringLiteral(" WHERE GROUPID = ?"), {group}};
     if (!f.text.isEmpty()) {
         c.sql += QStringLiteral(" AND (ITEMNAME LIKE ? ESCAPE '\\' OR ITEMSIZE LIKE ? ESCAPE '\\')");
-        c.params << containsPattern(f.text) << containsPattern(f.text);
+        c.params << LikeContainsPattern(f.text) << LikeContainsPattern(f.text);
     }
     if (!f.item.isEmpty()) c.contains("ITEMNAME", f.item);
     if (!f.size.isEmpty()) c.contains("ITEMSIZE", f.size);

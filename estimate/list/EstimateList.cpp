@@ -19,16 +19,6 @@ const QString kRowColumns = QStringLiteral(
 
 }  // namespace
 
-QString EscapeLikeText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_') out += u'\\';
-        out += c;
-    }
-    return out;
-}
-
 QString EstimateListSortColumn(int sortCode) {
     if (sortCode >= 0 && sortCode <= 13) return QString::fromLatin1(kSortColumns[sortCode / 2]);
     if (sortCode == 20 || sortCode == 21) return QStringLiteral("status");
@@ -48,7 +38,7 @@ EstimateListClause BuildFileListFilter(const EstimateListFilter& filter, bool wi
     EstimateListClause clause;
     if (!filter.searchText.isEmpty()) {
         conditions << QStringLiteral("data like ? escape '\\'");
-        clause.params << QStringLiteral("%") + EscapeLikeText(filter.searchText) + QStringLiteral("%");
+        clause.params << LikeContainsPattern(filter.searchText);
     }
     if (!filter.addressee.isEmpty()) {
         conditions << QStringLiteral("atesaki_1 = ?");

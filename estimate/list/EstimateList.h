@@ -28,8 +28,6 @@ struct EstimateListClause {
     SqlParams params;
 };
 
-// "\", "%" and "_" escaped with "\" for a LIKE ... ESCAPE '\'.
-QString EscapeLikeText(const QString& text);
 // The filter, and the order of `sortCode` when `withOrder`.
 EstimateListClause BuildFileListFilter(const EstimateListFilter& filter, bool withOrder, int sortCode);
 // " order by <column> desc|asc, estnumber" for the codes of the sort table; " order by estnumber" for any other

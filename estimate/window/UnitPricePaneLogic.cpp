@@ -2,7 +2,6 @@
 
 #include "common/SqliteAccess.h"
 #include "common/module_string.h"
-#include "estimate/list/EstimateList.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +10,6 @@
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QString contains(const QString& text) { return QLatin1Char('%') + EscapeLikeText(text) + QLatin1Char('%'); }
 
 QStringList ids(const SqliteResult& r) {
     QStringList out;
@@ -53,7 +50,7 @@ QStringList SearchCodeIds(const QString& database, const QString& text) {
     return ids(SqlQuery(database,
                         QStringLiteral("SELECT ID FROM tanka WHERE GROUPID=? AND (ITEMNAME LIKE ? ESCAPE '\\' OR "
                                        "ITEMSIZE LIKE ? ESCAPE '\\')"),
-                        {QStringLiteral("1"), contains(text), contains(text)}));
+                        {QStringLiteral("1"), LikeContainsPattern(text), LikeContainsPattern(text)}));
 }
 
 QStringList SearchTreeIds(const QString& database, const QString& item, const QString& size) {
@@ -62,11 +59,11 @@ QStringList SearchTreeIds(const QString& database, const QString& item, const QS
     SqlParams params{QStringLiteral("10")};
     if (!item.isEmpty()) {
         sql += QStringLiteral(" AND ITEMNAME LIKE ? ESCAPE '\\'");
-        params << contains(item);
+        params << LikeContainsPattern(item);
     }
     if (!size.isEmpty()) {
         sql += QStringLiteral(" AND ITEMSIZE LIKE ? ESCAPE '\\'");
-        params << contains(size);
+        params << LikeContainsPattern(size);
     }
     return ids(SqlQuery(database, sql, params));
 }

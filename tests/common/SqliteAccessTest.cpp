@@ -317,4 +317,31 @@ TEST_F(SqliteAccessTest, AChangeWaitsOutALockThatIsReleasedWhileItBacksOff) {
     EXPECT_EQ(SqlSelectFirstRow(m_db, QStringLiteral("SELECT a FROM t"), {}, 0), U("new"));
 }
 
+TEST_F(SqliteAccessTest, AContainsPatternMatchesTypedWildcardsAndBackslashesAsThemselves) {
+    // "abc" is there already.
+    for (const char* a : {"50%引き", "50円引き", "A_1", "AB1", "C:\\work", "C:work"}) {
+        ASSERT_TRUE(SqlExec(m_db, QStringLiteral("INSERT INTO t (a) VALUES (?)"), {U(a)}));
+    }
+    struct Case { const char* typed; const char* pattern; QStringList matches; };
+    const Case cases[] = {
+        {"%", "%\\%%", {U("50%引き")}},
+        {"_", "%\\_%", {U("A_1")}},
+        {"\\", "%\\\\%", {U("C:\\work")}},
+        {"0%引", "%0\\%引%", {U("50%引き")}},
+        {"b", "%b%", {U("AB1"), U("abc")}},   // LIKE ignores the case of ASCII letters
+        {"", "%%", {U("50%引き"), U("50円引き"), U("A_1"), U("AB1"), U("C:\\work"), U("C:work"), U("abc")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(LikeContainsPattern(U(c.typed)), U(c.pattern));
+        const SqliteResult r = SqlQuery(m_db, QStringLiteral("SELECT a FROM t WHERE a LIKE ? ESCAPE '\\' ORDER BY a"),
+                                        {LikeContainsPattern(U(c.typed))});
+        QStringList found;
+        for (int i = 0; i < r.rowCount(); ++i) found << r.text(i, 0);
+        QStringList expected = c.matches;
+        expected.sort();
+        EXPECT_EQ(found, expected);
+    }
+}
+
 }  // namespace
