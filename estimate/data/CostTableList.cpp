@@ -22,3 +22,19 @@ bool AddCostTableLine(QStringList& table, const QString& line) {
     table.insert(at, line);
     return true;
 }
+
+QString CostTableLineCode(const QString& line) { return line.section(QLatin1Char(';'), 0, 0); }
+
+bool CostTableCodeClashes(const QStringList& table, const QString& line) {
+    const QString code = CostTableLineCode(line);
+    if (code.isEmpty()) return false;
+    const QString lead = code + QLatin1Char(';');
+    bool held = false, other = false;
+    for (const QString& t : table) {
+        if (!t.startsWith(lead)) continue;
+        if (t == line) held = true;
+        else other = true;
+    }
+    // The very line already held is no second line: nothing is added.
+    return other && !held;
+}

@@ -18,3 +18,11 @@ QString CostTableReference(int index);
 // Adds `line` to the table in text order (the price code leads, so the order is the key order); a line
 // already held is not added again. True when it was added.
 bool AddCostTableLine(QStringList& table, const QString& line);
+
+// The price code a line begins with: its text before the first ";" ("複合単価:0001198").
+QString CostTableLineCode(const QString& line);
+
+// Whether `table` already holds a line with the price code of `line` but another composition (another text).
+// Such a line is kept as a second line of that code, yet the numbering and the rows' references only ever find
+// the first one: the estimator is to be told.
+bool CostTableCodeClashes(const QStringList& table, const QString& line);

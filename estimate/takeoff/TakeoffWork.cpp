@@ -126,17 +126,29 @@ TakeoffWork::Restore TakeoffWork::RestorePickupRecord(const QString& word) {
     return Restore::Loaded;
 }
 
+void TakeoffWork::addCostLine(const QString& line) {
+    if (CostTableCodeClashes(m_ds.CostTable, line)) {
+        const QString code = CostTableLineCode(line);
+        if (!m_clashes.contains(code)) {
+            m_clashes.append(code);
+            m_clashes.sort();
+        }
+    }
+    AddCostTableLine(m_ds.CostTable, line);
+}
+
 // ---- the take-off write -------------------------------------------------------------------------------------------
 
 TakeoffWork::WriteResult TakeoffWork::PickupDataWrite(const QString& line, int cursorRow) {
     WriteResult out;
+    m_clashes.clear();
     const std::optional<Money> key = TakeoffLineKey(line);
     if (!key) {
         out.error = LineConversionErrorText(GetDelimitedField(line, 14), false);
         out.selectRow = cursorRow;
         return out;
     }
-    AddCostTableLine(m_ds.CostTable, CompositePriceLine(line, *key));
+    addCostLine(CompositePriceLine(line, *key));
 
     // A line for another system never replaces a record of the shown one: it is added to its own system.
     const qint32 lineSystem = PickupInt(GetDelimitedField(line, 19));
@@ -256,6 +268,7 @@ TakeoffWork::FileOutcome TakeoffWork::WriteRowsToFile(const QString& path, const
 
 TakeoffWork::FileOutcome TakeoffWork::ReadRowsFromFile(const QString& path, const TakeoffSelection& selection,
                                                        QString* error) {
+    m_clashes.clear();
     PickupRowText text = ReadPickupRowText(path);
     if (text.state == PickupRowText::State::Missing) return FileOutcome::Nothing;
     SavePickupRecord(1);
@@ -274,7 +287,7 @@ TakeoffWork::FileOutcome TakeoffWork::ReadRowsFromFile(const QString& path, cons
         m_ds.Pickups.insert(m_ds.Pickups.begin() + p, text.records.begin(), text.records.end());
     else
         m_ds.Pickups.insert(m_ds.Pickups.end(), text.records.begin(), text.records.end());
-    for (const QString& line : text.costLines) AddCostTableLine(m_ds.CostTable, line);
+    for (const QString& line : text.costLines) addCostLine(line);
     SavePickupRecord(1);
     return FileOutcome::Done;
 }

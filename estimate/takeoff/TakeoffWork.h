@@ -113,12 +113,18 @@ public:
     // The base construction costs of the selected piping records. False (nothing changed) when the top row
     // shows no piping record.
     bool SetBaseCosts(const TakeoffSelection& selection, Money net, Money present);
+
+    // The price codes whose composite price line arrived, in the last take-off write or file read, with another
+    // composition than the line the cost table already held under that code (sorted, each once).
+    const QStringList& clashingCodes() const { return m_clashes; }
     // Whether the top row shows a record drawn in the piping layout.
     bool topRowIsPiping(const TakeoffSelection& selection) const;
 
 private:
     bool writeList(const QString& path);
     void loadRecords(const std::vector<TPickupRecord>& records);
+    // Adds a composite price line to the cost table, noting its code when it clashes.
+    void addCostLine(const QString& line);
 
     EstimateDataSet& m_ds;
     qint32 m_sheet = 1;
@@ -126,4 +132,5 @@ private:
     int m_level = 0;
     int m_count = 0;
     qint32 m_blankLayout = 0;
+    QStringList m_clashes;
 };

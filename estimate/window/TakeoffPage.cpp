@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +49,16 @@ void confirm(const QString& text) { ShowConfirm(nullptr, S("確認"), text); }
 void failed(const QString& what, const QString& error) {
     ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"), what + QStringLiteral("\r\n") + error,
                     platform::TaskButton::Ok, TD_ERROR_ICON);
+}
+
+// A composite price line that came with a code the cost table holds with another composition.
+void warnClashingCodes(const QStringList& codes) {
+    if (codes.isEmpty()) return;
+    ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"),
+                    S("同じキー（") + codes.join(S("、")) +
+                        S("）で構成の異なる代価データが既にあります。\r\n"
+                          "代価表の番号と単価コードは先にある代価データを参照します。"),
+                    platform::TaskButton::Ok, TD_WARNING_ICON);
 }
 
 }  // namespace
@@ -196,6 +207,9 @@ bool TakeoffPage::PickupDataWrite(const QString& line) {
     ShowPickupRows();
     selectRows(result.selectRow, result.selectRow);
     showUndoState();
+    // Said once the line is answered: the sending dialog waits for the answer, not for the estimator.
+    if (!m_work.clashingCodes().isEmpty())
+        QTimer::singleShot(0, this, [codes = m_work.clashingCodes()] { warnClashingCodes(codes); });
     return true;
 }
 
@@ -406,6 +420,7 @@ bool TakeoffPage::readRowsFromFile(const QString& path) {
         return false;
     case TakeoffWork::FileOutcome::Done:
         afterChange(top);
+        warnClashingCodes(m_work.clashingCodes());
         return true;
     }
     return false;

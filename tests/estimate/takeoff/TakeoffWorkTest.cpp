@@ -111,6 +111,40 @@ TEST_F(TakeoffWorkTest, TheSameCompositeLineTwiceIsHeldOnce) {
     EXPECT_EQ(ds.CostTable.size(), 2);
 }
 
+TEST_F(TakeoffWorkTest, AKeyArrivingWithAnotherCompositionIsNamedOnceAndItsLineStillKept) {
+    openWith({});
+    work.PickupDataWrite(takeoffLine(U("a"), "1198", 0), 1);
+    EXPECT_TRUE(work.clashingCodes().isEmpty());
+    work.PickupDataWrite(takeoffLine(U("b"), "1198", 0), 2);   // the same composition: no second line
+    EXPECT_TRUE(work.clashingCodes().isEmpty());
+    work.PickupDataWrite(takeoffLine(U("c"), "1198", 0, 0, "0", "0", "別"), 3);
+    EXPECT_EQ(work.clashingCodes(), QStringList{U("複合単価:0001198")});
+    EXPECT_EQ(ds.CostTable.size(), 2);
+    // The next line of a key of its own says nothing; the clashing one again says it again.
+    work.PickupDataWrite(takeoffLine(U("d"), "2000", 0), 4);
+    EXPECT_TRUE(work.clashingCodes().isEmpty());
+    work.PickupDataWrite(takeoffLine(U("e"), "1198", 0, 0, "0", "0", "三つ目"), 5);
+    EXPECT_EQ(work.clashingCodes(), QStringList{U("複合単価:0001198")});
+    // A key that is no number reaches no cost line and names nothing.
+    work.PickupDataWrite(takeoffLine(U("f"), "x", 0), 6);
+    EXPECT_TRUE(work.clashingCodes().isEmpty());
+}
+
+TEST_F(TakeoffWorkTest, APastedFileNamesTheCodesItsCostLinesClashWith) {
+    openWith({U("a1"), U("a2")});
+    ds.CostTable = {U("複合単価:0001198;材料;"), U("複合単価:0002000;継手;")};
+    const QString copy = PickupCopyDataPath();
+    ASSERT_EQ(work.WriteRowsToFile(copy, {1, 2}), TakeoffWork::FileOutcome::Done);
+    // Pasted back into the same estimate: the very lines it holds, nothing to say.
+    ASSERT_EQ(work.ReadRowsFromFile(copy, {1, 1}), TakeoffWork::FileOutcome::Done);
+    EXPECT_TRUE(work.clashingCodes().isEmpty());
+    // Into an estimate whose table has another composition under that code.
+    ds.CostTable = {U("複合単価:0001198;他社材料;"), U("複合単価:00011980;材料;")};
+    ASSERT_EQ(work.ReadRowsFromFile(copy, {1, 1}), TakeoffWork::FileOutcome::Done);
+    EXPECT_EQ(work.clashingCodes(), QStringList{U("複合単価:0001198")});
+    EXPECT_EQ(ds.CostTable.size(), 3);
+}
+
 TEST_F(TakeoffWorkTest, ALineOnARowWithARecordOfTheShownSystemOverwritesIt) {
     openWith({U("a"), U("b")});
     const auto result = work.PickupDataWrite(takeoffLine(U("new"), "1198", 0, 0, "x", "y"), 1);
@@ -338,6 +372,25 @@ TEST(CostTableList, SixteenthLineStandsOnPageTwo) {
     EXPECT_EQ(table, (QStringList{U("複合単価:0001198;a;"), U("複合単価:0002000;b;")}));
     EXPECT_EQ(CostTableLineIndex(table, U("複合単価:0002000")), 1);
     EXPECT_EQ(CostTableLineIndex(table, U("複合単価:000200")), -1);
+}
+
+TEST(CostTableList, ACodeClashesOnlyWithAnotherLineOfThatVeryCode) {
+    const QStringList table = {U("複合単価:0001198;a;"), U("複合単価:0002000;b;")};
+    const struct {
+        const char* line;
+        bool clashes;
+    } cases[] = {
+        {"複合単価:0001198;a;", false},         // the line held
+        {"複合単価:0001198;a;x;", true},        // the same code, another composition
+        {"複合単価:0001198;", true},            // even an empty one
+        {"複合単価:00011980;a;", false},        // a longer code that begins alike
+        {"複合単価:0001199;a;", false},         // another code
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CostTableCodeClashes(table, U(c.line)), c.clashes) << c.line;
+    // A table holding the line besides another of its code: the line is no second one.
+    EXPECT_FALSE(CostTableCodeClashes(table + QStringList{U("複合単価:0001198;a;x;")}, U("複合単価:0001198;a;x;")));
+    EXPECT_EQ(CostTableLineCode(U("複合単価:0001198;a;")), U("複合単価:0001198"));
 }
 
 }  // namespace

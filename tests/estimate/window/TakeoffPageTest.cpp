@@ -126,6 +126,29 @@ TEST_F(TakeoffPageTest, AKeyThatIsNoNumberIsNotTaken) {
     EXPECT_TRUE(prompt.texts().last().contains(U("有効な浮動小数点値ではありません")));
 }
 
+TEST_F(TakeoffPageTest, AKeyArrivingWithAnotherCompositionIsSaidOnceTheLineIsAnswered) {
+    ActionPickupShowExecute(*window);
+    ASSERT_EQ(send(ductLine(U("角ダクト"), 0, "4321")), CommandOutcome::Done);
+    ASSERT_EQ(send(ductLine(U("角ダクト"), 0, "4321")), CommandOutcome::Done);   // the same composition
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('/')).toStdString();
+
+    QStringList other = ductLine(U("角ダクト"), 0, "4321").split(QLatin1Char(';'));
+    other[49] = U("スパイラルダクト");   // another composition under key 4321
+    const int records = page->work().recordCount();
+    ASSERT_EQ(send(other.join(QLatin1Char(';'))), CommandOutcome::Done);
+    EXPECT_EQ(page->work().recordCount(), records + 1);   // the line is taken all the same
+    EXPECT_TRUE(prompt.texts().isEmpty());                // nothing holds the sender's answer
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompt.texts().size(), 1);
+    EXPECT_TRUE(prompt.texts().first().contains(U("同じキー（複合単価:0004321）で構成の異なる代価データが既にあります。")))
+        << prompt.texts().first().toStdString();
+    const QStringList& table = window->dataSet().CostTable;
+    EXPECT_EQ(std::count_if(table.begin(), table.end(),
+                            [](const QString& l) { return l.startsWith(U("複合単価:0004321;")); }),
+              2);
+}
+
 // The names of the shown system's records, in grid order.
 std::vector<QString> shownNames(TakeoffPage& page, const EstimateDataSet& ds) {
     std::vector<QString> out;
