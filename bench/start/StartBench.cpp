@@ -7,7 +7,8 @@
 //   first - an empty application-data folder each round, so the start seeds the folders and copies the databases.
 // The floor's window takes the size tovanel's window reports. Printed per kind: the median and the fastest round,
 // the floor's, and the ratio of the medians.
-// Run: build/bench/start_bench [rounds]   (default 21; needs build/bin/tovanel as the build puts it)
+// Run: build/bench/start_bench [rounds [another tovanel]]   (21 rounds by default; needs build/bin/tovanel as the
+// build puts it). Another tovanel (e.g. an earlier build copied into build/bin) is measured in the same rounds.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,35 +90,51 @@ Figures figures(std::vector<double> ms) {
     return {ms[ms.size() / 2], ms.front()};
 }
 
+// One tovanel build: its warm data folder and its figures.
+struct Kind {
+    QString name;
+    Program program;
+    QTemporaryDir warmData;
+    std::vector<double> warmMs, firstMs;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 21;
     const QString benchDir = QCoreApplication::applicationDirPath();
-    const Program tovanel{QDir::cleanPath(benchDir + QStringLiteral("/../bin/tovanel")), {}};
+    // The build's tovanel, and another build of it to compare with (a copy of an earlier build placed in the
+    // same bin folder, so it finds the same seed files), when one is named.
+    std::vector<Kind> kinds;
+    kinds.push_back({QStringLiteral("tovanel"), {QDir::cleanPath(benchDir + QStringLiteral("/../bin/tovanel")), {}}});
+    if (argc > 2) kinds.push_back({QString::fromLocal8Bit(argv[2]), {QString::fromLocal8Bit(argv[2]), {}}});
 
-    // A first start settles the warm data folder and tells the size of tovanel's window, which the floor's
+    // A first start settles each warm data folder and tells the size of tovanel's window, which the floor's
     // window then takes, so both paint as many pixels.
-    QTemporaryDir warmData;
     QTemporaryDir floorData;
-    const Start settle = timeToFirstPaint(tovanel, warmData.path());
-    const QStringList size = settle.size.split(QLatin1Char('x'));
-    if (settle.ms < 0 || size.size() != 2) return 1;
-    const Program floor{benchDir + QStringLiteral("/start_floor"), size};
+    QString windowSize;
+    for (Kind& k : kinds) {
+        const Start settle = timeToFirstPaint(k.program, k.warmData.path());
+        if (settle.ms < 0 || settle.size.split(QLatin1Char('x')).size() != 2) return 1;
+        if (windowSize.isEmpty()) windowSize = settle.size;
+    }
+    const Program floor{benchDir + QStringLiteral("/start_floor"), windowSize.split(QLatin1Char('x'))};
     const QString loadBefore = loadAverage();
 
-    std::vector<double> floorMs, warmMs, firstMs;
+    std::vector<double> floorMs;
     const auto add = [](std::vector<double>& list, const Start& s) {
         if (s.ms < 0) std::exit(1);
         list.push_back(s.ms);
     };
     for (int round = 0; round < rounds; ++round) {
-        QTemporaryDir firstData;
         const auto runFloor = [&] { add(floorMs, timeToFirstPaint(floor, floorData.path())); };
         const auto runTovanel = [&] {
-            add(warmMs, timeToFirstPaint(tovanel, warmData.path()));
-            add(firstMs, timeToFirstPaint(tovanel, firstData.path()));
+            for (Kind& k : kinds) {
+                QTemporaryDir firstData;
+                add(k.warmMs, timeToFirstPaint(k.program, k.warmData.path()));
+                add(k.firstMs, timeToFirstPaint(k.program, firstData.path()));
+            }
         };
         if (round % 2 == 0) {
             runFloor();
@@ -129,15 +146,17 @@ int main(int argc, char** argv) {
     }
 
     const Figures f = figures(floorMs);
-    const Figures w = figures(warmMs);
-    const Figures s = figures(firstMs);
     std::printf("start to first paint (window %s), %d rounds, load average %s before and %s after\n",
-                qPrintable(settle.size), rounds, qPrintable(loadBefore), qPrintable(loadAverage()));
-    std::printf("%-38s %10s %10s %8s\n", "", "median ms", "fastest", "ratio");
-    std::printf("%-38s %10.1f %10.1f %8s\n", "floor: start_floor (QTableWidget)", f.median, f.fastest, "1.00x");
-    std::printf("%-38s %10.1f %10.1f %7.2fx\n", "tovanel, warm data folder", w.median, w.fastest,
-                w.median / f.median);
-    std::printf("%-38s %10.1f %10.1f %7.2fx\n", "tovanel, first start (empty folder)", s.median, s.fastest,
-                s.median / f.median);
+                qPrintable(windowSize), rounds, qPrintable(loadBefore), qPrintable(loadAverage()));
+    std::printf("%-44s %10s %10s %8s\n", "", "median ms", "fastest", "ratio");
+    std::printf("%-44s %10.1f %10.1f %8s\n", "floor: start_floor (QTableWidget)", f.median, f.fastest, "1.00x");
+    for (const Kind& k : kinds) {
+        const Figures w = figures(k.warmMs);
+        const Figures s = figures(k.firstMs);
+        std::printf("%-44s %10.1f %10.1f %7.2fx\n", qPrintable(k.name + QStringLiteral(", warm data folder")),
+                    w.median, w.fastest, w.median / f.median);
+        std::printf("%-44s %10.1f %10.1f %7.2fx\n", qPrintable(k.name + QStringLiteral(", first start")), s.median,
+                    s.fastest, s.median / f.median);
+    }
     return 0;
 }

@@ -18,6 +18,8 @@ CommandReceiver::CommandReceiver(TFESTIMATE& window, std::function<WorkState*()>
     : QObject(&window), m_window(window), m_workState(std::move(workState)),
       m_server(new platform::CommandServer(this)) {
     m_server->setHandler([this](quint32 dataValue, const QString& text) {
+        // A line may need what the start-up creates after the first paint.
+        m_window.FinishStartup();
         return CommandAnswerOf(WMCopyData(*this, text, dataValue, CommandSource::Socket));
     });
     // A modal dialog re-enters the event loop: lines arriving meanwhile wait until it is closed, so neither a

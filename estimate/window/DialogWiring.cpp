@@ -1,5 +1,6 @@
 #include "estimate/window/DialogWiring.h"
 
+#include "estimate/dialogs/ProductVersion.h"
 #include "estimate/dialogs/TFversionInfo.h"
 #include "estimate/dialogs/Tfconfig_Dlg.h"
 #include "estimate/window/EntryDialogWiring.h"
@@ -25,18 +26,24 @@ void applyRegisteredSettings(TFESTIMATE& w, const EstimateSettings& s) {
     w.ApplyRegisteredSettings(s.Calc.TaxOpt, s.EDIT_OPT1, s.NUMBER_OPT4, s.NUMBER_OPT5);
 }
 
+void createSettingsDialog(TFESTIMATE& w) {
+    if (configDialog) return;
+    configDialog = new Tfconfig_Dlg(&w);
+    configDialog->setPipingEdition(w.editions().piping);
+    QObject::connect(configDialog, &Tfconfig_Dlg::registered, &w,
+                     [&w] { applyRegisteredSettings(w, configDialog->settings()); });
+}
+
 }  // namespace
 
 void InstallDialogHooks() {
     EstimateWindowHooks& h = windowHooks();
     InstallEntryDialogHooks();
+    h.CreateSettingsDialog = createSettingsDialog;
     h.CreateDialogs = [](TFESTIMATE& w) {
-        versionInfo = new TFversionInfo(&w);
-        configDialog = new Tfconfig_Dlg(&w);
-        configDialog->setPipingEdition(w.editions().piping);
+        if (!versionInfo) versionInfo = new TFversionInfo(&w);
+        createSettingsDialog(w);
         CreateEntryDialogs(w);
-        QObject::connect(configDialog, &Tfconfig_Dlg::registered, &w,
-                         [&w] { applyRegisteredSettings(w, configDialog->settings()); });
     };
     h.LoadSettingsDialog = [](TFESTIMATE&) {
         if (!configDialog) return;
@@ -70,8 +77,10 @@ void InstallDialogHooks() {
     h.ShowVersionInfo = [](TFESTIMATE&) {
         if (versionInfo) versionInfo->exec();
     };
+    // The same text the product information form shows, read from the version block when the form is not made
+    // yet (the first showing writes it into the version labels before the form is created).
     h.VersionText = [] {
-        const QString text = versionInfo ? versionInfo->releaseVersion() : QString();
+        const QString text = versionInfo ? versionInfo->releaseVersion() : ReleaseVersionText(BuiltProductVersion());
         return text.isEmpty() ? fallbackVersionText() : text;
     };
 }

@@ -23,7 +23,9 @@ void InstallDuctAggregationHooks() {
     };
     // 集計ｵﾌﾟｼｮﾝ shows the settings first and aggregates only after 積算転記; 見積書作成 prepares the form and
     // aggregates at once. A row without a take-off file is not aggregated: its sheet stays as it is.
-    h.RunDuctAggregation = [](TFESTIMATE&, const TakeoffHandOff& handOff) {
+    h.RunDuctAggregation = [](TFESTIMATE& w, const TakeoffHandOff& handOff) {
+        // A hand-off before the start-up has created the form creates it.
+        if (!ductForm && windowHooks().CreateDuctAggregation) windowHooks().CreateDuctAggregation(w);
         if (!ductForm) return false;
         if (handOff.showSettings) {
             if (ductForm->ShowModal() != KqDataSortResult::Transfer) return false;
@@ -33,7 +35,8 @@ void InstallDuctAggregationHooks() {
         if (!ductForm->hasTakeoff()) return false;
         return ductForm->SortExeucute();
     };
-    h.ReadDuctAggregationSettings = [](TFESTIMATE&, const QString& path) {
+    h.ReadDuctAggregationSettings = [](TFESTIMATE& w, const QString& path) {
+        if (!ductForm && windowHooks().CreateDuctAggregation) windowHooks().CreateDuctAggregation(w);
         if (ductForm) ductForm->Data_Read(path);
     };
 }

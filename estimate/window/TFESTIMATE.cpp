@@ -31,6 +31,7 @@
 #include "estimate/window/SheetRowWiring.h"
 #include "estimate/window/SheetTotals.h"
 #include "estimate/window/TakeoffWiring.h"
+#include "estimate/window/DeferredStartup.h"
 #include "estimate/window/StartupPassword.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
@@ -549,8 +550,8 @@ void TFESTIMATE::FormShow() {
     if (hooks.LoadSettingsDialog) hooks.LoadSettingsDialog(*this);
     setWindowTitle(platform::applicationTitle());
     SettleEditionDatabases(m_dbPaths, ProgramFolderPath(), m_editions);
-    if (m_editions.piping && hooks.CreatePipingAggregation) hooks.CreatePipingAggregation(*this);
-    if (m_editions.duct && hooks.CreateDuctAggregation) hooks.CreateDuctAggregation(*this);
+    // The aggregation forms are hidden until a hand-off: FinishStartup creates them after the first paint (the
+    // hand-off creates its form itself should it come first).
     if (hooks.ClearBreakdownCopy) hooks.ClearBreakdownCopy(*this);
 
     // Everything from here changes the estimate being edited, so it runs at the first showing only: a window
@@ -667,6 +668,20 @@ void TFESTIMATE::FormShow() {
         };
     if (!m_commandReceiver->listen())
         statusBar()->showMessage(m_commandReceiver->server().errorString(), 10000);
+
+    m_deferredStartup = new DeferredStartup(*this, [this] { FinishStartup(); });
+}
+
+void TFESTIMATE::FinishStartup() {
+    if (m_deferredStartup == nullptr || m_refused) return;
+    // Taken first, so a command of the forms created below cannot run this again.
+    DeferredStartup* deferred = m_deferredStartup;
+    m_deferredStartup = nullptr;
+    deferred->deleteLater();
+    auto& hooks = windowHooks();
+    if (m_editions.piping && hooks.CreatePipingAggregation) hooks.CreatePipingAggregation(*this);
+    if (m_editions.duct && hooks.CreateDuctAggregation) hooks.CreateDuctAggregation(*this);
+    emit finishingStartup();
 }
 
 void TFESTIMATE::ReadEstimateConf() {

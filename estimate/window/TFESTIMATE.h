@@ -13,6 +13,7 @@
 
 class CommandReceiver;
 class CoverSheet;
+class DeferredStartup;
 struct CoverSheetHost;
 class QAction;
 class QLabel;
@@ -52,6 +53,11 @@ public:
     // ---- lifecycle ----
     void FormCreate();
     void FormShow();
+    // The part of the start-up the first screen does not need: the aggregation forms of the editions present,
+    // then finishingStartup() for the program's dialogs. It runs once, just after the first showing's paint
+    // reached the screen, or earlier, the moment the user, a close or a command message reaches the program.
+    // Does nothing before the first showing has run, nor when the start was refused.
+    void FinishStartup();
     bool FormCloseQuery();
     // The end of a session without its user (SIGTERM, SIGINT): no question; the work state is written and
     // the closing settings saved as a close would, and the window then closes without asking.
@@ -126,6 +132,10 @@ public:
     void FitIntoScreen();
     void N1920x10801Click();
 
+signals:
+    // FinishStartup is running: the program block creates the rest of its dialogs.
+    void finishingStartup();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -191,6 +201,7 @@ private:
     QList<QAction*> m_codeActions;       // CODE8, CODE7, CODE2, Code9
     int m_splitterPos[2] = {200, 200};   // Splitter2, Splitter3 of the unit-price tabs
     CommandReceiver* m_commandReceiver = nullptr;
+    DeferredStartup* m_deferredStartup = nullptr;   // set by the first showing until FinishStartup has run
 };
 
 // The program's main window (one instance; null before it is created).

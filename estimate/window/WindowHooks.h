@@ -67,8 +67,11 @@ struct EstimateWindowHooks {
     std::function<bool(TFESTIMATE&)> SaveEstimateDialog;
 
     // ---- dialogs and forms ----
-    // The program block's dialogs, created in order after the main window.
+    // The program block's dialogs, created in order after the main window (the program creates them when its
+    // start-up finishes, see TFESTIMATE::FinishStartup); the settings dialog alone, which the first showing
+    // reads the settings into, before the window is shown. Each creates only what does not exist yet.
     std::function<void(TFESTIMATE&)> CreateDialogs;
+    std::function<void(TFESTIMATE&)> CreateSettingsDialog;
     // Tfconfig_Dlg.Userread then Dataread; and the dialog's live values (defaults without it).
     std::function<void(TFESTIMATE&)> LoadSettingsDialog;
     std::function<ConfigDialogValues()> ConfigValues;
@@ -76,7 +79,8 @@ struct EstimateWindowHooks {
     std::function<void(TFESTIMATE&)> ShowConfigDialog;
     std::function<void(TFESTIMATE&)> ShowVersionInfo;
     std::function<QString()> VersionText;
-    // Aggregation forms of the editions present (created at the first showing) and their release.
+    // Aggregation forms of the editions present (created by FinishStartup, or by a hand-off that comes before it)
+    // and their release.
     std::function<void(TFESTIMATE&)> CreatePipingAggregation;
     std::function<void(TFESTIMATE&)> CreateDuctAggregation;
     std::function<void(TFESTIMATE&)> ReleasePipingAggregation;
@@ -94,7 +98,7 @@ struct EstimateWindowHooks {
     // switch of the print data. Without it the switch is off.
     std::function<bool(TFESTIMATE&)> PipingCostTableReference;
     // TFKq_DataSort.Data_Read with the sheet's settings file (temp/DATASORT<n>.WRK, DataSortWorkPath), run when
-    // the take-off page opens while the duct form exists.
+    // the take-off page opens in the duct edition (the form is created first when the start-up has not yet).
     std::function<void(TFESTIMATE&, const QString& path)> ReadDuctAggregationSettings;
     // Breakdown-list copy state.
     std::function<void(TFESTIMATE&)> ClearBreakdownCopy;

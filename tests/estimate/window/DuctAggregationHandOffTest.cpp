@@ -43,8 +43,8 @@ protected:
         SetProgramFolderPath(QStringLiteral(ESTIMATE_BIN_DIR));
         OpenEstimateWindowTest::SetUp();
         ASSERT_TRUE(window->editions().duct);
-        // The first showing has created the form.
-        ASSERT_NE(DuctAggregationForm(), nullptr);
+        // The start-up has created the form once the first showing was painted.
+        ASSERT_TRUE(QTest::qWaitFor([] { return DuctAggregationForm() != nullptr; }, 30000));
     }
     void TearDown() override {
         OpenEstimateWindowTest::TearDown();

@@ -21,11 +21,13 @@ protected:
     struct Run {
         int exitCode = -1;
         QString stderrText;
+        QString stdoutText;
     };
     QString dataFolder() const { return m_appData.path() + QStringLiteral("/sorvane/estimate_tv7"); }
     QString databaseFolder() const { return m_appData.path() + QStringLiteral("/sorvane/database"); }
 
-    Run run(const QStringList& arguments, const QString& answers, const QString& grab = QString()) {
+    Run run(const QStringList& arguments, const QString& answers, const QString& grab = QString(),
+            const QStringList& moreEnvironment = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ESTIMATE_APPDATA"), m_appData.path());
@@ -33,6 +35,7 @@ protected:
         env.insert(QStringLiteral("TOVANEL_PROMPT"), QStringLiteral("stderr"));
         env.insert(QStringLiteral("TOVANEL_PROMPT_ANSWERS"), answers);
         if (!grab.isEmpty()) env.insert(QStringLiteral("TOVANEL_GRAB"), grab);
+        for (const QString& name : moreEnvironment) env.insert(name, QStringLiteral("1"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(ESTIMATE_BIN_DIR "/tovanel"), arguments);
         Run r;
@@ -44,6 +47,7 @@ protected:
         }
         r.exitCode = p.exitCode();
         r.stderrText = QString::fromUtf8(p.readAllStandardError());
+        r.stdoutText = QString::fromUtf8(p.readAllStandardOutput());
         return r;
     }
 };
@@ -77,6 +81,17 @@ TEST_F(TovanelProcessTest, FirstStartSettlesFoldersAndDatabasesOpensTheFileAndKe
     EXPECT_EQ(value("[Screen_Left]="), 0);
     EXPECT_EQ(value("[Screen_Top]="), 0);
     EXPECT_FALSE(QImage(shot).isNull());
+    EXPECT_FALSE(r.stdoutText.contains(U("first paint"))) << r.stdoutText.toStdString();
+}
+
+TEST_F(TovanelProcessTest, AskedForItTheFirstPaintIsReportedOnceWithTheWindowsSize) {
+    const QString shot = m_appData.path() + QStringLiteral("/shot.png");
+    const Run r = run({}, U("no"), shot, {U("TOVANEL_REPORT_FIRST_PAINT")});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
+    const QStringList lines = r.stdoutText.split(QLatin1Char('\n')).filter(U("first paint"));
+    ASSERT_EQ(lines.size(), 1) << r.stdoutText.toStdString();
+    const QImage picture(shot);
+    EXPECT_EQ(lines[0], U("first paint %1x%2").arg(picture.width()).arg(picture.height()));
 }
 
 TEST_F(TovanelProcessTest, SecondStartSaysItIsRunningAndEnds) {
