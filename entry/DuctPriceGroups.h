@@ -18,6 +18,12 @@ struct DuctGroup {
     int grp = 0;
 };
 
+// An accessory row (subkey 1) of the category as the check list shows it.
+struct DuctAccessory {
+    QString label;  // namae + " " + size
+    qint64 id = 0;
+};
+
 class DuctPriceGroups {
 public:
     // `databasePath` empty: the duct database at its fixed place.

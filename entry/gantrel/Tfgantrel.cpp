@@ -58,18 +58,10 @@ void Tfgantrel::buildForm() {
     auto* central = new QWidget(this);
     auto* root = new QVBoxLayout(central);
 
-    auto* title = new TGradPan(central);
-    title->setObjectName(QStringLiteral("GradPan1"));
-    title->setMinimumHeight(34);
-    auto* titleLayout = new QHBoxLayout(title);
-    auto* caption = new QLabel(QStringLiteral("吹出口・吸込口・ダンパー"), title);
-    caption->setObjectName(QStringLiteral("Label1"));
-    keito = new QLabel(title);
-    keito->setObjectName(QStringLiteral("keito"));
-    titleLayout->addWidget(caption);
-    titleLayout->addStretch();
-    titleLayout->addWidget(keito);
-    root->addWidget(title);
+    const entry::EntryTitle title =
+        entry::EntryTitleStrip(central, QStringLiteral("Label1"), QStringLiteral("吹出口・吸込口・ダンパー"));
+    keito = title.keito;
+    root->addWidget(title.strip);
 
     auto* body = new QHBoxLayout;
     body->addWidget(buildItemPane(), 3);
@@ -172,15 +164,9 @@ QWidget* Tfgantrel::buildSizePane() {
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->hide();
     right->addWidget(CheckBox2);
-    CheckGroupBox1 = new QGroupBox(QStringLiteral("金額欄文字列"), pane);
-    CheckGroupBox1->setObjectName(QStringLiteral("CheckGroupBox1"));
-    CheckGroupBox1->setCheckable(true);
-    CheckGroupBox1->setChecked(false);
-    auto* amountLayout = new QVBoxLayout(CheckGroupBox1);
-    x_opt3 = new QComboBox(CheckGroupBox1);
-    x_opt3->setObjectName(QStringLiteral("x_opt3"));
-    x_opt3->setEditable(true);
-    amountLayout->addWidget(x_opt3);
+    const entry::AmountColumnBox amount = entry::EntryAmountColumnBox(pane, QStringLiteral("x_opt3"));
+    CheckGroupBox1 = amount.box;
+    x_opt3 = amount.combo;
     right->addWidget(CheckGroupBox1);
     right->addStretch();
     options->addLayout(right, 1);

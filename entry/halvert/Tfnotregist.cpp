@@ -191,15 +191,9 @@ QWidget* Tfnotregist::buildEntryPane() {
     actions->addWidget(deleteButton);
     v->addLayout(actions);
 
-    CheckGroupBox1 = new QGroupBox(QStringLiteral("金額欄文字列"), pane);
-    CheckGroupBox1->setObjectName(QStringLiteral("CheckGroupBox1"));
-    CheckGroupBox1->setCheckable(true);
-    CheckGroupBox1->setChecked(false);
-    auto* g = new QVBoxLayout(CheckGroupBox1);
-    x_opt3 = new QComboBox(CheckGroupBox1);
-    x_opt3->setObjectName(QStringLiteral("x_opt3"));
-    x_opt3->setEditable(true);
-    g->addWidget(x_opt3);
+    const entry::AmountColumnBox amount = entry::EntryAmountColumnBox(pane, QStringLiteral("x_opt3"));
+    CheckGroupBox1 = amount.box;
+    x_opt3 = amount.combo;
     v->addWidget(CheckGroupBox1);
     v->addStretch();
     return pane;

@@ -18,10 +18,7 @@
 
 namespace entry {
 
-struct QuaddleAccessory {
-    QString label;  // namae + " " + size
-    qint64 id = 0;
-};
+using QuaddleAccessory = DuctAccessory;
 
 // 単価種別 of the dialog.
 enum class QuaddlePriceKind { MaterialAndLabour = 0, Installation = 1, Production = 2 };

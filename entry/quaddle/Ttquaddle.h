@@ -77,9 +77,6 @@ private:
     void refreshPanels();
     void readOptionFile();
     bool writeOptionFile() const;
-    std::optional<int> selectedGrp() const;
-    // The selected group, or nothing after telling the user to pick one.
-    std::optional<int> requireGroup();
     std::optional<int> chooseSize(const QStringList& sizes);
     Money editValue(const TNumberEdit* edit) const;
     void setEditValue(TNumberEdit* edit, Money value);
@@ -88,6 +85,7 @@ private:
 
     entry::QuaddleLogic m_logic;
     entry::QuantityKeys m_keys;
+    entry::DuctGroupLists m_groupLists;
     entry::QuaddleLogic::SizeChooser m_sizeChooser;
     bool m_shown = false;
 

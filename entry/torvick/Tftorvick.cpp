@@ -51,18 +51,10 @@ void Tftorvick::buildForm() {
     auto* central = new QWidget(this);
     auto* root = new QVBoxLayout(central);
 
-    auto* title = new TGradPan(central);
-    title->setObjectName(QStringLiteral("GradPan1"));
-    title->setMinimumHeight(34);
-    auto* titleLayout = new QHBoxLayout(title);
-    Label108 = new QLabel(title);
-    Label108->setObjectName(QStringLiteral("Label108"));
-    keito = new QLabel(title);
-    keito->setObjectName(QStringLiteral("keito"));
-    titleLayout->addWidget(Label108);
-    titleLayout->addStretch();
-    titleLayout->addWidget(keito);
-    root->addWidget(title);
+    const entry::EntryTitle title = entry::EntryTitleStrip(central, QStringLiteral("Label108"));
+    Label108 = title.caption;
+    keito = title.keito;
+    root->addWidget(title.strip);
 
     auto* body = new QHBoxLayout;
     body->addWidget(buildLeftPane(), 3);
@@ -77,28 +69,12 @@ void Tftorvick::buildForm() {
 QWidget* Tftorvick::buildLeftPane() {
     auto* pane = new QWidget;
     auto* v = new QVBoxLayout(pane);
-    TabControl1 = new QTabBar(pane);
-    TabControl1->setObjectName(QStringLiteral("TabControl1"));
-    TabControl1->setUsesScrollButtons(false);
-    TabControl1->setExpanding(false);
-    for (int i = 1; i <= 5; ++i) TabControl1->addTab(QStringLiteral("GROUP%1").arg(i));
-    v->addWidget(TabControl1);
-
-    ListBox1 = new QListWidget(pane);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    v->addWidget(ListBox1, 3);
-    ListBox3 = new QListWidget(pane);
-    ListBox3->setObjectName(QStringLiteral("ListBox3"));
-    ListBox3->hide();
-
-    v->addWidget(new QLabel(QStringLiteral("補　正"), pane));
-    CheckListBox1 = new QListWidget(pane);
-    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    v->addWidget(CheckListBox1, 2);
-    ListBox2 = new QListWidget(pane);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    ListBox2->hide();
+    m_groupLists.addTo(pane, v);
+    TabControl1 = m_groupLists.tabs();
+    ListBox1 = m_groupLists.groupList();
+    ListBox3 = m_groupLists.grpColumn();
+    CheckListBox1 = m_groupLists.accessoryList();
+    ListBox2 = m_groupLists.idColumn();
 
     PopupMenu1 = new QMenu(ListBox1);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -181,15 +157,9 @@ QWidget* Tftorvick::buildSizePane() {
     RadioGroup1Box->setVisible(false);
     v->addWidget(RadioGroup1Box);
 
-    CheckGroupBox1 = new QGroupBox(QStringLiteral("金額欄文字列"), pane);
-    CheckGroupBox1->setObjectName(QStringLiteral("CheckGroupBox1"));
-    CheckGroupBox1->setCheckable(true);
-    CheckGroupBox1->setChecked(false);
-    auto* g = new QVBoxLayout(CheckGroupBox1);
-    x_opt3 = new QComboBox(CheckGroupBox1);
-    x_opt3->setObjectName(QStringLiteral("x_opt3"));
-    x_opt3->setEditable(true);
-    g->addWidget(x_opt3);
+    const entry::AmountColumnBox amount = entry::EntryAmountColumnBox(pane, QStringLiteral("x_opt3"));
+    CheckGroupBox1 = amount.box;
+    x_opt3 = amount.combo;
     v->addWidget(CheckGroupBox1);
     v->addStretch();
     return pane;
@@ -229,17 +199,6 @@ QWidget* Tftorvick::buildKeypadPane() {
 
 void Tftorvick::refreshPanels() { entry::ShowPanels(m_panels, m_logic.panels()); }
 
-std::optional<int> Tftorvick::selectedGrp() const {
-    const int row = ListBox1->currentRow();
-    if (row < 0 || row >= ListBox3->count()) return std::nullopt;
-    return ListBox3->item(row)->text().toInt();
-}
-
-std::optional<int> Tftorvick::requireGroup() {
-    const std::optional<int> grp = selectedGrp();
-    if (!grp) entry::ShowEntryMessage(this, entry::PickMaterialText());
-    return grp;
-}
 
 // ---- show and close ----------------------------------------------------------------------------------------
 
@@ -267,27 +226,11 @@ void Tftorvick::closeEvent(QCloseEvent* e) {
 // ---- lists -------------------------------------------------------------------------------------------------
 
 void Tftorvick::LoadGroupList() {
-    const QSignalBlocker block(ListBox1);
-    ListBox1->clear();
-    ListBox3->clear();
-    CheckListBox1->clear();
-    ListBox2->clear();
-    for (const entry::DuctGroup& g : m_logic.loadGroupList(TabControl1->currentIndex())) {
-        ListBox1->addItem(g.namae);
-        ListBox3->addItem(QString::number(g.grp));
-    }
-    for (const entry::TorvickAccessory& a : m_logic.loadAccessories()) {
-        auto* item = new QListWidgetItem(a.label, CheckListBox1);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        ListBox2->addItem(QString::number(a.id));
-    }
+    m_groupLists.load(m_logic, m_logic.loadAccessories());
 }
 
 void Tftorvick::LoadGroupNames() {
-    if (const auto captions = m_logic.loadGroupNames()) {
-        for (int i = 0; i < 5; ++i) TabControl1->setTabText(i, captions->value(i));
-    }
+    m_groupLists.loadTabCaptions(m_logic);
 }
 
 void Tftorvick::TabControl1Change(int) { LoadGroupList(); }
@@ -334,16 +277,13 @@ void Tftorvick::GradBtn45Click() {
 
 void Tftorvick::SendAllLines() {
     TorvickEntries e;
-    e.grp = selectedGrp();
+    e.grp = m_groupLists.selectedGrp();
     e.netQuantity = entry::EntryEditValue(nmanyin);
     e.submittedQuantity = entry::EntryEditValue(gmanyin);
     e.materialAndLabourPrices = CheckBox2->isVisibleTo(this) && CheckBox2->isChecked();
     e.amountColumn = CheckGroupBox1->isChecked();
     e.amountColumnText = x_opt3->currentText();
-    for (int i = 0; i < CheckListBox1->count() && i < ListBox2->count(); ++i) {
-        if (CheckListBox1->item(i)->checkState() == Qt::Checked)
-            e.accessoryIds.append(ListBox2->item(i)->text().toLongLong());
-    }
+    e.accessoryIds = m_groupLists.checkedAccessoryIds();
     if (entry::ReportLineSeries(this, m_logic.sendAllLines(e))) ClearQuantities();
 }
 
@@ -355,32 +295,14 @@ void Tftorvick::ClearQuantities() {
 
 // ---- group maintenance -------------------------------------------------------------------------------------
 
-void Tftorvick::Button2Click() {
-    const auto grp = requireGroup();
-    if (!grp) return;
-    if (!entry::AskEntryQuestion(this, QStringLiteral("積算時の名称を変更しますか？"))) return;
-    m_logic.setEstimateName(*grp, Edit1->text());
-}
+void Tftorvick::Button2Click() { m_groupLists.changeEstimateName(this, m_logic, Edit1->text()); }
 
 void Tftorvick::N4Click() {
-    const int tab = TabControl1->currentIndex();
-    const QString caption = TabControl1->tabText(tab);
-    const std::optional<QString> newCaption =
-        platform::prompt().input(QStringLiteral("グループ名を変更"), QStringLiteral("グループ名") + caption, caption, false);
-    if (!newCaption) return;
-    TabControl1->setTabText(tab, *newCaption);
-    QStringList captions;
-    for (int i = 0; i < 5; ++i) captions.append(TabControl1->tabText(i));
-    // A caption that did not reach the database ("ERROR" was shown) would come back at the next start.
-    if (!m_logic.saveGroupNames(captions)) TabControl1->setTabText(tab, caption);
-    LoadGroupList();
+    if (m_groupLists.renameCurrentTab(m_logic)) LoadGroupList();
 }
 
 void Tftorvick::GROUP11Click(int tag) {
-    const auto grp = requireGroup();
-    if (!grp) return;
-    m_logic.moveGroupToTab(*grp, tag);
-    LoadGroupList();
+    if (m_groupLists.moveSelectedGroup(this, m_logic, tag)) LoadGroupList();
 }
 
 void Tftorvick::Button3Click() { entry::StartRegistrationTool(QStringLiteral("mirelon"), m_logic.panels()); }

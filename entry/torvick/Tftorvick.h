@@ -63,11 +63,10 @@ private:
     void LoadSizeButtons(int grp);
     void ClearQuantities();
     void refreshPanels();
-    std::optional<int> selectedGrp() const;
-    std::optional<int> requireGroup();
 
     entry::TorvickLogic m_logic;
     entry::QuantityKeys m_keys;
+    entry::DuctGroupLists m_groupLists;
     bool m_shown = false;
 
     QLabel* Label108 = nullptr;

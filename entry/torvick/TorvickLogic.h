@@ -17,10 +17,7 @@
 
 namespace entry {
 
-struct TorvickAccessory {
-    QString label;  // namae + " " + size
-    qint64 id = 0;
-};
+using TorvickAccessory = DuctAccessory;
 
 // The dialog's entries a send works on.
 struct TorvickEntries {

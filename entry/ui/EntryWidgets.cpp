@@ -2,14 +2,20 @@
 
 #include "common/Umodule_system.h"
 #include "controls/TGradBtn.h"
+#include "controls/TGradPan.h"
 #include "controls/TNumberEdit.h"
 #include "platform/Prompt.h"
 
+#include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPalette>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace entry {
@@ -68,6 +74,36 @@ Money EntryEditValue(const TNumberEdit* edit) {
 }
 
 void SetEntryEditValue(TNumberEdit* edit, Money value) { edit->setText(value.toPlainString()); }
+
+EntryTitle EntryTitleStrip(QWidget* parent, const QString& captionName, const QString& caption) {
+    EntryTitle t;
+    t.strip = new TGradPan(parent);
+    t.strip->setObjectName(QStringLiteral("GradPan1"));
+    t.strip->setMinimumHeight(34);
+    auto* layout = new QHBoxLayout(t.strip);
+    t.caption = new QLabel(caption, t.strip);
+    t.caption->setObjectName(captionName);
+    t.keito = new QLabel(t.strip);
+    t.keito->setObjectName(QStringLiteral("keito"));
+    layout->addWidget(t.caption);
+    layout->addStretch();
+    layout->addWidget(t.keito);
+    return t;
+}
+
+AmountColumnBox EntryAmountColumnBox(QWidget* parent, const QString& comboName) {
+    AmountColumnBox a;
+    a.box = new QGroupBox(QStringLiteral("金額欄文字列"), parent);
+    a.box->setObjectName(QStringLiteral("CheckGroupBox1"));
+    a.box->setCheckable(true);
+    a.box->setChecked(false);
+    auto* layout = new QVBoxLayout(a.box);
+    a.combo = new QComboBox(a.box);
+    a.combo->setObjectName(comboName);
+    a.combo->setEditable(true);
+    layout->addWidget(a.combo);
+    return a;
+}
 
 void KeepIndicatorsVisible(QWidget* w) {
     QPalette p = w->palette();
@@ -171,6 +207,105 @@ QuantityRows EntryQuantityRows(QWidget* pane, const QString& netCaption, const s
     rows.layout->addWidget(submittedKey, 1, 0);
     rows.layout->addWidget(rows.submitted, 1, 1);
     return rows;
+}
+
+// ---- The duct groups of torvick and quaddle -------------------------------------------------------------
+
+void DuctGroupLists::addTo(QWidget* pane, QVBoxLayout* layout) {
+    m_tabs = new QTabBar(pane);
+    m_tabs->setObjectName(QStringLiteral("TabControl1"));
+    // All five group tabs in sight: the pane grows to them rather than scrolling them away.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setExpanding(false);
+    for (int i = 1; i <= 5; ++i) m_tabs->addTab(QStringLiteral("GROUP%1").arg(i));
+    layout->addWidget(m_tabs);
+
+    m_groups = new QListWidget(pane);
+    m_groups->setObjectName(QStringLiteral("ListBox1"));
+    m_groups->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_groups, 3);
+    m_grps = new QListWidget(pane);
+    m_grps->setObjectName(QStringLiteral("ListBox3"));
+    m_grps->hide();
+
+    layout->addWidget(new QLabel(QStringLiteral("補　正"), pane));
+    m_accessories = new QListWidget(pane);
+    m_accessories->setObjectName(QStringLiteral("CheckListBox1"));
+    layout->addWidget(m_accessories, 2);
+    m_ids = new QListWidget(pane);
+    m_ids->setObjectName(QStringLiteral("ListBox2"));
+    m_ids->hide();
+}
+
+void DuctGroupLists::load(const DuctPriceGroups& groups, const std::vector<DuctAccessory>& accessories) {
+    const QSignalBlocker block(m_groups);
+    m_groups->clear();
+    m_grps->clear();
+    m_accessories->clear();
+    m_ids->clear();
+    for (const DuctGroup& g : groups.loadGroupList(m_tabs->currentIndex())) {
+        m_groups->addItem(g.namae);
+        m_grps->addItem(QString::number(g.grp));
+    }
+    for (const DuctAccessory& a : accessories) {
+        auto* item = new QListWidgetItem(a.label, m_accessories);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        m_ids->addItem(QString::number(a.id));
+    }
+}
+
+void DuctGroupLists::loadTabCaptions(const DuctPriceGroups& groups) {
+    if (const auto captions = groups.loadGroupNames()) {
+        for (int i = 0; i < 5; ++i) m_tabs->setTabText(i, captions->value(i));
+    }
+}
+
+std::optional<int> DuctGroupLists::selectedGrp() const {
+    const int row = m_groups->currentRow();
+    if (row < 0 || row >= m_grps->count()) return std::nullopt;
+    return m_grps->item(row)->text().toInt();
+}
+
+std::optional<int> DuctGroupLists::requireGroup(QObject* owner) const {
+    const std::optional<int> grp = selectedGrp();
+    if (!grp) ShowEntryMessage(owner, PickMaterialText());
+    return grp;
+}
+
+QList<qint64> DuctGroupLists::checkedAccessoryIds() const {
+    QList<qint64> ids;
+    for (int i = 0; i < m_accessories->count() && i < m_ids->count(); ++i) {
+        if (m_accessories->item(i)->checkState() == Qt::Checked) ids.append(m_ids->item(i)->text().toLongLong());
+    }
+    return ids;
+}
+
+void DuctGroupLists::changeEstimateName(QObject* owner, DuctPriceGroups& groups, const QString& name) const {
+    const auto grp = requireGroup(owner);
+    if (!grp) return;
+    if (!AskEntryQuestion(owner, QStringLiteral("積算時の名称を変更しますか？"))) return;
+    groups.setEstimateName(*grp, name);
+}
+
+bool DuctGroupLists::renameCurrentTab(DuctPriceGroups& groups) {
+    const int tab = m_tabs->currentIndex();
+    const QString caption = m_tabs->tabText(tab);
+    const std::optional<QString> newCaption =
+        platform::prompt().input(QStringLiteral("グループ名を変更"), QStringLiteral("グループ名") + caption, caption, false);
+    if (!newCaption) return false;
+    m_tabs->setTabText(tab, *newCaption);
+    QStringList captions;
+    for (int i = 0; i < 5; ++i) captions.append(m_tabs->tabText(i));
+    if (!groups.saveGroupNames(captions)) m_tabs->setTabText(tab, caption);
+    return true;
+}
+
+bool DuctGroupLists::moveSelectedGroup(QObject* owner, DuctPriceGroups& groups, int tab) const {
+    const auto grp = requireGroup(owner);
+    if (!grp) return false;
+    groups.moveGroupToTab(*grp, tab);
+    return true;
 }
 
 // ---- Reporting a send --------------------------------------------------------------------------------------

@@ -4,20 +4,28 @@
 // line series, and the Yes/No question of the group maintenance.
 
 #include "common/Money.h"
+#include "entry/DuctPriceGroups.h"
 #include "entry/EntryFrame.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
+class QComboBox;
 class QGridLayout;
+class QListWidget;
+class QTabBar;
+class QGroupBox;
 class QLabel;
 class QMainWindow;
 class QObject;
 class QVBoxLayout;
 class QWidget;
 class TGradBtn;
+class TGradPan;
 class TNumberEdit;
 
 namespace entry {
@@ -28,6 +36,23 @@ TNumberEdit* EntryNumberEdit(const QString& name, QWidget* parent);
 // The value of a number edit as Money (group separators dropped; anything else reads as 0), and back.
 Money EntryEditValue(const TNumberEdit* edit);
 void SetEntryEditValue(TNumberEdit* edit, Money value);
+
+// The title strip GradPan1 over a dialog: the caption label `captionName` (showing `caption`) at the left, the
+// system label keito at the right.
+struct EntryTitle {
+    TGradPan* strip = nullptr;
+    QLabel* caption = nullptr;
+    QLabel* keito = nullptr;
+};
+EntryTitle EntryTitleStrip(QWidget* parent, const QString& captionName, const QString& caption = QString());
+
+// The check group box CheckGroupBox1 "金額欄文字列", unchecked, around the editable amount-column combo
+// `comboName`.
+struct AmountColumnBox {
+    QGroupBox* box = nullptr;
+    QComboBox* combo = nullptr;
+};
+AmountColumnBox EntryAmountColumnBox(QWidget* parent, const QString& comboName);
 
 // Check boxes draw their frame from the window colour and fill it with the base colour; under a dark look both
 // are near black and the ticks vanish. A window colour halfway between text and base keeps the frames in sight.
@@ -72,6 +97,50 @@ struct QuantityRows {
 };
 QuantityRows EntryQuantityRows(QWidget* pane, const QString& netCaption, const std::function<void()>& toNet,
                                const std::function<void()>& toSubmitted);
+
+// ---- The duct groups of torvick and quaddle -------------------------------------------------------------
+// The group side of the size-list dialogs: the five group tabs, the group list with its hidden column of grp
+// numbers, and the accessory check list with its hidden column of ids.
+class DuctGroupLists {
+public:
+    // TabControl1 (GROUP1..GROUP5, all in sight), ListBox1 (its context menu left to the form) over the hidden
+    // ListBox3, the caption "補　正", then CheckListBox1 over the hidden ListBox2; onto `layout` of `pane`.
+    void addTo(QWidget* pane, QVBoxLayout* layout);
+
+    QTabBar* tabs() const { return m_tabs; }
+    QListWidget* groupList() const { return m_groups; }
+    QListWidget* grpColumn() const { return m_grps; }
+    QListWidget* accessoryList() const { return m_accessories; }
+    QListWidget* idColumn() const { return m_ids; }
+
+    // The main groups of the current tab and the accessories given, in the lists; the group list signals nothing.
+    void load(const DuctPriceGroups& groups, const std::vector<DuctAccessory>& accessories);
+    // The tab captions kept for the category, when any are kept.
+    void loadTabCaptions(const DuctPriceGroups& groups);
+
+    // The grp of the selected group.
+    std::optional<int> selectedGrp() const;
+    // The selected group, or nothing after telling the user to pick one (`owner` shows the message).
+    std::optional<int> requireGroup(QObject* owner) const;
+    // The ids of the checked accessories in list order.
+    QList<qint64> checkedAccessoryIds() const;
+
+    // 積算時の名称を変更 ("更新"): the selected group's estimate name becomes `name`, once the user said yes.
+    void changeEstimateName(QObject* owner, DuctPriceGroups& groups, const QString& name) const;
+    // グループ名を変更: the current tab's caption as the user types it, kept with the other four. A caption the
+    // database did not take (the failure was shown) goes back, or it would return at the next start. False when
+    // the user cancelled.
+    bool renameCurrentTab(DuctPriceGroups& groups);
+    // GROUPnへ変更: the selected group moves to tab `tab`; false when no group was selected.
+    bool moveSelectedGroup(QObject* owner, DuctPriceGroups& groups, int tab) const;
+
+private:
+    QTabBar* m_tabs = nullptr;
+    QListWidget* m_groups = nullptr;
+    QListWidget* m_grps = nullptr;
+    QListWidget* m_accessories = nullptr;
+    QListWidget* m_ids = nullptr;
+};
 
 // ---- Reporting a send --------------------------------------------------------------------------------------
 // Shows the messages of a sent main line and its accessories in order, each in the confirmation box; true when
