@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 QLabel* AddDialogTitle(QWidget* dialog, QVBoxLayout* outer, const QString& title) {
     auto* strip = new TGradPan(dialog);
     strip->setObjectName(QStringLiteral("GradPan1"));
@@ -27,7 +29,7 @@ QLabel* AddDialogTitle(QWidget* dialog, QVBoxLayout* outer, const QString& title
     return label;
 }
 
-QList<QLabel*> AddDialogStatusBar(QWidget* dialog, QVBoxLayout* outer, int count) {
+QList<QLabel*> AddDialogStatusBar(QWidget* dialog, QVBoxLayout* outer, int count, int stretch) {
     auto* status = new QStatusBar(dialog);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
@@ -35,7 +37,7 @@ QList<QLabel*> AddDialogStatusBar(QWidget* dialog, QVBoxLayout* outer, int count
     for (int i = 0; i < count; ++i) {
         auto* panel = new QLabel(status);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        status->addWidget(panel, 1);
+        status->addWidget(panel, stretch);
         panels << panel;
     }
     outer->addWidget(status);
@@ -65,6 +67,19 @@ QGroupBox* RadioGroupBox(QWidget* parent, const QString& name, const QString& ca
     }
     return box;
 }
+
+TNumberEdit* AmountEdit(QWidget* parent, const QString& name) {
+    auto* e = new TNumberEdit(parent);
+    e->setObjectName(name);
+    e->setZeroVisible(false);
+    e->setFigure(4);
+    e->setComma(true);
+    return e;
+}
+
+Money MoneyOfBoxValue(long double value) { return Money::fromRaw(static_cast<qint64>(std::llround(value * 10000.0L))); }
+
+long double BoxValueOf(Money m) { return static_cast<long double>(m.raw()) / 10000.0L; }
 
 TNumberEdit* RateBox(QWidget* parent, const QString& name) {
     auto* box = new TNumberEdit(parent);

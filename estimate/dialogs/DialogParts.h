@@ -21,8 +21,9 @@ class TNumberEdit;
 // The gradient strip GradPan1 with `title` in white bold, added to `outer`; the title's label.
 QLabel* AddDialogTitle(QWidget* dialog, QVBoxLayout* outer, const QString& title);
 
-// The status bar StatusBar1 with `count` panels StatusPanel0.. of equal share, added to `outer`.
-QList<QLabel*> AddDialogStatusBar(QWidget* dialog, QVBoxLayout* outer, int count);
+// The status bar StatusBar1 with `count` panels StatusPanel0.., added to `outer`. `stretch` 1 shares the bar's
+// width among the panels; 0 keeps each as wide as its text.
+QList<QLabel*> AddDialogStatusBar(QWidget* dialog, QVBoxLayout* outer, int count, int stretch);
 // The text of a status panel; empty for a panel that does not exist.
 QString StatusPanelText(const QList<QLabel*>& panels, int panel);
 // Sets a status panel's text; a panel that does not exist is passed over.
@@ -32,6 +33,12 @@ void SetStatusPanelText(const QList<QLabel*>& panels, int panel, const QString& 
 // button group (ids by position), returned in `group`. No button is checked.
 QGroupBox* RadioGroupBox(QWidget* parent, const QString& name, const QString& caption, const QStringList& items,
                          int columns, QButtonGroup** group);
+
+// An amount edit: four decimals, group separators, empty rather than 0.
+TNumberEdit* AmountEdit(QWidget* parent, const QString& name);
+// A number edit's value as Money (to four decimals, half away from zero), and back.
+Money MoneyOfBoxValue(long double value);
+long double BoxValueOf(Money m);
 
 // A rate box in percent: right-aligned, empty rather than 0.
 TNumberEdit* RateBox(QWidget* parent, const QString& name);

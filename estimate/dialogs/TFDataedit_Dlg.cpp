@@ -7,6 +7,7 @@
 #include "controls/TGradPan.h"
 #include "controls/TNumberEdit.h"
 #include "estimate/data/EstimateCodes.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "platform/Prompt.h"
 
 #include <QButtonGroup>
@@ -29,9 +30,6 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-Money moneyOf(long double v) { return Money::fromRaw(static_cast<qint64>(std::llround(v * 10000.0L))); }
-long double valueOf(Money m) { return static_cast<long double>(m.raw()) / 10000.0L; }
-
 QStringList defaultUnits() {
     return {S("ｍ"), S("ケ"), S("式"), S("%"), S("％"), S("本"), S("人"), S("kg"), S("㌧"), S("台"), S("ｾｯﾄ"), S("枚"), S("束")};
 }
@@ -40,15 +38,6 @@ QString unitListPath() { return DialogConfPath(QStringLiteral("cilist.lst")); }
 
 constexpr int kUnitHistoryMax = 20;
 const char* const kPosition = "FDataedit_Dlg";
-
-TNumberEdit* numberEdit(QWidget* parent, const char* name) {
-    auto* e = new TNumberEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setZeroVisible(false);
-    e->setFigure(4);
-    e->setComma(true);
-    return e;
-}
 
 }  // namespace
 
@@ -119,15 +108,15 @@ void TFDataedit_Dlg::buildForm() {
     X_Ci->setCurrentText(QString());
     X_Note = new QLineEdit(this);
     X_Note->setObjectName(QStringLiteral("X_Note"));
-    X_Net_Quantity = numberEdit(this, "X_Net_Quantity");
-    X_Net_Price = numberEdit(this, "X_Net_Price");
-    X_Net_Additional = numberEdit(this, "X_Net_Additional");
-    X_Present_Quantity = numberEdit(this, "X_Present_Quantity");
-    X_Present_Price = numberEdit(this, "X_Present_Price");
-    X_Present_Additional = numberEdit(this, "X_Present_Additional");
-    X_Construction = numberEdit(this, "X_Construction");
-    netPrice = numberEdit(this, "netPrice");
-    grossPrice = numberEdit(this, "grossPrice");
+    X_Net_Quantity = AmountEdit(this, QStringLiteral("X_Net_Quantity"));
+    X_Net_Price = AmountEdit(this, QStringLiteral("X_Net_Price"));
+    X_Net_Additional = AmountEdit(this, QStringLiteral("X_Net_Additional"));
+    X_Present_Quantity = AmountEdit(this, QStringLiteral("X_Present_Quantity"));
+    X_Present_Price = AmountEdit(this, QStringLiteral("X_Present_Price"));
+    X_Present_Additional = AmountEdit(this, QStringLiteral("X_Present_Additional"));
+    X_Construction = AmountEdit(this, QStringLiteral("X_Construction"));
+    netPrice = AmountEdit(this, QStringLiteral("netPrice"));
+    grossPrice = AmountEdit(this, QStringLiteral("grossPrice"));
     for (TNumberEdit* e : {netPrice, grossPrice}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
@@ -253,16 +242,7 @@ void TFDataedit_Dlg::buildForm() {
     }
     outer->addLayout(buttons);
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(status);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        status->addWidget(panel);
-        m_statusPanels << panel;
-    }
-    outer->addWidget(status);
+    m_statusPanels = AddDialogStatusBar(this, outer, 3, 0);
 
     for (int f = 1; f <= 11; ++f) {
         QWidget* w = input(f);
@@ -285,13 +265,9 @@ QWidget* TFDataedit_Dlg::input(int field) const {
     return field >= 1 && field <= 11 ? inputs[field] : nullptr;
 }
 
-QString TFDataedit_Dlg::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
-}
+QString TFDataedit_Dlg::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }
 
-void TFDataedit_Dlg::setStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
-}
+void TFDataedit_Dlg::setStatusPanelText(int panel, const QString& text) { SetStatusPanelText(m_statusPanels, panel, text); }
 
 int TFDataedit_Dlg::rowNumber() const {
     bool ok = false;
@@ -312,13 +288,13 @@ LineEntryValues TFDataedit_Dlg::values() const {
     v.X_Ci = X_Ci->currentText().trimmed();
     v.X_Note = X_Note->text();
     v.x_opt3 = x_opt3->currentText();
-    v.X_Net_Quantity = moneyOf(X_Net_Quantity->value());
-    v.X_Net_Price = moneyOf(X_Net_Price->value());
-    v.X_Net_Additional = moneyOf(X_Net_Additional->value());
-    v.X_Present_Quantity = moneyOf(X_Present_Quantity->value());
-    v.X_Present_Price = moneyOf(X_Present_Price->value());
-    v.X_Present_Additional = moneyOf(X_Present_Additional->value());
-    v.X_Construction = moneyOf(X_Construction->value());
+    v.X_Net_Quantity = MoneyOfBoxValue(X_Net_Quantity->value());
+    v.X_Net_Price = MoneyOfBoxValue(X_Net_Price->value());
+    v.X_Net_Additional = MoneyOfBoxValue(X_Net_Additional->value());
+    v.X_Present_Quantity = MoneyOfBoxValue(X_Present_Quantity->value());
+    v.X_Present_Price = MoneyOfBoxValue(X_Present_Price->value());
+    v.X_Present_Additional = MoneyOfBoxValue(X_Present_Additional->value());
+    v.X_Construction = MoneyOfBoxValue(X_Construction->value());
     v.edata = std::max(0, m_flagGroup->checkedId());
     v.x_opt2 = std::max(0, m_kindGroup->checkedId());
     return v;
@@ -330,21 +306,21 @@ void TFDataedit_Dlg::setValues(const LineEntryValues& v) {
     X_Ci->setCurrentText(v.X_Ci);
     X_Note->setText(v.X_Note);
     x_opt3->setCurrentText(v.x_opt3);
-    X_Net_Quantity->setValue(valueOf(v.X_Net_Quantity));
-    X_Net_Price->setValue(valueOf(v.X_Net_Price));
-    X_Net_Additional->setValue(valueOf(v.X_Net_Additional));
-    X_Present_Quantity->setValue(valueOf(v.X_Present_Quantity));
-    X_Present_Price->setValue(valueOf(v.X_Present_Price));
-    X_Present_Additional->setValue(valueOf(v.X_Present_Additional));
-    X_Construction->setValue(valueOf(v.X_Construction));
+    X_Net_Quantity->setValue(BoxValueOf(v.X_Net_Quantity));
+    X_Net_Price->setValue(BoxValueOf(v.X_Net_Price));
+    X_Net_Additional->setValue(BoxValueOf(v.X_Net_Additional));
+    X_Present_Quantity->setValue(BoxValueOf(v.X_Present_Quantity));
+    X_Present_Price->setValue(BoxValueOf(v.X_Present_Price));
+    X_Present_Additional->setValue(BoxValueOf(v.X_Present_Additional));
+    X_Construction->setValue(BoxValueOf(v.X_Construction));
     if (QAbstractButton* b = m_flagGroup->button(qBound(0, v.edata, 8))) b->setChecked(true);
     if (QAbstractButton* b = m_kindGroup->button(v.x_opt2 == 1 ? 1 : 0)) b->setChecked(true);
     refreshAmounts();
 }
 
 void TFDataedit_Dlg::refreshAmounts() {
-    netPrice->setValue(valueOf(moneyOf(X_Net_Quantity->value()) * moneyOf(X_Net_Price->value())));
-    grossPrice->setValue(valueOf(moneyOf(X_Present_Quantity->value()) * moneyOf(X_Present_Price->value())));
+    netPrice->setValue(BoxValueOf(MoneyOfBoxValue(X_Net_Quantity->value()) * MoneyOfBoxValue(X_Net_Price->value())));
+    grossPrice->setValue(BoxValueOf(MoneyOfBoxValue(X_Present_Quantity->value()) * MoneyOfBoxValue(X_Present_Price->value())));
 }
 
 void TFDataedit_Dlg::applyLayout(const LineEntryLayout& l) {

@@ -78,7 +78,7 @@ void TFKEIHI_Dlg::buildForm() {
     buttons->addWidget(Button2);
     outer->addLayout(buttons);
 
-    m_statusPanels = AddDialogStatusBar(this, outer, 3);
+    m_statusPanels = AddDialogStatusBar(this, outer, 3, 1);
 }
 
 QWidget* TFKEIHI_Dlg::buildEntryTab() {

@@ -7,6 +7,7 @@
 #include "controls/TNumberEdit.h"
 #include "estimate/aggregation/DuctAggregation.h"
 #include "estimate/data/WorkFiles.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "platform/Prompt.h"
 
 #include <QAction>
@@ -277,13 +278,9 @@ void TFKq_DataSort::setSettings(const DuctAggregationSettings& s) {
     }
 }
 
-QString TFKq_DataSort::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
-}
+QString TFKq_DataSort::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }
 
-void TFKq_DataSort::setStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
-}
+void TFKq_DataSort::setStatusPanelText(int panel, const QString& text) { SetStatusPanelText(m_statusPanels, panel, text); }
 
 void TFKq_DataSort::renameLabel(QLabel* label) {
     const auto text = platform::prompt().input(S("トヴァネル"), QStringLiteral("ESTIMATE"), label->text(), false);

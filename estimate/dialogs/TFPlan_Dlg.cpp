@@ -90,7 +90,7 @@ void TFPlan_Dlg::buildForm() {
     buttons->addWidget(Button2);
     outer->addLayout(buttons);
 
-    m_statusPanels = AddDialogStatusBar(this, outer, 3);
+    m_statusPanels = AddDialogStatusBar(this, outer, 3, 1);
 }
 
 QString TFPlan_Dlg::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }

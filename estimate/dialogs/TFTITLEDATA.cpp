@@ -4,6 +4,7 @@
 #include "common/module_string.h"
 #include "controls/TGradBtn.h"
 #include "controls/TGradPan.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "platform/Cp932.h"
 #include "platform/Prompt.h"
 
@@ -183,26 +184,13 @@ void TFTITLEDATA::buildForm() {
     }
     outer->addLayout(bottom);
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(status);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        status->addWidget(panel);
-        m_statusPanels << panel;
-    }
-    outer->addWidget(status);
+    m_statusPanels = AddDialogStatusBar(this, outer, 3, 0);
     resize(720, 560);
 }
 
-QString TFTITLEDATA::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
-}
+QString TFTITLEDATA::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }
 
-void TFTITLEDATA::setStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
-}
+void TFTITLEDATA::setStatusPanelText(int panel, const QString& text) { SetStatusPanelText(m_statusPanels, panel, text); }
 
 std::optional<QString> TFTITLEDATA::pickText(const QString& mode, const QString& heading, const QString& current) {
     setStatusPanelText(1, mode);

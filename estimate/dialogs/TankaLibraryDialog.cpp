@@ -6,6 +6,7 @@
 #include "controls/TGradBtn.h"
 #include "controls/TNumberEdit.h"
 #include "estimate/data/EstimateCodes.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "platform/Prompt.h"
 
 #include <QComboBox>
@@ -26,9 +27,6 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-Money moneyOf(long double v) { return Money::fromRaw(static_cast<qint64>(std::llround(v * 10000.0L))); }
-long double valueOf(Money m) { return static_cast<long double>(m.raw()) / 10000.0L; }
-
 QStringList defaultUnits() {
     return {S("ｍ"), S("ケ"), S("式"), S("kg"), S("台"), S("ｾｯﾄ"), S("枚"), S("人")};
 }
@@ -40,15 +38,6 @@ QComboBox* editableCombo(QWidget* parent, const QString& name) {
     // The histories decide what the list holds; Enter must not add the typed text by itself.
     box->setInsertPolicy(QComboBox::NoInsert);
     return box;
-}
-
-TNumberEdit* numberEdit(QWidget* parent, const char* name) {
-    auto* e = new TNumberEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setZeroVisible(false);
-    e->setFigure(4);
-    e->setComma(true);
-    return e;
 }
 
 void setItems(QComboBox* box, const QStringList& items) {
@@ -154,16 +143,7 @@ void TankaLibraryDialog::buildForm(QWidget* titleStrip, QWidget* browse, const Q
     }
     outer->addLayout(buttons);
 
-    m_statusBar = new QStatusBar(this);
-    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusBar->setSizeGripEnabled(false);
-    for (int i = 0; i < 6; ++i) {
-        auto* panel = new QLabel(m_statusBar);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        m_statusBar->addWidget(panel);
-        m_statusPanels << panel;
-    }
-    outer->addWidget(m_statusBar);
+    m_statusPanels = AddDialogStatusBar(this, outer, 6, 0);
 
     resize(900, 680);
     const FormPosition pos = LoadFormPosition(DataFolderPath(), m_positionName);
@@ -188,12 +168,12 @@ void TankaLibraryDialog::buildEditor(QWidget* box, const QString& unitComboName,
     FLAG->setObjectName(flagComboName);
     FLAG->addItems(FlagTexts());
     OPT3 = editableCombo(box, QStringLiteral("OPT3"));
-    Construction = numberEdit(box, "Construction");
-    NET_Price = numberEdit(box, "NET_Price");
-    Price1 = numberEdit(box, "Price1");
-    Fixed_Price = numberEdit(box, "Fixed_Price");
-    Net_Construction = numberEdit(box, "Net_Construction");
-    Present_Construction1 = numberEdit(box, "Present_Construction1");
+    Construction = AmountEdit(box, QStringLiteral("Construction"));
+    NET_Price = AmountEdit(box, QStringLiteral("NET_Price"));
+    Price1 = AmountEdit(box, QStringLiteral("Price1"));
+    Fixed_Price = AmountEdit(box, QStringLiteral("Fixed_Price"));
+    Net_Construction = AmountEdit(box, QStringLiteral("Net_Construction"));
+    Present_Construction1 = AmountEdit(box, QStringLiteral("Present_Construction1"));
 
     g->addWidget(label("カテゴリー"), 0, 0);
     g->addWidget(CATEGORY, 0, 1);
@@ -244,13 +224,9 @@ void TankaLibraryDialog::buildEditor(QWidget* box, const QString& unitComboName,
     g->addLayout(quantities, 4, 4, 1, 4);
 }
 
-QString TankaLibraryDialog::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
-}
+QString TankaLibraryDialog::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }
 
-void TankaLibraryDialog::setStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
-}
+void TankaLibraryDialog::setStatusPanelText(int panel, const QString& text) { SetStatusPanelText(m_statusPanels, panel, text); }
 
 TankaEntry TankaLibraryDialog::editorEntry() const {
     TankaEntry e;
@@ -260,12 +236,12 @@ TankaEntry TankaLibraryDialog::editorEntry() const {
     e.ITEMSIZE = ITEMSIZE->currentText();
     e.CI = CI->currentText();
     e.OPT3 = OPT3->currentText();
-    e.Construction = moneyOf(Construction->value());
-    e.NET_Price = moneyOf(NET_Price->value());
-    e.Price1 = moneyOf(Price1->value());
-    e.Fixed_Price = moneyOf(Fixed_Price->value());
-    e.Net_Construction = moneyOf(Net_Construction->value());
-    e.Present_Construction1 = moneyOf(Present_Construction1->value());
+    e.Construction = MoneyOfBoxValue(Construction->value());
+    e.NET_Price = MoneyOfBoxValue(NET_Price->value());
+    e.Price1 = MoneyOfBoxValue(Price1->value());
+    e.Fixed_Price = MoneyOfBoxValue(Fixed_Price->value());
+    e.Net_Construction = MoneyOfBoxValue(Net_Construction->value());
+    e.Present_Construction1 = MoneyOfBoxValue(Present_Construction1->value());
     e.FLAG = FlagToRowType(std::max(0, FLAG->currentIndex()));
     return e;
 }
@@ -276,12 +252,12 @@ void TankaLibraryDialog::setEditorEntry(const TankaEntry& e) {
     ITEMSIZE->setCurrentText(e.ITEMSIZE);
     CI->setCurrentText(e.CI);
     OPT3->setCurrentText(e.OPT3);
-    Construction->setValue(valueOf(e.Construction));
-    NET_Price->setValue(valueOf(e.NET_Price));
-    Price1->setValue(valueOf(e.Price1));
-    Fixed_Price->setValue(valueOf(e.Fixed_Price));
-    Net_Construction->setValue(valueOf(e.Net_Construction));
-    Present_Construction1->setValue(valueOf(e.Present_Construction1));
+    Construction->setValue(BoxValueOf(e.Construction));
+    NET_Price->setValue(BoxValueOf(e.NET_Price));
+    Price1->setValue(BoxValueOf(e.Price1));
+    Fixed_Price->setValue(BoxValueOf(e.Fixed_Price));
+    Net_Construction->setValue(BoxValueOf(e.Net_Construction));
+    Present_Construction1->setValue(BoxValueOf(e.Present_Construction1));
     FLAG->setCurrentIndex(RowTypeToFlag(e.FLAG));
 }
 

@@ -18,7 +18,6 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
-class QStatusBar;
 class QTableWidget;
 class TGradBtn;
 class TNumberEdit;
@@ -113,5 +112,4 @@ private:
     QList<int> m_defaultWidths;
     std::array<TGradBtn*, 9> m_ci{};
     QList<QLabel*> m_statusPanels;
-    QStatusBar* m_statusBar = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "common/module_file.h"
 #include "controls/TGradBtn.h"
 #include "controls/TGradPan.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
 #include "platform/Prompt.h"
@@ -156,26 +157,13 @@ void TfDATASELECT_Dlg::buildForm() {
                 [this, w](const QPoint& at) { m_popup->popup(w->mapToGlobal(at)); });
     }
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 6; ++i) {
-        auto* panel = new QLabel(status);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        status->addWidget(panel);
-        m_statusPanels << panel;
-    }
-    outer->addWidget(status);
+    m_statusPanels = AddDialogStatusBar(this, outer, 6, 0);
     resize(420, 530);
 }
 
-QString TfDATASELECT_Dlg::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
-}
+QString TfDATASELECT_Dlg::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }
 
-void TfDATASELECT_Dlg::setStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
-}
+void TfDATASELECT_Dlg::setStatusPanelText(int panel, const QString& text) { SetStatusPanelText(m_statusPanels, panel, text); }
 
 SelectionMode TfDATASELECT_Dlg::mode() const {
     return statusPanelText(4) == QLatin1String("WM_KEITO") ? SelectionMode::BreakdownName : SelectionMode::Note;

@@ -6,6 +6,7 @@
 #include "controls/TGradPan.h"
 #include "controls/TNumberEdit.h"
 #include "estimate/data/EstimateCodes.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "estimate/dialogs/LineEntry.h"
 #include "platform/Prompt.h"
 
@@ -34,23 +35,11 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-Money moneyOf(long double v) { return Money::fromRaw(static_cast<qint64>(std::llround(v * 10000.0L))); }
-long double valueOf(Money m) { return static_cast<long double>(m.raw()) / 10000.0L; }
-
 QStringList defaultUnits() {
     return {S("ｍ"), S("ケ"), S("式"), S("%"), S("％"), S("本"), S("人"), S("kg"), S("㌧"), S("台"), S("ｾｯﾄ"), S("枚"), S("束")};
 }
 
 QString unitListPath() { return DialogConfPath(QStringLiteral("cilist.lst")); }
-
-TNumberEdit* numberEdit(QWidget* parent, const char* name) {
-    auto* e = new TNumberEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setZeroVisible(false);
-    e->setFigure(4);
-    e->setComma(true);
-    return e;
-}
 
 QLabel* caption(const char* text, QWidget* parent) { return new QLabel(S(text), parent); }
 
@@ -175,8 +164,8 @@ void Tfcalctanka_Dlg::buildForm() {
     br1->addItems(CalcRoundingTexts());
     COMMENTin = new QLineEdit(this);
     COMMENTin->setObjectName(QStringLiteral("COMMENTin"));
-    X_Net_Price = numberEdit(this, "X_Net_Price");
-    X_Present_Price = numberEdit(this, "X_Present_Price");
+    X_Net_Price = AmountEdit(this, QStringLiteral("X_Net_Price"));
+    X_Present_Price = AmountEdit(this, QStringLiteral("X_Present_Price"));
     pne = new QLabel(this);
     pne->setObjectName(QStringLiteral("pne"));
     pgr = new QLabel(this);
@@ -196,8 +185,8 @@ void Tfcalctanka_Dlg::buildForm() {
     m_numbers = new QWidget(this);
     auto* numbers = new QHBoxLayout(m_numbers);
     numbers->setContentsMargins(0, 0, 0, 0);
-    X_Net_Number = numberEdit(m_numbers, "X_Net_Number");
-    X_Present_Number = numberEdit(m_numbers, "X_Present_Number");
+    X_Net_Number = AmountEdit(m_numbers, QStringLiteral("X_Net_Number"));
+    X_Present_Number = AmountEdit(m_numbers, QStringLiteral("X_Present_Number"));
     numbers->addWidget(caption("原数量", m_numbers));
     numbers->addWidget(X_Net_Number);
     numbers->addWidget(caption("提出数量", m_numbers));
@@ -208,8 +197,8 @@ void Tfcalctanka_Dlg::buildForm() {
     m_range = new QGroupBox(S("範囲"), this);
     m_range->setObjectName(QStringLiteral("GroupBoxRange"));
     auto* range = new QHBoxLayout(m_range);
-    X_Net_Quantity = numberEdit(m_range, "X_Net_Quantity");
-    X_Present_Quantity = numberEdit(m_range, "X_Present_Quantity");
+    X_Net_Quantity = AmountEdit(m_range, QStringLiteral("X_Net_Quantity"));
+    X_Present_Quantity = AmountEdit(m_range, QStringLiteral("X_Present_Quantity"));
     range->addWidget(X_Net_Quantity);
     range->addWidget(new QLabel(S("～"), m_range));
     range->addWidget(X_Present_Quantity);
@@ -287,26 +276,13 @@ void Tfcalctanka_Dlg::buildForm() {
                 [this, w](const QPoint& at) { m_textMenu->popup(w->mapToGlobal(at)); });
     }
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(status);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        status->addWidget(panel);
-        m_statusPanels << panel;
-    }
-    outer->addWidget(status);
+    m_statusPanels = AddDialogStatusBar(this, outer, 3, 0);
     resize(960, 600);
 }
 
-QString Tfcalctanka_Dlg::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
-}
+QString Tfcalctanka_Dlg::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }
 
-void Tfcalctanka_Dlg::setStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
-}
+void Tfcalctanka_Dlg::setStatusPanelText(int panel, const QString& text) { SetStatusPanelText(m_statusPanels, panel, text); }
 
 CalcLineValues Tfcalctanka_Dlg::values() const {
     CalcLineValues v;
@@ -314,12 +290,12 @@ CalcLineValues Tfcalctanka_Dlg::values() const {
     v.X_Specificaion = X_Specificaion->text();
     v.X_Ci = X_Ci->currentText().trimmed();
     v.COMMENTin = COMMENTin->text();
-    v.X_Net_Price = moneyOf(X_Net_Price->value());
-    v.X_Present_Price = moneyOf(X_Present_Price->value());
-    v.X_Net_Number = moneyOf(X_Net_Number->value());
-    v.X_Present_Number = moneyOf(X_Present_Number->value());
-    v.X_Net_Quantity = moneyOf(X_Net_Quantity->value());
-    v.X_Present_Quantity = moneyOf(X_Present_Quantity->value());
+    v.X_Net_Price = MoneyOfBoxValue(X_Net_Price->value());
+    v.X_Present_Price = MoneyOfBoxValue(X_Present_Price->value());
+    v.X_Net_Number = MoneyOfBoxValue(X_Net_Number->value());
+    v.X_Present_Number = MoneyOfBoxValue(X_Present_Number->value());
+    v.X_Net_Quantity = MoneyOfBoxValue(X_Net_Quantity->value());
+    v.X_Present_Quantity = MoneyOfBoxValue(X_Present_Quantity->value());
     v.flag = std::max(0, flag->currentIndex());
     v.br1 = std::max(0, br1->currentIndex());
     v.allGroups = CheckBox1->isChecked();
@@ -333,12 +309,12 @@ void Tfcalctanka_Dlg::setValues(const CalcLineValues& v) {
     X_Specificaion->setText(v.X_Specificaion);
     X_Ci->setCurrentText(v.X_Ci);
     COMMENTin->setText(v.COMMENTin);
-    X_Net_Price->setValue(valueOf(v.X_Net_Price));
-    X_Present_Price->setValue(valueOf(v.X_Present_Price));
-    X_Net_Number->setValue(valueOf(v.X_Net_Number));
-    X_Present_Number->setValue(valueOf(v.X_Present_Number));
-    X_Net_Quantity->setValue(valueOf(v.X_Net_Quantity));
-    X_Present_Quantity->setValue(valueOf(v.X_Present_Quantity));
+    X_Net_Price->setValue(BoxValueOf(v.X_Net_Price));
+    X_Present_Price->setValue(BoxValueOf(v.X_Present_Price));
+    X_Net_Number->setValue(BoxValueOf(v.X_Net_Number));
+    X_Present_Number->setValue(BoxValueOf(v.X_Present_Number));
+    X_Net_Quantity->setValue(BoxValueOf(v.X_Net_Quantity));
+    X_Present_Quantity->setValue(BoxValueOf(v.X_Present_Quantity));
     flag->setCurrentIndex(qBound(0, v.flag, 8));
     br1->setCurrentIndex(qBound(0, v.br1, 9));
     CheckBox1->setChecked(v.allGroups);
@@ -482,8 +458,8 @@ void Tfcalctanka_Dlg::gridClicked(int row) {
     X_Appellation->setText(e->ITEMNAME);
     X_Specificaion->setText(e->ITEMSIZE);
     X_Ci->setCurrentText(e->CI);
-    X_Net_Price->setValue(valueOf(e->NET_Price));
-    X_Present_Price->setValue(valueOf(e->Price1));
+    X_Net_Price->setValue(BoxValueOf(e->NET_Price));
+    X_Present_Price->setValue(BoxValueOf(e->Price1));
     m_kindGroup->button(e->OPT2 == 1 ? 1 : 0)->setChecked(true);
     COMMENTin->setText(e->OPT3);
 }

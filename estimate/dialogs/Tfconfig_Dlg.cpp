@@ -6,6 +6,7 @@
 #include "controls/TGradBtn.h"
 #include "controls/TGradPan.h"
 #include "controls/TNumberEdit.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "estimate/dialogs/EstimateSettingsStore.h"
 #include "estimate/dialogs/PasswordSetting.h"
 #include "platform/Prompt.h"
@@ -34,9 +35,6 @@ const QStringList& cutItems() {
     static const QStringList items = {S("四捨五入"), S("切り上げ"), S("切り捨て")};
     return items;
 }
-
-Money moneyOf(long double v) { return Money::fromRaw(static_cast<qint64>(std::llround(v * 10000.0L))); }
-long double valueOf(Money m) { return static_cast<long double>(m.raw()) / 10000.0L; }
 
 QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
@@ -308,9 +306,9 @@ QWidget* Tfconfig_Dlg::buildCalcTab() {
     tax_value->setObjectName(QStringLiteral("tax_value"));
     tax_value->setNumberType(TNumberType::ntDecimal);
     connect(tax_value, &TNumberEdit::changed, this, [this, tax_value] {
-        if (!m_refreshing) m_settings.Tax_Value = moneyOf(tax_value->value());
+        if (!m_refreshing) m_settings.Tax_Value = MoneyOfBoxValue(tax_value->value());
     });
-    m_show.push_back([this, tax_value] { tax_value->setValue(valueOf(m_settings.Tax_Value)); });
+    m_show.push_back([this, tax_value] { tax_value->setValue(BoxValueOf(m_settings.Tax_Value)); });
     tg->addWidget(caption(S("消費税率"), top), 2, 0);
     tg->addWidget(tax_value, 2, 1);
     auto* items_opt_1 = new QCheckBox(S("自動的に内訳名称を明細書の1行目に追加する"), top);

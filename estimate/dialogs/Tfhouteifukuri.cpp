@@ -115,7 +115,7 @@ void Tfhouteifukuri::buildForm() {
     buttons->addWidget(Button4);
     outer->addLayout(buttons);
 
-    m_statusPanels = AddDialogStatusBar(this, outer, 3);
+    m_statusPanels = AddDialogStatusBar(this, outer, 3, 1);
 }
 
 QString Tfhouteifukuri::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }

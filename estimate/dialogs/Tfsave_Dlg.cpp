@@ -4,6 +4,7 @@
 #include "controls/TBoxLabel.h"
 #include "controls/TGradBtn.h"
 #include "controls/TGradPan.h"
+#include "estimate/dialogs/DialogParts.h"
 #include "platform/Beep.h"
 #include "platform/Prompt.h"
 
@@ -86,27 +87,14 @@ void Tfsave_Dlg::buildForm() {
     Button17 = addButton(S("任意の見積番号を設定"), "Button17", &Tfsave_Dlg::Button17Click);
     outer->addLayout(buttons);
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(status);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        status->addWidget(panel);
-        m_statusPanels << panel;
-    }
-    outer->addWidget(status);
+    m_statusPanels = AddDialogStatusBar(this, outer, 4, 0);
     // Database mode: one row of buttons under the cover data, no file tab.
     resize(560, 320);
 }
 
-QString Tfsave_Dlg::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
-}
+QString Tfsave_Dlg::statusPanelText(int panel) const { return StatusPanelText(m_statusPanels, panel); }
 
-void Tfsave_Dlg::setStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
-}
+void Tfsave_Dlg::setStatusPanelText(int panel, const QString& text) { SetStatusPanelText(m_statusPanels, panel, text); }
 
 void Tfsave_Dlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
