@@ -14,17 +14,6 @@ __int128 divRoundHalfEven(__int128 n, __int128 d) {
     return q;
 }
 
-namespace {
-template <qint64 D>
-qint64 divRoundHalfEvenBy(qint64 n, qint64 d = D) {
-    qint64 q = n / d;
-    const qint64 r = n % d;  // same sign as n
-    const qint64 twice = (r < 0 ? -r : r) * 2;
-    if (twice > d || (twice == d && (q % 2 != 0))) q += (n < 0) ? -1 : 1;
-    return q;
-}
-}  // namespace
-
 qint64 divRoundHalfEven64(qint64 n, qint64 d) {
     // The divisors of products (the scale) and of quantity cuts (10, 100, 1000) as constants: a multiplication
     // instead of a division.
@@ -33,7 +22,13 @@ qint64 divRoundHalfEven64(qint64 n, qint64 d) {
     case 100: return divRoundHalfEvenBy<100>(n);
     case 1000: return divRoundHalfEvenBy<1000>(n);
     case 10000: return divRoundHalfEvenBy<10000>(n);
-    default: return divRoundHalfEvenBy<0>(n, d);
+    default: {
+        qint64 q = n / d;
+        const qint64 r = n % d;  // same sign as n
+        const qint64 twice = (r < 0 ? -r : r) * 2;
+        if (twice > d || (twice == d && (q % 2 != 0))) q += (n < 0) ? -1 : 1;
+        return q;
+    }
     }
 }
 
@@ -62,9 +57,7 @@ qint64 unitOfDecimals(int decimals) {
 }
 }  // namespace
 
-Money Money::operator*(Money o) const {
-    if (money_detail::smallOperands(m_raw, o.m_raw))
-        return Money(money_detail::divRoundHalfEven64(m_raw * o.m_raw, kScale));
+Money Money::wideProduct(Money o) const {
     const __int128 p = static_cast<__int128>(m_raw) * o.m_raw;
     return Money(saturate(divRoundHalfEven(p, kScale)));
 }

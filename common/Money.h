@@ -14,6 +14,29 @@
 #include <type_traits>
 #include <optional>
 
+namespace money_detail {
+// Rounds n / d to the nearest integer, ties to even (d > 0). Used by the exact products and quotients.
+__int128 divRoundHalfEven(__int128 n, __int128 d);
+// The same for 64-bit operands (0 < d < 2^61), the fast path of products and quotients of small operands.
+qint64 divRoundHalfEven64(qint64 n, qint64 d);
+// The same by a constant divisor: a multiplication instead of a division, inline where products are formed.
+template <qint64 D>
+constexpr qint64 divRoundHalfEvenBy(qint64 n) {
+    qint64 q = n / D;
+    const qint64 r = n % D;  // same sign as n
+    const qint64 twice = (r < 0 ? -r : r) * 2;
+    if (twice > D || (twice == D && (q % 2 != 0))) q += (n < 0) ? -1 : 1;
+    return q;
+}
+// The value, or the nearest end of the range with the overflow noted.
+qint64 saturate(__int128 v);
+// Whether a product of these raw values certainly fits 63 bits (each below 2^31 in magnitude).
+constexpr bool smallOperands(qint64 a, qint64 b) {
+    return static_cast<quint64>(a) + 0x7FFFFFFFull <= 0xFFFFFFFEull &&
+           static_cast<quint64>(b) + 0x7FFFFFFFull <= 0xFFFFFFFEull;
+}
+}  // namespace money_detail
+
 class Money {
 public:
     static constexpr qint64 kScale = 10000;
@@ -55,7 +78,13 @@ public:
     constexpr bool operator==(const Money&) const = default;
 
     // Exact product, stored back to four decimals (nearest, ties to even). Saturates and notes an overflow.
-    Money operator*(Money o) const;
+    // Operands below 2^31 in magnitude (amounts up to 214,748 with four decimals, every quantity and labour
+    // factor of a sheet) multiply in 64 bits, inline; the rest through 128 bits.
+    Money operator*(Money o) const {
+        if (money_detail::smallOperands(m_raw, o.m_raw))
+            return Money(money_detail::divRoundHalfEvenBy<kScale>(m_raw * o.m_raw));
+        return wideProduct(o);
+    }
     Money operator*(qint64 n) const;
     // Exact quotient, stored back to four decimals (nearest, ties to even). Division by zero gives 0 and
     // sets `*divByZero` when given.
@@ -84,6 +113,7 @@ public:
     static Money parseOr0(QStringView text) { return parse(text).value_or(Money()); }
 
 private:
+    Money wideProduct(Money o) const;
     static constexpr qint64 kMax = std::numeric_limits<qint64>::max();
     static constexpr qint64 kMin = std::numeric_limits<qint64>::min();
     static constexpr qint64 overflowAt(qint64 end) {
@@ -97,16 +127,4 @@ private:
 
 Q_DECLARE_METATYPE(Money)
 
-namespace money_detail {
-// Rounds n / d to the nearest integer, ties to even (d > 0). Used by the exact products and quotients.
-__int128 divRoundHalfEven(__int128 n, __int128 d);
-// The same for 64-bit operands (0 < d < 2^61), the fast path of products and quotients of small operands.
-qint64 divRoundHalfEven64(qint64 n, qint64 d);
-// The value, or the nearest end of the range with the overflow noted.
-qint64 saturate(__int128 v);
-// Whether a product of these raw values certainly fits 63 bits (each below 2^31 in magnitude).
-constexpr bool smallOperands(qint64 a, qint64 b) {
-    return static_cast<quint64>(a) + 0x7FFFFFFFull <= 0xFFFFFFFEull &&
-           static_cast<quint64>(b) + 0x7FFFFFFFull <= 0xFFFFFFFEull;
-}
-}  // namespace money_detail
+

@@ -7,7 +7,9 @@
 #include "estimate/data/SheetRanges.h"
 #include "platform/Prompt.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -55,9 +57,127 @@ QString trimBlanks(const QString& s) {
     return s.mid(b, e - b);
 }
 
+// The labour factor a row brings to a labour range before the pass reaches it: an expense row's digit choice
+// arrives in RangeMark and is moved to Construction as the pass reaches the row (where RangeMark becomes 0, so
+// this is the row's Construction from then on).
+inline Money constructionBefore(const TItemRecord& row) {
+    if ((row.RowType == 81 || row.RowType == 82) && row.RangeMark >= 1 && row.RangeMark <= 9)
+        return Money::fromInt(row.RangeMark);
+    return row.Construction;
+}
+
+// The longest range walked row by row; longer ones are summed from running sums.
+int g_rangeWalkLimit = 32;
+
+// Raw sums of both sides. Running sums are formed with wrapping arithmetic: a difference of two of them is the
+// exact sum of the rows between whenever the rows' absolute values add up to less than 2^63, which is checked
+// before one is used.
+struct Raw2 {
+    qint64 net = 0;
+    qint64 present = 0;
+};
+inline qint64 wrapAdd(qint64 a, qint64 b) {
+    return static_cast<qint64>(static_cast<quint64>(a) + static_cast<quint64>(b));
+}
+inline qint64 wrapSub(qint64 a, qint64 b) {
+    return static_cast<qint64>(static_cast<quint64>(a) - static_cast<quint64>(b));
+}
+inline Raw2 operator+(Raw2 a, Raw2 b) { return {wrapAdd(a.net, b.net), wrapAdd(a.present, b.present)}; }
+inline Raw2 operator-(Raw2 a, Raw2 b) { return {wrapSub(a.net, b.net), wrapSub(a.present, b.present)}; }
+inline quint64 magnitude(qint64 v) { return v < 0 ? 0ULL - static_cast<quint64>(v) : static_cast<quint64>(v); }
+
+// What a range row sums of each row: its amounts (range sums and rates), its quantity × labour factor (labour
+// ranges) or its ancillary amount (ancillary ranges).
+enum class Term { Amount, Labour, Ancillary };
+
+// The running sums of one term over one group of rows: at[j] is the sum of the terms of rows from+1 .. j.
+// Amounts also keep the terms a hidden-amount range cleared after they were summed here, in a Fenwick tree.
+struct RunningSums {
+    std::vector<Raw2> at;
+    std::vector<Raw2> cleared;
+    int from = 0;
+    int upTo = -1;   // -1: not formed in this run
+    bool anyCleared = false;
+    bool unsafe = false;   // a term left the range, or the terms' magnitudes reach 2^63: walk instead
+    quint64 magnitudeNet = 0, magnitudePresent = 0;
+
+    bool active() const { return upTo >= 0; }
+    void start(int n, int first) {
+        if (at.size() < size_t(n) + 1) at.resize(size_t(n) + 1);
+        at[size_t(first)] = Raw2();
+        from = upTo = first;
+        anyCleared = false;
+        unsafe = false;
+        magnitudeNet = magnitudePresent = 0;
+    }
+    void add(int j, Raw2 term) {
+        at[size_t(j)] = at[size_t(j) - 1] + term;
+        if (__builtin_add_overflow(magnitudeNet, magnitude(term.net), &magnitudeNet) ||
+            __builtin_add_overflow(magnitudePresent, magnitude(term.present), &magnitudePresent))
+            unsafe = true;
+        if (magnitudeNet > quint64(std::numeric_limits<qint64>::max()) ||
+            magnitudePresent > quint64(std::numeric_limits<qint64>::max()))
+            unsafe = true;
+    }
+    Raw2 between(int first, int last) const { return at[size_t(last)] - at[size_t(first) - 1]; }
+
+    void clear(int n, int j, Raw2 term) {
+        if (!anyCleared) {
+            cleared.assign(size_t(n) + 1, Raw2());
+            anyCleared = true;
+        }
+        for (int i = j; i <= n; i += i & -i) cleared[size_t(i)] = cleared[size_t(i)] + term;
+    }
+    Raw2 clearedUpTo(int j) const {
+        Raw2 s;
+        for (int i = j; i > 0; i -= i & -i) s = s + cleared[size_t(i)];
+        return s;
+    }
+};
+
+// Every buffer of a run, kept by the thread between runs so that a run does not allocate them again.
+struct RunBuffers {
+    // [term][group]: the running sums of the terms of rows already reached (Amount: the rows above the range row,
+    // Labour and Ancillary: up to the range row itself), and, for Labour and Ancillary, of the rows below it as
+    // they stand before the pass reaches them.
+    RunningSums reached[3][7];
+    RunningSums ahead[3][7];
+    std::vector<int> activeAmountGroups;
+    std::vector<int> nextUncleared;   // rows a long hidden-amount range has not yet cleared, as a skip list
+    bool unclearedReady = false;
+    std::vector<int> refusedInHidden;   // rows 1..j a hidden-amount range may not hold
+    bool refusedReady = false;
+    struct Mark {
+        int row, first, last;
+        qint32 type;
+    };
+    std::vector<Mark> marks;
+    std::vector<int> nextUnmarked;
+
+    void reset() {
+        for (auto& term : reached)
+            for (RunningSums& s : term) s.upTo = -1;
+        for (auto& term : ahead)
+            for (RunningSums& s : term) s.upTo = -1;
+        activeAmountGroups.clear();
+        unclearedReady = false;
+        refusedReady = false;
+        marks.clear();
+    }
+};
+
+// Follows a skip list to the first row at or after j still in it, shortening the path on the way.
+inline int findNext(std::vector<int>& next, int j) {
+    while (next[size_t(j)] != j) {
+        next[size_t(j)] = next[size_t(next[size_t(j)])];
+        j = next[size_t(j)];
+    }
+    return j;
+}
+
 class SheetRun {
 public:
-    explicit SheetRun(EstimateDataSet& ds) : m_ds(ds), m_items(ds.Items) {
+    explicit SheetRun(EstimateDataSet& ds) : m_ds(ds), m_items(ds.Items), m_b(buffers()) {
         m_n = static_cast<int>(m_items.size()) - 1;
         const bool hasRecord = ds.CurrentSheet >= 1 && ds.CurrentSheet < static_cast<qint32>(ds.Breakdown.size());
         m_record = hasRecord ? &ds.Breakdown[ds.CurrentSheet] : &m_noRecord;
@@ -66,26 +186,33 @@ public:
         if (!IsCutLevel(m_settings.ExpenseCut)) m_settings.ExpenseCut = kCutHalfUp;
         m_settings.QuantityPrecision = NormalizeQuantityPrecision(m_settings.QuantityPrecision);
         m_precision = m_settings.QuantityPrecision.truncToInt();
+        m_walkLimit = g_rangeWalkLimit;
+        m_b.reset();
     }
 
     bool run() {
         keepLastGoodTotals();
         Money::clearOverflow();
         start();
-        // Keeps each row's last good values as it clears them, and finds every refusal in the order the pass
-        // would meet it: a refused run then puts back what it changed, so the rows and the last good totals stay
-        // as they were (the breakdown would otherwise drop this sheet from the estimate total, and the next save
-        // would keep that).
-        if (!scan()) {
+        // One pass takes each row in turn: it keeps the row's last good values, clears its amounts and computes
+        // it. A refusal (a range bound that is no row number, a hidden-amount range holding a computed row) is
+        // found in the order the rows stand, before any amount beyond the range is reported, as if every row
+        // had been checked first; a refused run puts back what it changed, so the rows and the last good totals
+        // stay as they were (the breakdown would otherwise drop this sheet from the estimate total, and the next
+        // save would keep that).
+        const Outcome outcome = mainPass();
+        if (outcome == Outcome::Refused) {
             putBackLastGood();
             return false;
         }
-        mainPass();
-        const char order = welfareOrder();
-        if (order == 'A') welfarePass(order);
-        if (m_overflowRow == 0) taxStep();
-        if (order != 'A') welfarePass(order);
-        if (m_overflowRow == 0 && Money::overflowed()) m_overflowRow = m_n > 0 ? m_n : 1;
+        if (outcome == Outcome::Done) {
+            rowsBelowThePass();
+            const char order = welfareOrder();
+            if (order == 'A') welfarePass(order);
+            if (m_overflowRow == 0) taxStep();
+            if (order != 'A') welfarePass(order);
+            if (m_overflowRow == 0 && Money::overflowed()) m_overflowRow = m_n > 0 ? m_n : 1;
+        }
         if (m_overflowRow != 0) {
             // An amount left the range of the records: nothing of this run may be shown or stored.
             putBackLastGood();
@@ -95,26 +222,32 @@ public:
                                        platform::PromptAnswer::Ok);
             return false;
         }
+        markRanges();
         results();
         titleRow();
         return true;
     }
 
 private:
+    enum class Outcome { Done, Overflow, Refused };
+
     struct Range {
         int first = 1;
         int last = 0;
+        int size() const { return last - first + 1; }
     };
+
+    static RunBuffers& buffers() {
+        static thread_local RunBuffers b;
+        return b;
+    }
 
     static bool computesRange(qint32 t) {
         return t == 40 || (t >= 50 && t <= 56) || (t >= 60 && t <= 66) || (t >= 70 && t <= 76) || t == 93 ||
                t == 94 || t == 193 || t == 194;
     }
 
-    // Every refusal is found before anything changes, in the order the pass would meet it, so a refused run
-    // leaves the rows and the last good totals as they were (the breakdown would otherwise drop this sheet
-    // from the estimate total, and the next save would keep that).
-    // A row the main pass will reach that it would refuse: a range bound that is no whole row number, or a
+    // A range row the pass reaches that it refuses: a range bound that is no whole row number, or a
     // hidden-amount range holding a computed row. Shown through the prompt.
     bool validateRow(int r) {
         const TItemRecord& row = m_items[r];
@@ -124,17 +257,27 @@ private:
                 return false;
             }
         }
-        if (row.RowType != 93) return true;
-        const Range range = rangeOf(row);
-        for (int j = range.first; j <= range.last; ++j) {
-            if (!allowedInHiddenRange(m_items[j].RowType)) {
-                platform::prompt().message(platform::applicationTitle(), HiddenRangeSumMessage(r),
-                                           platform::PromptIcon::None, platform::PromptButtons::Ok,
-                                           platform::PromptAnswer::Ok);
-                return false;
-            }
+        if (row.RowType != 93 || holdsOnlyPlainRows(rangeOf(row))) return true;
+        platform::prompt().message(platform::applicationTitle(), HiddenRangeSumMessage(r), platform::PromptIcon::None,
+                                   platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
+        return false;
+    }
+
+    // Row kinds do not change during a run: a long range is checked against counts formed once.
+    bool holdsOnlyPlainRows(Range range) {
+        if (range.size() <= m_walkLimit) {
+            for (int j = range.first; j <= range.last; ++j)
+                if (!allowedInHiddenRange(m_items[j].RowType)) return false;
+            return true;
         }
-        return true;
+        std::vector<int>& refused = m_b.refusedInHidden;
+        if (!m_b.refusedReady) {
+            refused.resize(size_t(m_n) + 1);
+            refused[0] = 0;
+            for (int j = 1; j <= m_n; ++j) refused[j] = refused[j - 1] + (allowedInHiddenRange(m_items[j].RowType) ? 0 : 1);
+            m_b.refusedReady = true;
+        }
+        return refused[range.last] == refused[range.first - 1];
     }
 
     // What the run changes, kept so that a refused run can leave the rows and the totals as the last good run
@@ -151,16 +294,21 @@ private:
         Money TItemRecord::*field;
         Money value;
     };
-    void set(int r, Money TItemRecord::*field, Money value) {
+    [[gnu::always_inline]] void set(int r, Money TItemRecord::*field, Money value) {
         Money& f = m_items[r].*field;
-        if (f == value) return;
+        if (f != value) change(r, field, f, value);
+    }
+    [[gnu::noinline]] void change(int r, Money TItemRecord::*field, Money& f, Money value) {
         m_keptFields.push_back({r, field, f});
         f = value;
     }
     // Rows whose texts or prices the run changes too (tax, welfare and title rows: a few per sheet).
     static bool changesMoreThanAmounts(qint32 t) { return t == 90 || t == 97 || t == 100; }
     void keepLastGoodRow(int r, const TItemRecord& row) {
-        m_keptRows[r] = {row.NetAmount, row.PresentAmount, row.RangeMark};
+        KeptRow& kept = m_keptRows[r];   // field by field: a whole struct built on the stack first costs a stall
+        kept.netAmount = row.NetAmount;
+        kept.presentAmount = row.PresentAmount;
+        kept.rangeMark = row.RangeMark;
         if (changesMoreThanAmounts(row.RowType)) m_keptWhole.emplace_back(r, row);
         else if (row.RowType >= 60 && row.RowType <= 66) m_keptLabour.push_back({r, row.NetAdditional, row.PresentAdditional});
     }
@@ -214,65 +362,79 @@ private:
     // Every row starts from zero amounts, so a second run over the same rows gives the same totals whatever
     // stands below a welfare row. The expense dialog's digit choice arrives in RangeMark, which sheet loading
     // clears; it moves to Construction, the digit mode that rounds the expense, where the files keep it.
-    bool scan() {
-        bool welfareSeen = false;
-        bool stopRowSeen = false;   // the main pass ends at the first tax row or total line
-        for (int r = 1; r <= m_n; ++r) {
-            TItemRecord& row = m_items[r];
-            keepLastGoodRow(r, row);
-            m_keptUpTo = r;
-            row.NetAmount = Money();
-            row.PresentAmount = Money();
-            if (isExpense(row.RowType)) {
-                if ((row.RowType == 81 || row.RowType == 82) && row.RangeMark >= 1 && row.RangeMark <= 9)
-                    set(r, &TItemRecord::Construction, Money::fromInt(row.RangeMark));
-                row.RangeMark = 0;
-            }
-            if (!stopRowSeen) {
-                if (row.RowType == 90 || row.RowType == 99) stopRowSeen = true;
-                else if (computesRange(row.RowType) && !validateRow(r)) return false;
-            }
-            if (welfareSeen) continue;
-            if (row.RowType == 90) m_taxRow = r;
-            else if (row.RowType == 99) m_totalLine = r;
-            else if (row.RowType == 97) {
-                m_firstWelfare = r;
-                welfareSeen = true;
-            }
+    void enter(int r, TItemRecord& row) {
+        keepLastGoodRow(r, row);
+        m_keptUpTo = r;
+        row.NetAmount = Money();
+        row.PresentAmount = Money();
+        if (isExpense(row.RowType)) {
+            if ((row.RowType == 81 || row.RowType == 82) && row.RangeMark >= 1 && row.RangeMark <= 9)
+                set(r, &TItemRecord::Construction, Money::fromInt(row.RangeMark));
+            row.RangeMark = 0;
         }
-        return true;
+        if (m_welfareSeen) return;
+        if (row.RowType == 90) m_taxRow = r;
+        else if (row.RowType == 99) m_totalLine = r;
+        else if (row.RowType == 97) {
+            m_firstWelfare = r;
+            m_welfareSeen = true;
+        }
     }
 
-    void mainPass() {
+    Outcome mainPass() {
         for (int r = 1; r <= m_n; ++r) {
             TItemRecord& row = m_items[r];
+            if (r + kAhead <= m_n) prefetchRow(r + kAhead);
+            enter(r, row);
+            const qint32 t = row.RowType;
+            if (t != 90 && t != 99 && computesRange(t) && !validateRow(r)) return Outcome::Refused;
             set(r, &TItemRecord::Construction, Money::fromRaw(row.Construction.raw() / 10 * 10));   // 3 decimals
             if (!isUnlisted(row)) row.RangeMark = 0;
-            const qint32 t = row.RowType;
             if (t >= 10 && t <= 19) {
                 set(r, &TItemRecord::NetQuantity, row.NetQuantity.truncated());
                 set(r, &TItemRecord::PresentQuantity, row.PresentQuantity.truncated());
             } else if (t >= 20 && t <= 29) {
-                set(r, &TItemRecord::NetQuantity, rounding::TruncToPrecision(row.NetQuantity, m_precision, Money()));
+                set(r, &TItemRecord::NetQuantity, rounding::TruncToPrecisionFast(row.NetQuantity, m_precision, Money()));
                 set(r, &TItemRecord::PresentQuantity,
-                    rounding::TruncToPrecision(row.PresentQuantity, m_precision, Money()));
+                    rounding::TruncToPrecisionFast(row.PresentQuantity, m_precision, Money()));
             } else if (t == 100) {
                 row.Name = m_record->Name;
                 m_titleSeen = true;
             }
-            if (t == 90) {
-                m_passEndedAtTax = r;
-                return;
+            if (t == 90 || t == 99) {
+                if (t == 90) m_passEndedAtTax = r;
+                m_stopRow = r;
+                return Outcome::Done;
             }
-            if (t == 99) return;
             compute(r);
             if (row.Opt2 == Money::fromInt(1)) m_ds.SheetLabourTotal += row.PresentAmount;
             count(row);
             if (Money::overflowed()) {
                 noteOverflowAt(r);
-                return;
+                // A refusal further down the pass comes first, as if every row had been checked before.
+                for (int j = r + 1; j <= m_n; ++j) {
+                    const qint32 tj = m_items[j].RowType;
+                    if (tj == 90 || tj == 99) break;
+                    if (computesRange(tj) && !validateRow(j)) return Outcome::Refused;
+                }
+                return Outcome::Overflow;
             }
         }
+        m_stopRow = m_n;
+        return Outcome::Done;
+    }
+
+    // Rows are larger than a cache line and the pass reads most of each: asking for a row a few steps ahead
+    // hides the wait for memory behind the work on the rows between.
+    static constexpr int kAhead = 4;
+    void prefetchRow(int r) const {
+        const char* p = reinterpret_cast<const char*>(&m_items[r]);
+        for (size_t off = 0; off < sizeof(TItemRecord); off += 64) __builtin_prefetch(p + off, 1);
+    }
+
+    // The rows below the one that ended the pass: cleared, kept, and searched for the welfare rows.
+    void rowsBelowThePass() {
+        for (int r = m_stopRow + 1; r <= m_n; ++r) enter(r, m_items[r]);
     }
 
     void count(const TItemRecord& row) {
@@ -310,28 +472,28 @@ private:
             row.PresentAmount = rounding::TruncProductFast(row.PresentPrice, row.PresentQuantity, cut);
             break;
         case 40: {
-            const Pair s = rangeSums(rangeOf(row), 0);
+            const Pair s = amountSums(rangeOf(row), 0, r);
             row.NetAmount = s.net;
             row.PresentAmount = s.present;
             break;
         }
         case 50: case 51: case 52: case 53: case 54: case 55: case 56: {
-            const Pair s = rangeSums(rangeOf(row), row.RowType - 50);
-            row.NetAmount = RateAmount(row.NetPrice, s.net, cut);
-            row.PresentAmount = roundSubmitted(row, RateAmount(row.PresentPrice, s.present, cut));
+            const Pair s = amountSums(rangeOf(row), row.RowType - 50, r);
+            row.NetAmount = rounding::RateAmountFast(row.NetPrice, s.net, cut);
+            row.PresentAmount = roundSubmitted(row, rounding::RateAmountFast(row.PresentPrice, s.present, cut));
             break;
         }
         case 60: case 61: case 62: case 63: case 64: case 65: case 66:
-            labourRange(row);
+            labourRange(r, row);
             break;
         case 70: case 71: case 72: case 73: case 74: case 75: case 76:
-            ancillaryRange(row);
+            ancillaryRange(r, row);
             break;
         case 81: case 82: case 83: case 84:
             expense(row);
             break;
         case 93: case 94: case 193: case 194:
-            rangeSum(row);
+            rangeSum(r, row);
             break;
         case 95:
             row.NetAmount = m_pair95.net;
@@ -342,16 +504,16 @@ private:
             row.PresentAmount = m_pair96.present;
             break;
         case 140:
-            row.NetAmount = RateAmount(row.NetQuantity, row.NetPrice, cut);
-            row.PresentAmount = RateAmount(row.PresentQuantity, row.PresentPrice, cut);
+            row.NetAmount = rounding::RateAmountFast(row.NetQuantity, row.NetPrice, cut);
+            row.PresentAmount = rounding::RateAmountFast(row.PresentQuantity, row.PresentPrice, cut);
             break;
         case 160:
             row.NetAmount = row.NetPrice;
             row.PresentAmount = row.PresentPrice;
             break;
         case 180:
-            row.NetAmount = rounding::TruncProductDiv(row.NetQuantity, row.NetPrice, 100, cut);
-            row.PresentAmount = rounding::TruncProductDiv(row.PresentQuantity, row.PresentPrice, 100, cut);
+            row.NetAmount = rounding::TruncPercentFast(row.NetQuantity, row.NetPrice, cut);
+            row.PresentAmount = rounding::TruncPercentFast(row.PresentQuantity, row.PresentPrice, cut);
             break;
         default:
             break;
@@ -363,7 +525,7 @@ private:
         return RoundByMode(amount, row.Construction, m_settings.ExpenseCut);
     }
 
-    // Bounds outside the sheet count as row 1; the bounds are whole numbers (checked before the run).
+    // Bounds outside the sheet count as row 1; the bounds are whole numbers (checked before the row is reached).
     Range rangeOf(const TItemRecord& row) const {
         auto clamp = [this](Money bound) {
             const qint64 v = bound.truncToInt();
@@ -372,9 +534,115 @@ private:
         return Range{clamp(row.NetQuantity), clamp(row.PresentQuantity)};
     }
 
-    Pair rangeSums(Range range, int group) const {
+    // ---- range sums ---------------------------------------------------------------------------------------
+    //
+    // A range row r sums its rows as they stand when the pass reaches r: the rows above it computed (and
+    // cleared again if a hidden-amount range took them in), itself and the rows below with no amount yet, and
+    // the quantities and labour factors of the rows below not yet cut. A short range is walked row by row. A long
+    // one is summed from running sums of the same terms, formed once per run as far as the ranges reach: the
+    // difference of two of them is the walk's sum exactly, as long as the magnitudes of the terms add up to
+    // less than 2^63 (no partial sum of the walk can then leave the range either); otherwise the range is walked,
+    // so an amount beyond the range is noted at the same row as the walk notes it.
+
+    // The term of one row in a range of `group`, from what the row holds now; false when it leaves the range.
+    bool termOf(Term term, int group, const TItemRecord& row, Raw2& out) const {
+        const qint32 t = row.RowType;
+        out = Raw2();
+        if (!inGroup(row, group) || t == 95) return true;
+        Money net, present;
+        bool fits = true;
+        switch (term) {
+        case Term::Amount:
+            net = row.NetAmount;
+            present = row.PresentAmount;
+            break;
+        case Term::Labour: {
+            const Money c = constructionBefore(row);
+            fits = productFits(row.NetQuantity, c, net) && productFits(row.PresentQuantity, c, present);
+            break;
+        }
+        case Term::Ancillary:
+            if (t >= 60 && t <= 66) return true;
+            fits = ancillaryFits(row.NetAdditional, row.NetQuantity, net) &&
+                   ancillaryFits(row.PresentAdditional, row.PresentQuantity, present);
+            break;
+        }
+        if (isReduction(t)) out = {wrapSub(0, net.raw()), wrapSub(0, present.raw())};
+        else out = {net.raw(), present.raw()};
+        return fits;
+    }
+    // A product as the walk forms it, without noting an overflow (the walk notes it, if it gets there).
+    static bool productFits(Money a, Money b, Money& out) {
+        if (money_detail::smallOperands(a.raw(), b.raw())) {
+            out = a * b;
+            return true;
+        }
+        const bool before = Money::overflowed();
+        out = a * b;
+        if (!before && Money::overflowed()) {
+            Money::clearOverflow();
+            return false;
+        }
+        return !before;
+    }
+    bool ancillaryFits(Money additional, Money quantity, Money& out) const {
+        const bool before = Money::overflowed();
+        out = rounding::TruncProductFast(additional, quantity, m_settings.AmountCut);
+        if (!before && Money::overflowed()) {
+            Money::clearOverflow();
+            return false;
+        }
+        return !before;
+    }
+
+    void extend(RunningSums& sums, Term term, int group, int to) {
+        for (int j = sums.upTo + 1; j <= to; ++j) {
+            Raw2 t;
+            if (!termOf(term, group, m_items[j], t)) sums.unsafe = true;
+            sums.add(j, t);
+        }
+        if (to > sums.upTo) sums.upTo = to;
+    }
+    RunningSums& reachedSums(Term term, int group) {
+        RunningSums& sums = m_b.reached[int(term)][group];
+        if (!sums.active()) {
+            sums.start(m_n, 0);
+            if (term == Term::Amount) m_b.activeAmountGroups.push_back(group);
+        }
+        return sums;
+    }
+    // The rows below r as they stand before the pass reaches them, formed once: rows the pass reaches later
+    // keep their values until then.
+    RunningSums& aheadSums(Term term, int group, int r) {
+        RunningSums& sums = m_b.ahead[int(term)][group];
+        if (!sums.active()) {
+            sums.start(m_n, r);
+            extend(sums, term, group, m_n);
+        }
+        return sums;
+    }
+
+    static Pair pairOf(Raw2 s) { return Pair{Money::fromRaw(s.net), Money::fromRaw(s.present)}; }
+    static bool withinRange(quint64 a, quint64 b) {
+        quint64 sum = 0;
+        return !__builtin_add_overflow(a, b, &sum) && sum <= quint64(std::numeric_limits<qint64>::max());
+    }
+
+    // The amounts of the range's rows above r (the rows from r down have none yet).
+    Pair amountSums(Range range, int group, int r) {
+        const int last = std::min(range.last, r - 1);
+        if (last < range.first) return Pair();
+        if (last - range.first + 1 > m_walkLimit) {
+            RunningSums& sums = reachedSums(Term::Amount, group);
+            extend(sums, Term::Amount, group, last);
+            if (!sums.unsafe) {
+                Raw2 s = sums.between(range.first, last);
+                if (sums.anyCleared) s = s - (sums.clearedUpTo(last) - sums.clearedUpTo(range.first - 1));
+                return pairOf(s);
+            }
+        }
         Pair s;
-        for (int j = range.first; j <= range.last; ++j) {
+        for (int j = range.first; j <= last; ++j) {
             const TItemRecord& row = m_items[j];
             if (!inGroup(row, group) || row.RowType == 95) continue;
             if (isReduction(row.RowType)) s.sub(row.NetAmount, row.PresentAmount);
@@ -383,41 +651,139 @@ private:
         return s;
     }
 
-    void labourRange(TItemRecord& row) {
-        const Range range = rangeOf(row);
-        const int group = row.RowType - 60;
-        Pair labour;
+    // Labour (quantity × labour factor) or ancillary amounts of the whole range: rows above r and r itself as
+    // the pass left them, rows below as they came in.
+    Pair termSums(Term term, Range range, int group, int r) {
+        if (range.size() > m_walkLimit) {
+            Raw2 s;
+            bool safe = true;
+            quint64 net = 0, present = 0;
+            if (range.first <= r) {
+                RunningSums& above = reachedSums(term, group);
+                const int last = std::min(range.last, r);
+                extend(above, term, group, last);
+                s = above.between(range.first, last);
+                safe = !above.unsafe;
+                net = above.magnitudeNet;
+                present = above.magnitudePresent;
+            }
+            if (safe && range.last > r) {
+                RunningSums& below = aheadSums(term, group, r);
+                s = s + below.between(std::max(range.first, r + 1), range.last);
+                safe = !below.unsafe && withinRange(net, below.magnitudeNet) && withinRange(present, below.magnitudePresent);
+            }
+            if (safe) return pairOf(s);
+        }
+        if (term == Term::Labour) return walk<Term::Labour>(range, group);
+        return walk<Term::Ancillary>(range, group);
+    }
+
+    template <Term term>
+    Pair walk(Range range, int group) const {
+        Pair s;
+        const Money cut = m_settings.AmountCut;
         for (int j = range.first; j <= range.last; ++j) {
             const TItemRecord& item = m_items[j];
-            if (!inGroup(item, group) || item.RowType == 95) continue;
-            const Money net = item.NetQuantity * item.Construction;
-            const Money present = item.PresentQuantity * item.Construction;
-            if (isReduction(item.RowType)) labour.sub(net, present);
-            else labour.add(net, present);
+            if ((group != 0 && !inGroup(item, group)) || item.RowType == 95) continue;
+            Money net, present;
+            if constexpr (term == Term::Labour) {
+                const Money c = constructionBefore(item);
+                net = item.NetQuantity * c;
+                present = item.PresentQuantity * c;
+            } else {
+                if (item.RowType >= 60 && item.RowType <= 66) continue;
+                net = rounding::TruncProductFast(item.NetAdditional, item.NetQuantity, cut);
+                present = rounding::TruncProductFast(item.PresentAdditional, item.PresentQuantity, cut);
+            }
+            if (isReduction(item.RowType)) s.sub(net, present);
+            else s.add(net, present);
         }
-        row.NetAdditional = rounding::TruncToPrecision(labour.net, m_precision, m_settings.LabourCut);
-        row.PresentAdditional = rounding::TruncToPrecision(labour.present, m_precision, m_settings.LabourCut);
+        return s;
+    }
+
+    void labourRange(int r, TItemRecord& row) {
+        const Pair labour = termSums(Term::Labour, rangeOf(row), row.RowType - 60, r);
+        row.NetAdditional = rounding::TruncToPrecisionFast(labour.net, m_precision, m_settings.LabourCut);
+        row.PresentAdditional = rounding::TruncToPrecisionFast(labour.present, m_precision, m_settings.LabourCut);
         row.NetAmount = rounding::TruncProductFast(row.NetAdditional, row.NetPrice, m_settings.AmountCut);
         row.PresentAmount = roundSubmitted(row, rounding::TruncProductFast(row.PresentAdditional, row.PresentPrice,
                                                              m_settings.AmountCut));
     }
 
-    void ancillaryRange(TItemRecord& row) {
-        const Range range = rangeOf(row);
-        const int group = row.RowType - 70;
+    void ancillaryRange(int r, TItemRecord& row) {
+        const Pair s = termSums(Term::Ancillary, rangeOf(row), row.RowType - 70, r);
         const Money cut = m_settings.AmountCut;
-        Pair s;
-        for (int j = range.first; j <= range.last; ++j) {
-            const TItemRecord& item = m_items[j];
-            if (!inGroup(item, group) || item.RowType == 95 || (item.RowType >= 60 && item.RowType <= 66)) continue;
-            const Money net = rounding::TruncProductFast(item.NetAdditional, item.NetQuantity, cut);
-            const Money present = rounding::TruncProductFast(item.PresentAdditional, item.PresentQuantity, cut);
-            if (isReduction(item.RowType)) s.sub(net, present);
-            else s.add(net, present);
-        }
-        row.NetAmount = RateAmount(row.NetPrice, s.net, cut);
-        row.PresentAmount = roundSubmitted(row, RateAmount(row.PresentPrice, s.present, cut));
+        row.NetAmount = rounding::RateAmountFast(row.NetPrice, s.net, cut);
+        row.PresentAmount = roundSubmitted(row, rounding::RateAmountFast(row.PresentPrice, s.present, cut));
     }
+
+    // A range sum marks the rows of its range (done once the pass is over, see markRanges), sums their amounts
+    // and, when it hides them, clears the amounts of the rows above it (the rows from it down have none yet, and
+    // a subtotal row keeps its amounts).
+    void rangeSum(int r, TItemRecord& row) {
+        const Range range = rangeOf(row);
+        m_b.marks.push_back({r, range.first, range.last, row.RowType});
+        const Pair s = amountSums(range, 0, r);
+        if (row.RowType == 93 || row.RowType == 193) {
+            const int last = std::min(range.last, r - 1);
+            if (last - range.first + 1 <= m_walkLimit) {
+                for (int j = range.first; j <= last; ++j) clearAmounts(j);
+            } else {
+                std::vector<int>& next = m_b.nextUncleared;
+                if (!m_b.unclearedReady) {
+                    next.resize(size_t(m_n) + 2);
+                    for (int j = 0; j <= m_n + 1; ++j) next[size_t(j)] = j;
+                    m_b.unclearedReady = true;
+                }
+                // A row once cleared stays so (it is never computed again): each row is cleared at most once.
+                for (int j = findNext(next, range.first); j <= last; j = findNext(next, j)) {
+                    clearAmounts(j);
+                    next[size_t(j)] = j + 1;
+                }
+            }
+        }
+        row.NetAmount = s.net;
+        row.PresentAmount = s.present;
+    }
+
+    void clearAmounts(int j) {
+        TItemRecord& item = m_items[j];
+        if (item.RowType == 95 || (item.NetAmount.isZero() && item.PresentAmount.isZero())) return;
+        // Running sums that already hold the row's amounts take them out again.
+        for (const int group : m_b.activeAmountGroups) {
+            RunningSums& sums = m_b.reached[int(Term::Amount)][group];
+            if (j > sums.upTo) continue;
+            Raw2 t;
+            termOf(Term::Amount, group, item, t);
+            sums.clear(m_n, j, t);
+        }
+        item.NetAmount = Money();
+        item.PresentAmount = Money();
+    }
+
+    // The marks of the range sums. A row takes the type of the last range sum (in the pass's order) that covers
+    // it after the pass reset the row's mark; the pass resets each row it reaches, a range sum marks its rows at
+    // once, so a row is left with the mark of the lowest range sum at or below it that covers it, and a row below
+    // the end of the pass with that of the lowest of all. Unlisted rows keep their mark.
+    void markRanges() {
+        if (m_b.marks.empty()) return;
+        std::vector<int>& next = m_b.nextUnmarked;
+        next.resize(size_t(m_n) + 2);
+        for (int j = 0; j <= m_n + 1; ++j) next[size_t(j)] = j;
+        auto mark = [&](int first, int last, qint32 type) {
+            for (int j = findNext(next, first); j <= last; j = findNext(next, j)) {
+                TItemRecord& item = m_items[j];
+                if (!isUnlisted(item)) item.RangeMark = type;
+                next[size_t(j)] = j + 1;
+            }
+        };
+        for (auto it = m_b.marks.rbegin(); it != m_b.marks.rend(); ++it) {
+            mark(it->first, std::min(it->last, it->row), it->type);
+            if (it->last > m_stopRow) mark(std::max(it->first, m_stopRow + 1), it->last, it->type);
+        }
+    }
+
+    // ---- expenses, welfare, tax ---------------------------------------------------------------------------
 
     void expense(TItemRecord& row) {
         const Money expenseCut = m_settings.ExpenseCut;
@@ -427,8 +793,8 @@ private:
             base.sub(m_expenses82.net, m_expenses82.present);
             base.sub(m_expenses.net, m_expenses.present);
         }
-        row.NetAmount = RateAmount(row.NetQuantity, base.net, expenseCut);
-        row.PresentAmount = RateAmount(row.PresentQuantity, base.present, expenseCut);
+        row.NetAmount = rounding::RateAmountFast(row.NetQuantity, base.net, expenseCut);
+        row.PresentAmount = rounding::RateAmountFast(row.PresentQuantity, base.present, expenseCut);
         if (row.RowType == 81 || row.RowType == 82) {
             // The digit choice lives in Construction; whole yen follow with the same cut.
             row.PresentAmount = RoundByMode(row.PresentAmount, row.Construction, expenseCut);
@@ -444,25 +810,6 @@ private:
             }
         }
         m_expenses.add(row.NetAmount, row.PresentAmount);
-    }
-
-    void rangeSum(TItemRecord& row) {
-        const Range range = rangeOf(row);
-        const bool hidden = row.RowType == 93 || row.RowType == 193;
-        Pair s;
-        for (int j = range.first; j <= range.last; ++j) {
-            TItemRecord& item = m_items[j];
-            if (!isUnlisted(item)) item.RangeMark = row.RowType;
-            if (item.RowType == 95) continue;
-            if (isReduction(item.RowType)) s.sub(item.NetAmount, item.PresentAmount);
-            else s.add(item.NetAmount, item.PresentAmount);
-            if (hidden) {
-                item.NetAmount = Money();
-                item.PresentAmount = Money();
-            }
-        }
-        row.NetAmount = s.net;
-        row.PresentAmount = s.present;
     }
 
     char welfareOrder() const {
@@ -504,7 +851,7 @@ private:
         TItemRecord& row = m_items[m_passEndedAtTax];
         const Money rate = row.PresentQuantity;
         if (!rate.isZero()) {
-            row.PresentAmount = rounding::TruncProductDiv(rate, m_ds.SheetPresentTotal, 100, m_ds.TaxOpt);
+            row.PresentAmount = rounding::TruncPercentFast(rate, m_ds.SheetPresentTotal, m_ds.TaxOpt);
             if (!row.NetQuantity.isZero()) {
                 row.NetQuantity = rate;
                 row.NetAmount = row.PresentAmount;
@@ -543,8 +890,12 @@ private:
     SheetCalcSettings m_settings;
     qint64 m_precision = 100;
     int m_n = 0;
+    RunBuffers& m_b;
+    int m_walkLimit = 32;
     Pair m_pair95, m_pair96, m_expenses, m_expenses82;
     int m_taxRow = 0, m_totalLine = 0, m_firstWelfare = 0, m_passEndedAtTax = 0;
+    int m_stopRow = 0;   // the row that ended the pass (its mark was reset), or the last row
+    bool m_welfareSeen = false;
     bool m_titleSeen = false;
     int m_overflowRow = 0;
     KeptRow* m_keptRows = nullptr;
@@ -567,6 +918,9 @@ QString AmountOverflowMessage(int row) {
 }
 
 bool IsUnlistedRow(const TItemRecord& row) { return isUnlisted(row); }
+
+int SheetRangeWalkLimit() { return g_rangeWalkLimit; }
+void SetSheetRangeWalkLimit(int rows) { g_rangeWalkLimit = std::max(0, rows); }
 
 bool RecalcSheet(EstimateDataSet& ds) {
     if (ds.Items.empty()) ds.Items.push_back(ItemSentinel(ds.CurrentSheet));

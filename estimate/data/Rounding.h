@@ -59,10 +59,39 @@ inline Money TruncProductFast(Money a, Money b, Money cut) {
 }
 // truncate(a × b ÷ divisor + cut).
 Money TruncProductDiv(Money a, Money b, qint64 divisor, Money cut);
+// truncate(a × b ÷ 100 + cut), inline for the sheet engine's rates: small operands and a cut of at most one unit
+// form the exact expression in 64 bits; anything else goes to TruncProductDiv.
+inline Money TruncPercentFast(Money a, Money b, Money cut) {
+    if (money_detail::smallOperands(a.raw(), b.raw()) && cut.raw() >= -Money::kScale && cut.raw() <= Money::kScale) {
+        constexpr qint64 d = Money::kScale * 100;
+        const qint64 sum = a.raw() * b.raw() + cut.raw() * d;
+        return Money::fromRaw(sum / (d * Money::kScale) * Money::kScale);
+    }
+    return TruncProductDiv(a, b, 100, cut);
+}
+// RateAmount, inline for the sheet engine.
+inline Money RateAmountFast(Money rate, Money base, Money cut) {
+    if (rate.isZero()) return Money();
+    return TruncPercentFast(rate, base, cut);
+}
 // truncate(v × r1 ÷ 100 × r2 ÷ 100 × r3 ÷ 100 + cut): the statutory welfare formula.
 Money TruncWelfare(Money v, Money r1, Money r2, Money r3, Money cut);
 // truncate(q × p + cut) ÷ p for p of 10, 100 or 1000: a quantity cut to the sheet's quantity precision.
 Money TruncToPrecision(Money q, qint64 p, Money cut);
+// The same, inline for the sheet engine's rows: for the quantity precisions 10, 100 and 1000, a quantity below
+// 2^31 and a cut of at most one unit, truncate(q × p + cut) is a whole number that p divides exactly once stored
+// back, all in 64 bits; anything else goes to TruncToPrecision.
+inline Money TruncToPrecisionFast(Money q, qint64 p, Money cut) {
+    if (money_detail::smallOperands(q.raw(), 0) && cut.raw() >= -Money::kScale && cut.raw() <= Money::kScale) {
+        switch (p) {
+        case 10: return Money::fromRaw((q.raw() * 10 + cut.raw()) / Money::kScale * Money::kScale / 10);
+        case 100: return Money::fromRaw((q.raw() * 100 + cut.raw()) / Money::kScale * Money::kScale / 100);
+        case 1000: return Money::fromRaw((q.raw() * 1000 + cut.raw()) / Money::kScale * Money::kScale / 1000);
+        default: break;
+        }
+    }
+    return TruncToPrecision(q, p, cut);
+}
 // Digits of the integer part of |v| (0 gives 1).
 int IntegerDigits(Money v);
 

@@ -89,6 +89,13 @@ bool expectSameRun(EstimateDataSet& engine, EstimateDataSet& plain, const std::s
         ++differing;
         ADD_FAILURE() << "row " << r << " (type " << plain.Items[r].RowType << "): " << d;
     }
+    for (size_t i = 0; i < engine.Breakdown.size() && i < plain.Breakdown.size(); ++i) {
+        SCOPED_TRACE("breakdown row " + std::to_string(i));
+        EXPECT_EQ(engine.Breakdown[i].NetTotal, plain.Breakdown[i].NetTotal);
+        EXPECT_EQ(engine.Breakdown[i].PresentTotal, plain.Breakdown[i].PresentTotal);
+        EXPECT_EQ(engine.Breakdown[i].NetTax, plain.Breakdown[i].NetTax);
+        EXPECT_EQ(engine.Breakdown[i].PresentTax, plain.Breakdown[i].PresentTax);
+    }
     EXPECT_EQ(engine.Breakdown, plain.Breakdown);
     EXPECT_EQ(engine.SheetNetTotal, plain.SheetNetTotal);
     EXPECT_EQ(engine.SheetPresentTotal, plain.SheetPresentTotal);
@@ -267,16 +274,31 @@ private:
     bool m_largeAmounts = false;
 };
 
-TEST(RecalcSheetDifferential, RandomSheetsGiveThePlainEnginesRowsAndTotals) {
+// The engine walks short ranges and sums long ones from running sums; each limit below sends other ranges the
+// other way (0: every range from running sums), and every way must give the plain engine's rows.
+class RecalcSheetDifferential : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        m_limit = SheetRangeWalkLimit();
+        SetSheetRangeWalkLimit(GetParam());
+    }
+    void TearDown() override { SetSheetRangeWalkLimit(m_limit); }
+
+private:
+    int m_limit = 0;
+};
+
+TEST_P(RecalcSheetDifferential, RandomSheetsGiveThePlainEnginesRowsAndTotals) {
     int accepted = 0, refused = 0;
     for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
         EstimateDataSet engine = SheetMaker(seed).make();
         EstimateDataSet plain = engine;
-        const bool first = expectSameRun(engine, plain, "seed " + std::to_string(seed));
+        const std::string what = "seed " + std::to_string(seed) + ", walk limit " + std::to_string(GetParam());
+        const bool first = expectSameRun(engine, plain, what);
         // A second run from the first run's rows: what a run leaves (marks, cut quantities, rows it did not
         // reach) must lead to the same second run.
-        expectSameRun(engine, plain, "seed " + std::to_string(seed) + ", second run");
-        if (HasFailure()) FAIL() << "first failing seed " << seed;
+        expectSameRun(engine, plain, what + ", second run");
+        if (HasFailure()) FAIL() << "first failing: " << what;
         ++(first ? accepted : refused);
     }
     // The sheets reach both outcomes often enough to mean something.
@@ -302,7 +324,7 @@ struct HandCase {
     std::vector<Row> rows;
 };
 
-TEST(RecalcSheetDifferential, HandMadeSheetsGiveThePlainEnginesRowsAndTotals) {
+TEST_P(RecalcSheetDifferential, HandMadeSheetsGiveThePlainEnginesRowsAndTotals) {
     const std::vector<HandCase> cases = {
         {"a hidden range clears rows a later range reads",
          {{10, "2", "2", "100", "110"}, {10, "3", "3", "50", "60"}, {193, "1", "2"}, {40, "1", "3"}, {94, "1", "4"}}},
@@ -358,9 +380,15 @@ TEST(RecalcSheetDifferential, HandMadeSheetsGiveThePlainEnginesRowsAndTotals) {
             engine.Items.push_back(r);
         }
         EstimateDataSet plain = engine;
-        EXPECT_TRUE(expectSameRun(engine, plain, c.name)) << c.name;
-        expectSameRun(engine, plain, std::string(c.name) + ", second run");
+        const std::string what = std::string(c.name) + ", walk limit " + std::to_string(GetParam());
+        EXPECT_TRUE(expectSameRun(engine, plain, what)) << what;
+        expectSameRun(engine, plain, what + ", second run");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WalkLimits, RecalcSheetDifferential, ::testing::Values(32, 0, 1, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "WalkLimit" + std::to_string(info.param);
+                         });
 
 }  // namespace
