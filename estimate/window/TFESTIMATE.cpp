@@ -327,10 +327,12 @@ void TFESTIMATE::buildWidgets() {
     auto* sb = new QStatusBar(this);
     sb->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(sb);
-    for (int i = 0; i < 5; ++i) {
+    // Six panels: 4 shows the undo level and count of the last snapshot, 5 the take-off level an undo or redo
+    // brought back.
+    for (int i = 0; i < 6; ++i) {
         auto* l = new QLabel(sb);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        l->setMinimumWidth(i == 4 ? 60 : 120);
+        l->setMinimumWidth(i >= 4 ? 60 : 120);
         // The undo level changes with every recorded step.
         sb->addWidget(i == 4 ? held(l) : l, i == 3 ? 1 : 0);
         m_statusPanels << l;

@@ -189,6 +189,7 @@ void TakeoffPage::PickupShow() {
     m_work.setSystem(std::max(0, m_tabs->currentIndex()));
     m_work.Open(sheet);
     showUndoState();
+    showRestoreState();
     ClearPickupGrid();
     ShowPickupRows();
 }
@@ -216,6 +217,7 @@ bool TakeoffPage::PickupDataWrite(const QString& line) {
 void TakeoffPage::takeoffUndo(const QString& word) {
     const TakeoffWork::Restore r = m_work.RestorePickupRecord(word);
     showUndoState();
+    showRestoreState();
     if (r == TakeoffWork::Restore::AtFirstLevel) {
         ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"), S("これ以上は戻れません"),
                         platform::TaskButton::Yes, TD_INFORMATION_ICON);
@@ -226,6 +228,12 @@ void TakeoffPage::takeoffUndo(const QString& word) {
 }
 
 void TakeoffPage::resetTakeoffUndo() { m_work.resetUndo(); }
+
+void TakeoffPage::showRestoreState() {
+    if (m_host.showRestoreState)
+        m_host.showRestoreState(QString::number(m_work.undoLevel()) + QLatin1Char('/') +
+                                QString::number(m_work.undoCount()));
+}
 
 void TakeoffPage::showUndoState() {
     if (m_host.showUndoState)

@@ -25,6 +25,8 @@ struct TakeoffPageHost {
     std::function<bool(const QString& kind)> SAVERECORD;
     // Status panel 4: the take-off undo level and count.
     std::function<void(const QString& text)> showUndoState;
+    // Status panel 5: the take-off level and count after a snapshot was loaded (opening, undo, redo).
+    std::function<void(const QString& text)> showRestoreState;
     // The system-name file (wz_data with the piping edition, else kq_data).
     bool pipingEdition = false;
 };
@@ -96,6 +98,7 @@ private:
     void buildWidgets();
     QString tabCaption(int system) const;
     void showUndoState();
+    void showRestoreState();
     void growGrid(int rows);
     void drawRow(int row, int position);
     void applyHeadings();

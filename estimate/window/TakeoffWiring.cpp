@@ -236,6 +236,7 @@ void BuildTakeoffPages(TFESTIMATE& w) {
     TFESTIMATE* win = &w;
     host.SAVERECORD = [win](const QString& kind) { return win->SAVERECORD(kind); };
     host.showUndoState = [win](const QString& text) { win->setStatusPanelText(4, text); };
+    host.showRestoreState = [win](const QString& text) { win->setStatusPanelText(5, text); };
     host.pipingEdition = w.editions().piping;
     auto* column = new QVBoxLayout(tabpickup);
     column->setContentsMargins(0, 0, 0, 0);

@@ -184,9 +184,12 @@ TEST_F(TakeoffPageTest, InsertUndoesToTheStateBeforeItFromTheWindowAndFromThePop
         EXPECT_EQ(window->statusPanelText(4),
                   QString::number(level + c.levels) + QLatin1Char('/') + QString::number(level + c.levels));
 
-        // One undo: the take-off as it stood before the insert, on the grid and in the work file.
+        // One undo: the take-off as it stood before the insert, on the grid and in the work file; panel 5
+        // shows the level brought back.
         window->findChild<QAction*>(QStringLiteral("ActionUndo"))->trigger();
         EXPECT_EQ(shownNames(*page, window->dataSet()), before);
+        EXPECT_EQ(window->statusPanelText(5), QString::number(level + c.levels - 1) + QLatin1Char('/') +
+                                                  QString::number(level + c.levels));
         EXPECT_EQ(ReadRecordFile<TPickupRecord>(PickupWorkPath(window->dataSet().CurrentSheet)).size(),
                   window->dataSet().Pickups.size() - 1);
         // Redo brings the blank records back.
