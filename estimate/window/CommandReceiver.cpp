@@ -38,14 +38,24 @@ CommandOutcome CommandReceiver::handleInProcess(const QString& line) {
 }
 
 bool CommandReceiver::eventFilter(QObject* watched, QEvent* event) {
-    if (watched->isWidgetType()) {
-        auto* w = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && w->isWindow() && w->isModal()) holdFor(w);
-        else if (event->type() == QEvent::Hide || event->type() == QEvent::Destroy) releaseFor(w);
-    } else if (event->type() == QEvent::Destroy) {
-        releaseFor(watched);
+    // Every event of the program passes here (paints, timers, socket reads): all but three leave at once.
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->isModal()) holdFor(w);
+        }
+        break;
+    case QEvent::Hide:
+        if (watched->isWidgetType() && !m_modalHolds.isEmpty()) releaseFor(watched);
+        break;
+    case QEvent::Destroy:
+        if (!m_modalHolds.isEmpty()) releaseFor(watched);
+        break;
+    default:
+        break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 void CommandReceiver::holdFor(QObject* widget) {

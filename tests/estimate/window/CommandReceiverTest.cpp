@@ -7,6 +7,11 @@
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
+#include "platform/CommandTransport.h"
+
+#include <QDialog>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +28,39 @@ TEST_F(CommandReceiverTest, EveryWorkStateWriteAdvancesTheCountAcrossASheetSwitc
     window->SelectUchiwake(2);   // starts a new undo history
     receiver->handleInProcess(QStringLiteral("WM_SAVERECORD;"));
     EXPECT_GT(receiver->workStateWrites(), before);
+}
+
+// Lines wait while a modal dialog of the program is open: the server is held from its showing until it is hidden
+// or destroyed, once per dialog, and a window that is not modal, or a modeless dialog, holds nothing.
+TEST_F(CommandReceiverTest, AModalDialogHoldsTheLinesUntilItIsHiddenOrDestroyed) {
+    CommandReceiver* receiver = window->commandReceiver();
+    ASSERT_NE(receiver, nullptr);
+    platform::CommandServer& server = receiver->server();
+    ASSERT_FALSE(server.isHeld());
+
+    QDialog modeless(window.get());
+    modeless.show();
+    EXPECT_FALSE(server.isHeld());
+    modeless.hide();
+
+    QDialog first(window.get());
+    first.setModal(true);
+    first.show();
+    EXPECT_TRUE(server.isHeld());
+    first.show();   // shown again while open: still one hold
+    QPointer<QDialog> second = new QDialog(window.get());
+    second->setModal(true);
+    second->show();
+    first.hide();
+    EXPECT_TRUE(server.isHeld());   // the second still holds
+    delete second;
+    EXPECT_FALSE(server.isHeld());
+
+    // Hidden and shown again: held again, and released again.
+    first.show();
+    EXPECT_TRUE(server.isHeld());
+    first.hide();
+    EXPECT_FALSE(server.isHeld());
 }
 
 }  // namespace
