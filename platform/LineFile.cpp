@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,18 @@ bool replaceFileWithoutSync(const QString& path, const QByteArray& bytes, QStrin
         left -= n;
     }
     if (::close(fd) != 0) return fail(errno, true);
+#ifdef RENAME_EXCHANGE
+    // A rename over an existing file makes some file systems (ext4) start writing the new file out there and
+    // then, a millisecond or more per file on a busy disk. Exchanging the two names is as atomic and starts
+    // nothing; the old version, now under the temporary name, is removed. Only over a plain file: anything else
+    // (a folder, a link) is left to the rename and its refusals.
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        ::unlink(temp.constData());
+        return true;
+    }
+#endif
     if (::rename(temp.constData(), target.constData()) != 0) return fail(errno, true);
     return true;
 }

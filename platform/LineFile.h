@@ -42,8 +42,9 @@ private:
 bool writeLines(const QString& path, const QStringList& lines, QString* errorString = nullptr);
 // Writes raw bytes atomically and durably (synced before it replaces the file).
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* errorString = nullptr);
-// Writes raw bytes atomically without waiting for the disk: a new file beside the old one, renamed over it, so a
-// killed program leaves the old file or the new one, never half a file. For caches that a lost power can only
+// Writes raw bytes atomically without waiting for the disk: a new file beside the old one that takes its name in
+// one step (the two names exchanged, or a rename), so a killed program leaves the old file or the new one, never
+// half a file. For caches that a lost power can only
 // set back (the work files under temp/), not for the user's own files.
 bool replaceFileWithoutSync(const QString& path, const QByteArray& bytes, QString* errorString = nullptr);
 

@@ -1,8 +1,18 @@
-// Splitting decoded text into lines: the list and the line-at-a-time reader give the same lines.
+// Splitting decoded text into lines: the list and the line-at-a-time reader give the same lines. Replacing a
+// cache file without a sync: the new bytes under the name in one step, whatever stood there.
 #include "platform/LineFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
 #include <vector>
 
 namespace {
@@ -37,6 +47,68 @@ TEST(LineReader, SplitsAtEveryLineEndAndAddsNoLineAfterTheLast) {
         EXPECT_EQ(platform::splitLines(text), expected);
         EXPECT_TRUE(reader.next().isEmpty());  // past the end: nothing, never a read outside the text
     }
+}
+
+TEST(ReplaceFileWithoutSync, PutsTheNewBytesUnderTheNameInOneStepAndLeavesNothingBeside) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sub/WITEM1.WRK"));
+    const QByteArray old(100000, 'o');
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"no file yet, nor its folder", [] {}, true},
+        {"a file", [&] { ASSERT_TRUE(platform::replaceFileWithoutSync(path, old)); }, true},
+        {"a link to a file (the link is replaced, its file stays)",
+         [&] {
+             ASSERT_TRUE(platform::replaceFileWithoutSync(dir.filePath(QStringLiteral("other")), old));
+             ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("sub"))));
+             ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("other")), path));
+         },
+         true},
+        {"a folder (refused, the folder stays)", [&] { ASSERT_TRUE(QDir().mkpath(path)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir.filePath(QStringLiteral("sub"))).removeRecursively();
+        QFile::remove(dir.filePath(QStringLiteral("other")));
+        c.before();
+        const QByteArray bytes = QByteArray("new ") + c.what;
+        QString error;
+        EXPECT_EQ(platform::replaceFileWithoutSync(path, bytes, &error), c.replaced);
+        EXPECT_EQ(error.isEmpty(), c.replaced);
+        if (c.replaced) {
+            EXPECT_EQ(platform::readAllBytes(path), bytes);
+            EXPECT_FALSE(QFileInfo(path).isSymLink());
+        } else {
+            EXPECT_TRUE(QFileInfo(path).isDir());
+        }
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("other")))) {
+            EXPECT_EQ(platform::readAllBytes(dir.filePath(QStringLiteral("other"))), old);
+        }
+        const QDir sub(dir.filePath(QStringLiteral("sub")));
+        EXPECT_EQ(sub.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("WITEM1.WRK")});
+    }
+}
+
+TEST(ReplaceFileWithoutSync, AReaderOfTheOldFileKeepsReadingIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("HEAD.WRK"));
+    ASSERT_TRUE(platform::replaceFileWithoutSync(path, QByteArray(5000, 'a')));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const platform::FileIdentity before = platform::fileIdentity(path);
+    ASSERT_TRUE(platform::replaceFileWithoutSync(path, QByteArray(3000, 'b')));
+    EXPECT_NE(platform::fileIdentity(path), before);   // another file under the name, never the old one rewritten
+    QByteArray read(6000, '\0');
+    const ssize_t n = ::read(fd, read.data(), size_t(read.size()));
+    ::close(fd);
+    EXPECT_EQ(read.left(n), QByteArray(5000, 'a'));
+    EXPECT_EQ(platform::readAllBytes(path), QByteArray(3000, 'b'));
 }
 
 }  // namespace
