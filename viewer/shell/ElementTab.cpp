@@ -6,7 +6,9 @@
 #include "viewer/StyleLookups.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QMenu>
+#include <QPushButton>
 
 namespace {
 
@@ -64,6 +66,23 @@ ElementTab::ElementTab(viewer::StyleEditor& editor, StyleEditHost host, viewer::
         loadSelectedRow();
     });
     m_grid->installEventFilter(new KeyWatch(m_grid, [this] { selectionChanged(); }));
+}
+
+void ElementTab::addRowCommandButtons(QGridLayout* buttons, int column, const std::array<const char*, 7>& names) {
+    const auto button = [&](const char* name, const char* caption, int r, int c) {
+        auto* b = new QPushButton(u(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        if (QString::fromUtf8(caption).size() == 1) b->setFixedWidth(30);
+        buttons->addWidget(b, r, c);
+        return b;
+    };
+    connect(button(names[0], "追　加", 0, column), &QPushButton::clicked, this, &ElementTab::addRow);
+    connect(button(names[1], "挿　入", 1, column), &QPushButton::clicked, this, &ElementTab::insertRows);
+    connect(button(names[2], "削　除", 2, column), &QPushButton::clicked, this, &ElementTab::deleteRows);
+    connect(button(names[3], "↑", 0, column + 2), &QPushButton::clicked, this, [this] { moveRows(0, -1); });
+    connect(button(names[4], "←", 1, column + 1), &QPushButton::clicked, this, [this] { moveRows(-1, 0); });
+    connect(button(names[5], "→", 1, column + 3), &QPushButton::clicked, this, [this] { moveRows(1, 0); });
+    connect(button(names[6], "↓", 2, column + 2), &QPushButton::clicked, this, [this] { moveRows(0, 1); });
 }
 
 void ElementTab::refreshGrid() {

@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+#include <array>
+
+class QGridLayout;
 class QMenu;
 class TStrColGrid;
 
@@ -37,6 +40,9 @@ public:
     virtual void clearBoxes() = 0;
 
 protected:
+    // The row command buttons into `buttons` from `column`: add, insert and delete down that column, then the move
+    // arrows ↑ ← → ↓ in a cross over the three columns right of it; named by `names` in that order.
+    void addRowCommandButtons(QGridLayout* buttons, int column, const std::array<const char*, 7>& names);
     // Shows what the result asks for; runs the edit cycle when it says so. False when it reported an error.
     bool finish(const viewer::EditResult& r);
     QMenu* popup() const { return m_popup; }

@@ -97,13 +97,7 @@ LineElementTab::LineElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     connect(button("PictButton6", "←", 1, 0), &QPushButton::clicked, this, [this] { nudge(-1, 0); });
     connect(button("PictButton7", "→", 1, 2), &QPushButton::clicked, this, [this] { nudge(1, 0); });
     connect(button("PictButton8", "↓", 2, 1), &QPushButton::clicked, this, [this] { nudge(0, 1); });
-    connect(button("Button2", "追　加", 0, 3), &QPushButton::clicked, this, &LineElementTab::addRow);
-    connect(button("Button4", "挿　入", 1, 3), &QPushButton::clicked, this, &LineElementTab::insertRows);
-    connect(button("Button5", "削　除", 2, 3), &QPushButton::clicked, this, &LineElementTab::deleteRows);
-    connect(button("Button12", "↑", 0, 5), &QPushButton::clicked, this, [this] { moveRows(0, -1); });
-    connect(button("Button10", "←", 1, 4), &QPushButton::clicked, this, [this] { moveRows(-1, 0); });
-    connect(button("Button11", "→", 1, 6), &QPushButton::clicked, this, [this] { moveRows(1, 0); });
-    connect(button("Button13", "↓", 2, 5), &QPushButton::clicked, this, [this] { moveRows(0, 1); });
+    addRowCommandButtons(buttons, 3, {"Button2", "Button4", "Button5", "Button12", "Button10", "Button11", "Button13"});
     buttons->setColumnStretch(7, 1);
     root->addLayout(buttons);
 

@@ -65,20 +65,7 @@ TextElementTab::TextElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
     root->addWidget(group);
 
     auto* buttons = new QGridLayout;
-    const auto button = [&](const char* name, const char* caption, int r, int c) {
-        auto* b = new QPushButton(u(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        if (QString::fromUtf8(caption).size() == 1) b->setFixedWidth(30);
-        buttons->addWidget(b, r, c);
-        return b;
-    };
-    connect(button("Button7", "追　加", 0, 0), &QPushButton::clicked, this, &TextElementTab::addRow);
-    connect(button("Button8", "挿　入", 1, 0), &QPushButton::clicked, this, &TextElementTab::insertRows);
-    connect(button("Button9", "削　除", 2, 0), &QPushButton::clicked, this, &TextElementTab::deleteRows);
-    connect(button("Button16", "↑", 0, 2), &QPushButton::clicked, this, [this] { moveRows(0, -1); });
-    connect(button("Button14", "←", 1, 1), &QPushButton::clicked, this, [this] { moveRows(-1, 0); });
-    connect(button("Button15", "→", 1, 3), &QPushButton::clicked, this, [this] { moveRows(1, 0); });
-    connect(button("Button17", "↓", 2, 2), &QPushButton::clicked, this, [this] { moveRows(0, 1); });
+    addRowCommandButtons(buttons, 0, {"Button7", "Button8", "Button9", "Button16", "Button14", "Button15", "Button17"});
     buttons->setColumnStretch(4, 1);
     root->addLayout(buttons);
 
