@@ -384,7 +384,6 @@ private:
     Outcome mainPass() {
         for (int r = 1; r <= m_n; ++r) {
             TItemRecord& row = m_items[r];
-            if (r + kAhead <= m_n) prefetchRow(r + kAhead);
             enter(r, row);
             const qint32 t = row.RowType;
             if (t != 90 && t != 99 && computesRange(t) && !validateRow(r)) return Outcome::Refused;
@@ -422,14 +421,6 @@ private:
         }
         m_stopRow = m_n;
         return Outcome::Done;
-    }
-
-    // Rows are larger than a cache line and the pass reads most of each: asking for a row a few steps ahead
-    // hides the wait for memory behind the work on the rows between.
-    static constexpr int kAhead = 4;
-    void prefetchRow(int r) const {
-        const char* p = reinterpret_cast<const char*>(&m_items[r]);
-        for (size_t off = 0; off < sizeof(TItemRecord); off += 64) __builtin_prefetch(p + off, 1);
     }
 
     // The rows below the one that ended the pass: cleared, kept, and searched for the welfare rows.
