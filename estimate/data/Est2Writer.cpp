@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -102,27 +103,71 @@ QString quantityText(qint32 rowType, Money q, int decimals) {
     return q.toPlainString();
 }
 
+// Takes the text as it is written, in pieces of whole lines (CP932 encodes a piece of whole lines as it encodes
+// them within the whole text, so the bytes are the same however the text is cut).
+using TextSpill = std::function<void(const QString& lines)>;
+
+// Text written beyond this many characters is handed to the spill, when there is one.
+constexpr qsizetype kSpillChars = qsizetype(1) << 20;
+
 class TextBuilder {
 public:
-    explicit TextBuilder(qsizetype reserve) { m_text.reserve(reserve); }
+    TextBuilder(qsizetype reserve, TextSpill spill) : m_spill(std::move(spill)) {
+        m_text.reserve(m_spill ? kSpillChars + 4096 : reserve);
+    }
     void line(const QString& l) {
         m_text += l;
         m_text += kCrLf;
+        spill();
     }
     void key(const char* key, const QString& value) {
         m_text += QLatin1String(key);
         m_text += withoutCrLf(value);
         m_text += kCrLf;
+        spill();
     }
     QString take() { return std::move(m_text); }
 
 private:
+    void spill() {
+        if (!m_spill || m_text.size() < kSpillChars) return;
+        m_spill(m_text);
+        m_text.truncate(0);  // the room stays for the next piece
+    }
     QString m_text;
+    TextSpill m_spill;
+};
+
+// Where the writer takes the rows of the sections that grow with the estimate: from an estimate in memory, or
+// from the work files one sheet at a time. Null when the sheet has no such rows (no file).
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual const QList<TItemRecord>* items(int sheet) = 0;
+    virtual const QList<TPickupRecord>* pickups(int sheet) = 0;
+    virtual const QStringList* settings(int sheet) = 0;
+};
+
+class EstimateRowSource final : public RowSource {
+public:
+    explicit EstimateRowSource(const Est2Estimate& e) : m_e(e) {}
+    const QList<TItemRecord>* items(int sheet) override { return find(m_e.sheets, sheet); }
+    const QList<TPickupRecord>* pickups(int sheet) override { return find(m_e.takeoffs, sheet); }
+    const QStringList* settings(int sheet) override { return find(m_e.sortSettings, sheet); }
+
+private:
+    template <class Map>
+    static const typename Map::mapped_type* find(const Map& map, int sheet) {
+        const auto it = map.find(sheet);
+        return it == map.end() ? nullptr : &it->second;
+    }
+    const Est2Estimate& m_e;
 };
 
 class Writer {
 public:
-    Writer(const Est2WriteOptions& o, const Est2Estimate& e) : m_o(o), m_e(e), m_out(estimateSize(e)) {}
+    Writer(const Est2WriteOptions& o, const Est2Estimate& e, RowSource& rows, TextSpill spill = {})
+        : m_o(o), m_e(e), m_rows(rows), m_out(spill ? 0 : estimateSize(e), std::move(spill)) {}
 
     QString run() {
         writeTitle();
@@ -147,10 +192,7 @@ private:
     const TBreakdownRecord* row(int s) const {
         return s >= 1 && s <= rowCount() ? &m_e.breakdown.at(s - 1) : nullptr;
     }
-    const QList<TItemRecord>* sheetRows(int s) const {
-        const auto it = m_e.sheets.find(s);
-        return it == m_e.sheets.end() ? nullptr : &it->second;
-    }
+    const QList<TItemRecord>* sheetRows(int s) const { return m_rows.items(s); }
 
     void writeTitle();
     void writeItems();
@@ -163,6 +205,7 @@ private:
 
     const Est2WriteOptions& m_o;
     const Est2Estimate& m_e;
+    RowSource& m_rows;
     TextBuilder m_out;
     QHash<QString, int> m_costTableIndex;  // price code -> first cost-table line naming it (-1: none)
 };
@@ -343,10 +386,11 @@ QString Writer::remarkOf(const TItemRecord& r) {
 void Writer::writePickup() {
     m_out.line(QStringLiteral("<PICKUP>"));
     // Every sheet's take-off rows, in single-sheet mode too: the viewer's take-off pages need them all.
-    for (const auto& [s, rows] : m_e.takeoffs) {
-        if (s < 1 || s > rowCount()) continue;
+    for (int s = 1; s <= rowCount(); ++s) {
+        const QList<TPickupRecord>* rows = m_rows.pickups(s);
+        if (!rows) continue;
         const QString sheetNo = int32(s);
-        for (const TPickupRecord& r : rows) {
+        for (const TPickupRecord& r : *rows) {
             QString line;
             line.reserve(320);
             LineFields f(line);
@@ -384,10 +428,11 @@ void Writer::writePickup() {
 
 void Writer::writeConfig() {
     m_out.line(QStringLiteral("<CONFIG>"));
-    for (const auto& [s, lines] : m_e.sortSettings) {
-        if (s < 1 || s > rowCount()) continue;
+    for (int s = 1; s <= rowCount(); ++s) {
+        const QStringList* lines = m_rows.settings(s);
+        if (!lines) continue;
         const QString prefix = int32(s) + kSep;
-        for (const QString& l : lines) m_out.line(prefix + withoutCrLf(l));
+        for (const QString& l : *lines) m_out.line(prefix + withoutCrLf(l));
     }
     m_out.line(QStringLiteral("</CONFIG>"));
 }
@@ -406,7 +451,54 @@ void Writer::writeDaika() {
 
 }  // namespace
 
-QString Est2Writer::toText(const Est2Estimate& estimate) const { return Writer(m_options, estimate).run(); }
+namespace {
+
+// Writes the text to `device` in pieces of whole lines as it is made, so that the bytes are never held whole
+// beside the text. False on a short write; `error` then says why.
+bool writeTo(QIODevice* device, const Est2WriteOptions& o, const Est2Estimate& e, RowSource& rows, QString* error) {
+    if (!device || !device->isWritable()) {
+        *error = QStringLiteral("書き込み先を開けません。");
+        return false;
+    }
+    bool ok = true;
+    auto put = [&](const QString& lines) {
+        if (!ok || lines.isEmpty()) return;
+        const QByteArray bytes = platform::encodeCp932(lines);
+        if (device->write(bytes) == bytes.size()) return;
+        ok = false;
+        *error = device->errorString();
+        if (error->isEmpty()) *error = QStringLiteral("書き込みに失敗しました。");
+    };
+    put(Writer(o, e, rows, put).run());
+    return ok;
+}
+
+// The same into the file at `path`, replaced atomically (QSaveFile): the old file stays when anything fails.
+bool writeFile(const QString& path, const Est2WriteOptions& o, const Est2Estimate& e, RowSource& rows,
+               QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (!writeTo(&file, o, e, rows, error)) {
+        file.cancelWriting();
+        *error = QStringLiteral("%1: %2").arg(path, *error);
+        return false;
+    }
+    if (!file.commit()) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString Est2Writer::toText(const Est2Estimate& estimate) const {
+    EstimateRowSource rows(estimate);
+    return Writer(m_options, estimate, rows).run();
+}
 
 QByteArray Est2Writer::toBytes(const Est2Estimate& estimate) const {
     return platform::encodeCp932(toText(estimate));
@@ -414,41 +506,23 @@ QByteArray Est2Writer::toBytes(const Est2Estimate& estimate) const {
 
 bool Est2Writer::write(const Est2Estimate& estimate, QIODevice* device) {
     m_error.clear();
-    if (!device || !device->isWritable()) {
-        m_error = QStringLiteral("書き込み先を開けません。");
-        return false;
-    }
-    const QByteArray bytes = toBytes(estimate);
-    if (device->write(bytes) != bytes.size()) {
-        m_error = device->errorString();
-        if (m_error.isEmpty()) m_error = QStringLiteral("書き込みに失敗しました。");
-        return false;
-    }
-    return true;
+    EstimateRowSource rows(estimate);
+    return writeTo(device, m_options, estimate, rows, &m_error);
 }
 
 bool Est2Writer::write(const Est2Estimate& estimate, const QString& path) {
     m_error.clear();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    if (!write(estimate, &file)) {
-        file.cancelWriting();
-        m_error = QStringLiteral("%1: %2").arg(path, m_error);
-        return false;
-    }
-    if (!file.commit()) {
-        m_error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    EstimateRowSource rows(estimate);
+    return writeFile(path, m_options, estimate, rows, &m_error);
 }
 
-Est2Estimate CollectEst2Estimate(EstimateDataSet& dataSet) {
+namespace {
+
+// The estimate being edited without the rows of its sheets: the head as HEAD.WRK last held it (but the submitted
+// total as the data set holds it now; the data set's head is replaced by it) and the data set's breakdown rows,
+// cost table, tax option and welfare totals.
+Est2Estimate estimateWithoutRows(EstimateDataSet& dataSet) {
     Est2Estimate e;
-    // The head as last written, but the submitted total as the data set holds it now.
     const QByteArray headBytes = workfiles_detail::readBytes(HeadWorkPath(), nullptr);
     THeadRecord head = dataSet.Head;
     if (RecordCodec::decode(headBytes, head)) {
@@ -458,21 +532,94 @@ Est2Estimate CollectEst2Estimate(EstimateDataSet& dataSet) {
     e.head = dataSet.Head;
     e.breakdown.reserve(qsizetype(dataSet.Breakdown.size()));
     for (size_t i = 1; i < dataSet.Breakdown.size(); ++i) e.breakdown.append(dataSet.Breakdown[i]);
-    for (int s = 1; s <= int(e.breakdown.size()); ++s) {
-        bool exists = false;
-        if (!est2KindHasNoSheet(e.breakdown.at(s - 1).Kind)) {
-            std::vector<TItemRecord> rows = ReadRecordFile<TItemRecord>(ItemWorkPath(s), &exists);
-            if (exists) e.sheets[s] = QList<TItemRecord>(rows.begin(), rows.end());
-        }
-        std::vector<TPickupRecord> pickups = ReadRecordFile<TPickupRecord>(PickupWorkPath(s), &exists);
-        if (exists) e.takeoffs[s] = QList<TPickupRecord>(pickups.begin(), pickups.end());
-        const QByteArray sort = workfiles_detail::readBytes(DataSortWorkPath(s), &exists);
-        if (exists) e.sortSettings[s] = platform::splitLines(platform::decodeCp932(sort));
-    }
     e.costTable = dataSet.CostTable;
     e.taxOption = dataSet.TaxOpt;
     e.netWelfare = dataSet.EstimateNetWelfare;
     e.presentWelfare = dataSet.EstimatePresentWelfare;
+    return e;
+}
+
+// The rows of the work files, one sheet's at a time: an estimate of any size is written holding one sheet.
+// A name missing as spelled is looked for in any letter case, the folder listed at most once for all of them.
+class WorkFileRowSource final : public RowSource {
+public:
+    explicit WorkFileRowSource(const QList<TBreakdownRecord>& breakdown)
+        : m_breakdown(breakdown), m_folder(WorkTempFolder()) {}
+
+    const QList<TItemRecord>* items(int sheet) override {
+        // A kind without a sheet of its own has no rows, whatever file lies under its number.
+        if (sheet < 1 || sheet > m_breakdown.size() || est2KindHasNoSheet(m_breakdown.at(sheet - 1).Kind))
+            return nullptr;
+        return m_items.get(sheet, [&](QList<TItemRecord>& rows) { return records(ItemWorkPath(sheet), rows); });
+    }
+    const QList<TPickupRecord>* pickups(int sheet) override {
+        return m_pickups.get(sheet, [&](QList<TPickupRecord>& rows) { return records(PickupWorkPath(sheet), rows); });
+    }
+    const QStringList* settings(int sheet) override {
+        return m_settings.get(sheet, [&](QStringList& lines) {
+            bool exists = false;
+            const QByteArray bytes = read(DataSortWorkPath(sheet), &exists);
+            lines = platform::splitLines(platform::decodeCp932(bytes));
+            return exists;
+        });
+    }
+
+private:
+    // The rows of the last sheet asked for.
+    template <class List>
+    struct Last {
+        int sheet = 0;
+        bool exists = false;
+        List rows;
+        template <class Load>
+        const List* get(int s, Load load) {
+            if (s != sheet) {
+                sheet = s;
+                rows.clear();
+                exists = load(rows);
+            }
+            return exists ? &rows : nullptr;
+        }
+    };
+
+    QByteArray read(const QString& path, bool* exists) {
+        QByteArray bytes = platform::readAllBytes(path, exists);
+        if (*exists) return bytes;
+        const QString onDisk = m_folder.find(QFileInfo(path).fileName());
+        return onDisk == path ? QByteArray() : platform::readAllBytes(onDisk, exists);
+    }
+    template <class Record>
+    bool records(const QString& path, QList<Record>& rows) {
+        bool exists = false;
+        const QByteArray bytes = read(path, &exists);
+        // A short tail (less than one record) is passed over, as everywhere the files are read.
+        const qsizetype n = bytes.size() / Record::RecordSize;
+        rows.reserve(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            Record r;
+            RecordCodec::decode(QByteArrayView(bytes).sliced(i * Record::RecordSize, Record::RecordSize), r);
+            rows.append(std::move(r));
+        }
+        return exists;
+    }
+
+    const QList<TBreakdownRecord>& m_breakdown;
+    platform::CaseInsensitiveFolder m_folder;
+    Last<QList<TItemRecord>> m_items;
+    Last<QList<TPickupRecord>> m_pickups;
+    Last<QStringList> m_settings;
+};
+
+}  // namespace
+
+Est2Estimate CollectEst2Estimate(EstimateDataSet& dataSet) {
+    Est2Estimate e = estimateWithoutRows(dataSet);
+    WorkFileRowSource files(e.breakdown);
+    for (int s = 1; s <= int(e.breakdown.size()); ++s) {
+        if (const QList<TItemRecord>* rows = files.items(s)) e.sheets[s] = *rows;
+        if (const QList<TPickupRecord>* rows = files.pickups(s)) e.takeoffs[s] = *rows;
+        if (const QStringList* lines = files.settings(s)) e.sortSettings[s] = *lines;
+    }
     return e;
 }
 
@@ -558,7 +705,7 @@ QByteArray Est2BytesFromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, con
 
 bool ExportEst2(EstimateDataSet& dataSet, const QString& path, int sheet, bool singleSheet, Est2Target target,
                 QString* error) {
-    const Est2Estimate e = CollectEst2Estimate(dataSet);
+    const Est2Estimate e = estimateWithoutRows(dataSet);
     Est2WriteOptions o;
     o.target = target;
     o.singleSheet = singleSheet;
@@ -567,8 +714,10 @@ bool ExportEst2(EstimateDataSet& dataSet, const QString& path, int sheet, bool s
     o.costTableReference = dataSet.CostTableRefSwitch;
     // The engine's tax of the sheet on screen; another sheet's comes from its tax row.
     if (singleSheet && sheet == dataSet.CurrentSheet) o.sheetNetTax = dataSet.SheetNetTax;
-    Est2Writer writer(o);
-    if (writer.write(e, path)) return true;
-    if (error) *error = writer.errorString();
+    // The rows straight from the work files into the file, a sheet at a time.
+    WorkFileRowSource rows(e.breakdown);
+    QString why;
+    if (writeFile(path, o, e, rows, &why)) return true;
+    if (error) *error = why;
     return false;
 }

@@ -11,6 +11,7 @@
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -105,6 +106,17 @@ TEST_F(Est2LargeFileTest, ALargeFileComesBackByteForByte) {
     const QString out = m_appData.path() + QStringLiteral("/out.est2");
     ASSERT_TRUE(ExportEst2(m_ds, out, 0, false, Est2Target::EstimateFile, &error)) << error.toStdString();
     EXPECT_TRUE(platform::readAllBytes(out) == text);
+}
+
+TEST_F(Est2LargeFileTest, WrittenToADeviceInPiecesTheBytesAreThoseOfTheWholeText) {
+    const Est2Estimate e = largeEstimate(12, 4);
+    const QByteArray whole = Est2Writer().toBytes(e);
+    ASSERT_GT(whole.size(), 2'200'000);  // more than one piece of a million characters
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    Est2Writer writer;
+    ASSERT_TRUE(writer.write(e, &buffer));
+    EXPECT_TRUE(buffer.data() == whole);
 }
 
 TEST_F(Est2LargeFileTest, ASheetNamedAgainAfterAnotherContinuesItsRows) {

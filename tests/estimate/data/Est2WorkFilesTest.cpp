@@ -71,6 +71,30 @@ TEST_F(Est2WorkFilesTest, ImportThenExportGivesTheSameBytes) {
     EXPECT_EQ(platform::readAllBytes(out), golden);
 }
 
+TEST_F(Est2WorkFilesTest, ExportFindsWorkFilesNamedInAnotherLetterCase) {
+    const QByteArray golden = goldenBytes("whole.est2");
+    ASSERT_TRUE(open(file("in.est2", golden)));
+    // Files copied in from elsewhere may carry any letter case; a missing take-off file only gives no lines.
+    const QDir temp(WorkTempFolder());
+    ASSERT_TRUE(QFile::rename(temp.filePath(U("WITEM2.WRK")), temp.filePath(U("witem2.wrk"))));
+    ASSERT_TRUE(QFile::rename(temp.filePath(U("WITEM1.PUP")), temp.filePath(U("Witem1.pup"))));
+    ASSERT_TRUE(QFile::rename(temp.filePath(U("DATASORT2.WRK")), temp.filePath(U("datasort2.Wrk"))));
+    m_ds.EstimateNetWelfare = M("26500");
+    m_ds.EstimatePresentWelfare = M("33000");
+    m_ds.SheetTitleSwitch = true;
+    const QString out = m_appData.path() + QStringLiteral("/out.est2");
+    ASSERT_TRUE(ExportEst2(m_ds, out, 0, false));
+    EXPECT_EQ(platform::readAllBytes(out), golden);
+
+    ASSERT_TRUE(QFile::remove(temp.filePath(U("witem2.pup"))) || QFile::remove(temp.filePath(U("WITEM2.PUP"))));
+    ASSERT_TRUE(ExportEst2(m_ds, out, 0, false));
+    const QByteArray without = platform::readAllBytes(out);
+    EXPECT_LT(without.size(), golden.size());
+    EXPECT_FALSE(without.contains("\r\n2;1;1;"));  // no take-off line of sheet 2
+    EXPECT_TRUE(golden.contains("\r\n2;1;1;"));
+    EXPECT_EQ(without.left(without.indexOf("<PICKUP>")), golden.left(golden.indexOf("<PICKUP>")));
+}
+
 TEST_F(Est2WorkFilesTest, ExportsTheSheetOnScreenForPrinting) {
     ASSERT_TRUE(open(file("in.est2", goldenBytes("whole.est2"))));
     m_ds.CurrentSheet = 2;
