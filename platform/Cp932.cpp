@@ -32,13 +32,10 @@ bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0
 
 }  // namespace
 
-QString decodeCp932(const char* data, qsizetype size) {
+namespace {
+
+QString decodeThroughIconv(const char* data, qsizetype size) {
     QString out;
-    if (size <= 0) return out;
-    // ASCII is the same in CP932: no conversion needed for a text without a byte above 0x7F.
-    qsizetype ascii = 0;
-    while (ascii < size && static_cast<unsigned char>(data[ascii]) < 0x80) ++ascii;
-    if (ascii == size) return QString::fromLatin1(data, size);
     // Every CP932 character (one or two bytes) gives one UTF-16 unit, and a replaced byte gives one too, so
     // `size` units always hold the text: one iconv call converts it, resumed only after an invalid byte.
     out.resize(size);
@@ -75,9 +72,6 @@ QString decodeCp932(const char* data, qsizetype size) {
     return out;
 }
 
-QString decodeCp932(const QByteArray& bytes) { return decodeCp932(bytes.constData(), bytes.size()); }
-
-namespace {
 
 // Units of the character starting at p[i]: a surrogate pair is one character.
 int unitsAt(const QChar* p, qsizetype i, qsizetype n) {
@@ -188,15 +182,192 @@ QByteArray encode(const QString& text, int capacity, bool* ok) {
     return out;
 }
 
+
+// ---- tables ----
+//
+// iconv converts a few tens of megabytes a second, one call per text or not. The tables below hold what it gives
+// for every byte, every pair of a lead and a trail byte and every character it encodes back to the pair it came
+// from, learnt from iconv itself at the first conversion; a text converts through them at memory speed. Whatever
+// the tables do not hold (a pair or a character iconv treats otherwise, a surrogate) sends the whole text through
+// iconv as before, so the result is always iconv's.
+
+constexpr char16_t kAskIconv = 0xFFFF;  // a noncharacter: no CP932 byte sequence decodes to it
+
+bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+struct Tables {
+    char16_t single[256];            // a byte that starts no pair
+    char16_t pair[256][256];         // a lead byte and a trail byte (U+FFFD for a pair that maps to nothing)
+    quint16 encoded[65536] = {};     // a character at or above U+0080: its byte, or lead << 8 | trail; 0: ask iconv
+};
+
+Tables* buildTables() {
+    auto* t = new Tables;
+    for (auto& row : t->pair)
+        for (char16_t& u : row) u = kAskIconv;
+    for (int b = 0; b < 256; ++b) {
+        t->single[b] = kAskIconv;
+        if (isLeadByte(uchar(b))) continue;
+        const char c = char(b);
+        const QString u = decodeThroughIconv(&c, 1);
+        if (u.size() == 1 && u[0].unicode() != kAskIconv) t->single[b] = u[0].unicode();
+    }
+    // Every pair at once, each followed by a line end: one iconv call for all of them.
+    QByteArray probe;
+    probe.reserve(64 * 189 * 3);
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!isLeadByte(uchar(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (!isTrailByte(uchar(trail))) continue;
+            probe.append(char(lead)).append(char(trail)).append('\n');
+        }
+    }
+    const QString pairs = decodeThroughIconv(probe.constData(), probe.size());
+    qsizetype at = 0;
+    bool aligned = true;
+    for (qsizetype i = 0; aligned && i < probe.size(); i += 3) {
+        // One character and the line end, or iconv read the pair otherwise: then the tables stay out of it.
+        if (at + 1 >= pairs.size() || pairs[at + 1] != QLatin1Char('\n') || pairs[at].unicode() == kAskIconv) {
+            aligned = false;
+            break;
+        }
+        t->pair[uchar(probe[i])][uchar(probe[i + 1])] = pairs[at].unicode();
+        at += 2;
+    }
+    if (!aligned) {
+        for (auto& row : t->pair)
+            for (char16_t& u : row) u = kAskIconv;
+    }
+    // Back: every character decoded from a byte or pair, each followed by a line end, through one iconv call.
+    // A character kept only when iconv encodes it to exactly the bytes of one pair or byte.
+    QString chars;
+    for (int b = 0x80; b < 256; ++b)
+        if (t->single[b] != kAskIconv && t->single[b] != 0xFFFD && t->single[b] >= 0x80) chars.append(QChar(t->single[b])).append(QLatin1Char('\n'));
+    for (const auto& row : t->pair)
+        for (const char16_t u : row)
+            if (u != kAskIconv && u != 0xFFFD && u >= 0x80 && !QChar::isSurrogate(u))
+                chars.append(QChar(u)).append(QLatin1Char('\n'));
+    bool all = true;
+    const QByteArray bytes = encode(chars, -1, &all);
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < chars.size(); i += 2) {
+        const char16_t u = chars[i].unicode();
+        if (k >= bytes.size()) break;
+        const auto b0 = uchar(bytes[k]);
+        const int len = isLeadByte(b0) ? 2 : 1;
+        if (k + len >= bytes.size() || bytes[k + len] != '\n') break;  // out of step: keep what was learnt
+        quint16 code = len == 2 ? quint16(b0 << 8 | uchar(bytes[k + 1])) : quint16(b0);
+        // "?" is what iconv puts for a character it cannot hold; such a character always goes to iconv.
+        if (code == '?' || code == 0) code = 0;
+        // Kept only when the bytes decode back to the character: a one-way mapping goes to iconv.
+        if (code != 0) {
+            const char16_t back = len == 2 ? t->pair[b0][uchar(bytes[k + 1])] : t->single[b0];
+            if (back != u) code = 0;
+        }
+        t->encoded[u] = code;
+        k += len + 1;
+    }
+    return t;
+}
+
+const Tables& tables() {
+    static const Tables* const t = buildTables();
+    return *t;
+}
+
+QString decodeThroughTables(const char* data, qsizetype size) {
+    const Tables& t = tables();
+    QString out(size, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* o = begin;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *o++ = t.single[b];
+            ++i;
+        } else if (isLeadByte(b)) {
+            if (i + 1 == size) break;  // cut inside a double-byte character at the end: dropped
+            const unsigned char trail = p[i + 1];
+            if (isTrailByte(trail)) {
+                *o++ = t.pair[b][trail];
+                i += 2;
+            } else {
+                *o++ = u'\uFFFD';  // a lead byte without its trail: the next byte is read on its own
+                ++i;
+            }
+        } else {
+            *o++ = t.single[b];
+            ++i;
+        }
+        if (o[-1] == kAskIconv) return decodeThroughIconv(data, size);
+    }
+    out.resize(o - begin);
+    return out;
+}
+
 }  // namespace
 
-QByteArray encodeCp932(const QString& text, bool* ok) { return encode(text, -1, ok); }
+QString decodeCp932(const char* data, qsizetype size) {
+    if (size <= 0) return QString();
+    // ASCII is the same in CP932: no conversion needed for a text without a byte above 0x7F.
+    qsizetype ascii = 0;
+    while (ascii < size && static_cast<unsigned char>(data[ascii]) < 0x80) ++ascii;
+    if (ascii == size) return QString::fromLatin1(data, size);
+    return decodeThroughTables(data, size);
+}
 
-QByteArray encodeCp932Cut(const QString& text, int capacity) { return encode(text, capacity < 0 ? 0 : capacity, nullptr); }
+QString decodeCp932(const QByteArray& bytes) { return decodeCp932(bytes.constData(), bytes.size()); }
+
+namespace {
+
+QByteArray encodeThroughTables(const QString& text, int capacity, bool* ok) {
+    const qsizetype n = text.size();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype ascii = 0;
+    while (ascii < n && p[ascii] < 0x80) ++ascii;
+    QByteArray out;
+    if (ascii == n) {
+        out = text.toLatin1();
+    } else {
+        const Tables& t = tables();
+        out.resize(n * 2);
+        char* o = out.data();
+        for (qsizetype i = 0; i < ascii; ++i) *o++ = char(p[i]);
+        for (qsizetype i = ascii; i < n; ++i) {
+            const char16_t u = p[i];
+            if (u < 0x80) {
+                *o++ = char(u);
+                continue;
+            }
+            const quint16 code = t.encoded[u];
+            if (code == 0) return encode(text, capacity, ok);  // a character the tables do not hold
+            if (code > 0xFF) *o++ = char(code >> 8);
+            *o++ = char(code & 0xFF);
+        }
+        out.truncate(o - out.data());
+    }
+    if (capacity >= 0) cutToCapacity(out, capacity);
+    if (ok) *ok = true;
+    return out;
+}
+
+}  // namespace
+
+namespace detail {
+QString decodeCp932ThroughIconv(const QByteArray& bytes) { return decodeThroughIconv(bytes.constData(), bytes.size()); }
+QByteArray encodeCp932ThroughIconv(const QString& text, bool* ok) { return encode(text, -1, ok); }
+}  // namespace detail
+
+QByteArray encodeCp932(const QString& text, bool* ok) { return encodeThroughTables(text, -1, ok); }
+
+QByteArray encodeCp932Cut(const QString& text, int capacity) {
+    return encodeThroughTables(text, capacity < 0 ? 0 : capacity, nullptr);
+}
 
 bool isCp932Representable(const QString& text) {
     bool ok = true;
-    encode(text, -1, &ok);
+    encodeThroughTables(text, -1, &ok);
     return ok;
 }
 

@@ -24,4 +24,11 @@ QByteArray encodeCp932Cut(const QString& text, int capacity);
 // True when every character of `text` has a CP932 form.
 bool isCp932Representable(const QString& text);
 
+namespace detail {
+// The same conversions through iconv alone, as the tables the functions above use were learnt from (the tests hold
+// the two to the same results).
+QString decodeCp932ThroughIconv(const QByteArray& bytes);
+QByteArray encodeCp932ThroughIconv(const QString& text, bool* ok = nullptr);
+}  // namespace detail
+
 }  // namespace platform

@@ -100,3 +100,79 @@ TEST(Cp932, DecodesLongTextsWithInvalidBytesAnywhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conversions run through tables learnt from iconv; these hold them to iconv's own results everywhere.
+
+TEST(Cp932Tables, DecodeEveryByteAndEveryPairAsIconvDoes) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray one(1, char(b));
+        ASSERT_EQ(platform::decodeCp932(one), platform::detail::decodeCp932ThroughIconv(one)) << b;
+        for (int c = 0; c < 256; ++c) {
+            // The pair alone, then with an ASCII letter and a lead byte after it (a cut pair at the very end).
+            for (const QByteArray& text : {one + char(c), one + char(c) + 'A', QByteArray("x") + one + char(c) + '\x82'}) {
+                const QString ours = platform::decodeCp932(text);
+                const QString iconv = platform::detail::decodeCp932ThroughIconv(text);
+                if (ours != iconv) {
+                    ADD_FAILURE() << "bytes " << text.toHex().constData();
+                    return;
+                }
+            }
+        }
+    }
+}
+
+TEST(Cp932Tables, DecodeLongTextsOfRandomBytesAsIconvDoes) {
+    // Mostly lead and trail bytes, so that pairs, cut pairs and invalid bytes follow one another.
+    quint32 seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray text;
+        const int n = 1 + int(next() % 400);
+        for (int i = 0; i < n; ++i) {
+            const quint32 r = next();
+            text.append(char(r % 4 == 0 ? r % 128 : 0x80 + r % 128));
+        }
+        ASSERT_EQ(platform::decodeCp932(text), platform::detail::decodeCp932ThroughIconv(text)) << text.toHex().constData();
+    }
+}
+
+TEST(Cp932Tables, EncodeEveryCharacterAsIconvDoes) {
+    for (int u = 0; u < 0x10000; ++u) {
+        for (const QString& text : {QString(QChar(u)), QStringLiteral("a") + QChar(u) + QChar(0x30C6)}) {
+            bool ok = false, iconvOk = false;
+            const QByteArray ours = platform::encodeCp932(text, &ok);
+            const QByteArray iconv = platform::detail::encodeCp932ThroughIconv(text, &iconvOk);
+            if (ours != iconv || ok != iconvOk) {
+                ADD_FAILURE() << "U+" << QByteArray::number(u, 16).constData() << ": " << ours.toHex().constData()
+                              << " against " << iconv.toHex().constData();
+                return;
+            }
+        }
+    }
+}
+
+TEST(Cp932Tables, EncodeTextsWithCharactersCp932LacksAsIconvDoes) {
+    const QString texts[] = {
+        U("角ダクト😀;φ150 ①～－"),           // a character outside the BMP: one "?"
+        QStringLiteral("a") + QChar(0xD800) + U("テ"),  // a lone high surrogate in the middle
+        U("テスト") + QChar(0xDC00),              // a lone low surrogate at the end
+        U("한국어と日本語"),                     // Hangul, which CP932 lacks
+        U("¥‾\\~"),                               // the yen and overline signs and their ASCII neighbours
+    };
+    for (const QString& text : texts) {
+        bool ok = true, iconvOk = true;
+        EXPECT_EQ(platform::encodeCp932(text, &ok), platform::detail::encodeCp932ThroughIconv(text, &iconvOk));
+        EXPECT_EQ(ok, iconvOk);
+        for (int capacity : {0, 1, 2, 3, 5, 8}) {
+            QByteArray cut = platform::detail::encodeCp932ThroughIconv(text);
+            // The cut keeps whole characters: no lead byte without its trail.
+            EXPECT_EQ(platform::encodeCp932Cut(text, capacity).size() <= capacity, true);
+            EXPECT_TRUE(cut.startsWith(platform::encodeCp932Cut(text, capacity)));
+        }
+    }
+}
+
+}  // namespace
