@@ -78,6 +78,33 @@ std::optional<qint32> parseInt32(QStringView text, bool* outOfRange = nullptr) {
     return qint32(v);
 }
 
+// The common form of a number in the files ("-1234.5", at most 14 whole digits and 4 decimals) read straight into
+// `out`; false for any other text (blanks, an exponent, more decimals, more digits, no number), which
+// Money::parse then reads as it always has. Gives what Money::parse gives for the texts it takes.
+bool quickMoney(QStringView text, Money& out) {
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    bool neg = false;
+    if (i < n && (p[i] == u'-' || p[i] == u'+')) neg = p[i++] == u'-';
+    qint64 whole = 0;
+    int wholeDigits = 0;
+    for (; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i, ++wholeDigits) whole = whole * 10 + (p[i] - u'0');
+    qint64 frac = 0;
+    int fracDigits = 0;
+    if (i < n && p[i] == u'.') {
+        for (++i; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i, ++fracDigits) {
+            if (fracDigits == 4) return false;
+            frac = frac * 10 + (p[i] - u'0');
+        }
+    }
+    if (i != n || wholeDigits + fracDigits == 0 || wholeDigits > 14) return false;
+    for (int k = fracDigits; k < 4; ++k) frac *= 10;
+    const qint64 raw = whole * Money::kScale + frac;
+    out = Money::fromRaw(neg ? -raw : raw);
+    return true;
+}
+
 // Name and specification share one record field, joined by ";".
 QString joinedName(QStringView name, QStringView spec) {
     QString joined;
@@ -207,6 +234,7 @@ private:
         return true;
     }
     bool strictMoney(QStringView text, Money& out) {
+        if (quickMoney(text, out)) return true;
         bool outOfRange = false;
         const auto v = Money::parse(text, &outOfRange);
         if (!v) return fail(outOfRange ? outOfRangeText(text) : invalidNumberText(text));
@@ -222,6 +250,8 @@ private:
         return v.value_or(fallback);
     }
     Money moneyOr0(QStringView text) {
+        Money quick;
+        if (quickMoney(text, quick)) return quick;
         bool outOfRange = false;
         const auto v = Money::parse(text, &outOfRange);
         if (outOfRange && m_outOfRange.isNull()) m_outOfRange = text.toString();

@@ -15,7 +15,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <ctime>
 #include <functional>
@@ -74,8 +79,13 @@ QString int32(qint32 v) { return QString::number(v); }
 
 // A field holding a line break would split its line and shift every later line's meaning, so no line we write
 // carries one (the cost-table block, written as lines on purpose, is the exception).
+bool hasLineBreak(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() == u'\r' || c.unicode() == u'\n') return true;
+    return false;
+}
 QString withoutCrLf(QString text) {
-    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+    if (hasLineBreak(text)) {
         text.remove(QLatin1Char('\r'));
         text.remove(QLatin1Char('\n'));
     }
@@ -557,10 +567,9 @@ public:
     }
     const QStringList* settings(int sheet) override {
         return m_settings.get(sheet, [&](QStringList& lines) {
-            bool exists = false;
-            const QByteArray bytes = read(DataSortWorkPath(sheet), &exists);
-            lines = platform::splitLines(platform::decodeCp932(bytes));
-            return exists;
+            if (!read(DataSortWorkPath(sheet))) return false;
+            lines = platform::splitLines(platform::decodeCp932(m_buffer));
+            return true;
         });
     }
 
@@ -582,29 +591,52 @@ private:
         }
     };
 
-    QByteArray read(const QString& path, bool* exists) {
-        QByteArray bytes = platform::readAllBytes(path, exists);
-        if (*exists) return bytes;
+    // The bytes of the regular file at `path` (or of the same name in another letter case) into m_buffer.
+    // False when there is no such file or it cannot be read.
+    bool read(const QString& path) {
+        if (readInto(path)) return true;
         const QString onDisk = m_folder.find(QFileInfo(path).fileName());
-        return onDisk == path ? QByteArray() : platform::readAllBytes(onDisk, exists);
+        return onDisk != path && readInto(onDisk);
+    }
+    // One open, one status and the reads, into the buffer kept from the file before: hundreds of small files are
+    // read for one export.
+    bool readInto(const QString& path) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        m_buffer.resize(qsizetype(st.st_size));
+        qsizetype got = 0;
+        while (got < m_buffer.size()) {
+            const ssize_t n = ::read(fd, m_buffer.data() + got, size_t(m_buffer.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // shorter than it was, or unreadable from here: what was read
+            got += n;
+        }
+        ::close(fd);
+        m_buffer.truncate(got);
+        return true;
     }
     template <class Record>
     bool records(const QString& path, QList<Record>& rows) {
-        bool exists = false;
-        const QByteArray bytes = read(path, &exists);
+        if (!read(path)) return false;
         // A short tail (less than one record) is passed over, as everywhere the files are read.
-        const qsizetype n = bytes.size() / Record::RecordSize;
+        const qsizetype n = m_buffer.size() / Record::RecordSize;
         rows.reserve(n);
         for (qsizetype i = 0; i < n; ++i) {
             Record r;
-            RecordCodec::decode(QByteArrayView(bytes).sliced(i * Record::RecordSize, Record::RecordSize), r);
+            RecordCodec::decode(QByteArrayView(m_buffer).sliced(i * Record::RecordSize, Record::RecordSize), r);
             rows.append(std::move(r));
         }
-        return exists;
+        return true;
     }
 
     const QList<TBreakdownRecord>& m_breakdown;
     platform::CaseInsensitiveFolder m_folder;
+    QByteArray m_buffer;
     Last<QList<TItemRecord>> m_items;
     Last<QList<TPickupRecord>> m_pickups;
     Last<QStringList> m_settings;

@@ -366,3 +366,40 @@ TEST(Est2Reader, ValuesBeyondTheRecordRangeAreRefusedWithTheirLine) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->sheets.at(1).at(1).NetQuantity, Money::fromRaw(std::numeric_limits<qint64>::max()));
 }
+
+namespace {
+
+TEST(Est2Reader, EveryFormOfANumberReadsAsMoneyParseReadsIt) {
+    // The plain forms and the ones around them: signs, a bare point at either end, leading zeros, the 4th and 5th
+    // decimal, 14 and 15 whole digits, blanks, exponents, nothing, no digit.
+    const char* const texts[] = {
+        "0",     "-0",       "+5",        "12.",        ".5",       "-.25",        "00012.5000",
+        "1.2345", "1.23456", "-1.00005",  "99999999999999.9999",    "100000000000000", "922337203685477.5807",
+        "922337203685477.5808", "-922337203685477.5808", " 7 ",     "1e2",         "1.5E-1", "",
+        ".",     "-",        "1.2.3",     "1,000",      "１２",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        // The text as a detail row's net price (lenient) and as a take-off row's labour factor (strict).
+        QString price = QStringLiteral("1;a;;0;0;;10;1;1;%1;0;0;0;0;0;0;0;0;0;;;;").arg(QString::fromUtf8(text));
+        QString factor = QStringLiteral("1;0;0;x;;%1;0;;10;0;0;0;0;0;0;0;;0;0;0;0;0;;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;;")
+                             .arg(QString::fromUtf8(text));
+        Est2Reader reader;
+        const auto e = reader.read(platform::encodeCp932(
+            QStringLiteral("<TITLE>\r\n</TITLE>\r\n<ITEM>\r\n</ITEM>\r\n<DATA>\r\n") + price +
+            QStringLiteral("\r\n</DATA>\r\n<PICKUP>\r\n") + factor + QStringLiteral("\r\n</PICKUP>\r\n")));
+        bool outOfRange = false;
+        const std::optional<Money> expected = Money::parse(QString::fromUtf8(text), &outOfRange);
+        if (!expected) {
+            // Refused: the lenient field too when the number is out of range, else the strict one only.
+            ASSERT_FALSE(e);
+            EXPECT_EQ(reader.errorLine(), outOfRange ? 6 : 9);
+            continue;
+        }
+        ASSERT_TRUE(e) << reader.errorString().toStdString();
+        EXPECT_EQ(e->sheets.at(1).at(0).NetPrice, *expected);
+        EXPECT_EQ(e->takeoffs.at(1).at(0).Construction, *expected);
+    }
+}
+
+}  // namespace
