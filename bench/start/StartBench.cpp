@@ -6,7 +6,9 @@
 //   warm  - a data folder that an earlier start has already settled (folders seeded, databases copied), no file;
 //   first - an empty application-data folder each round, so the start seeds the folders and copies the databases.
 // The floor's window takes the size tovanel's window reports. Printed per kind: the median and the fastest round,
-// the floor's, and the ratio of the medians.
+// the floor's, and the ratio of the medians; then the same for the processor time each process reports it had
+// used until its first paint (all threads, user and system), which a machine shared with other work changes less
+// than the elapsed time.
 // Run: build/bench/start_bench [rounds [another tovanel]]   (21 rounds by default; needs build/bin/tovanel as the
 // build puts it). Another tovanel (e.g. an earlier build copied into build/bin) is measured in the same rounds.
 
@@ -37,8 +39,9 @@ QString loadAverage() {
 }
 
 struct Start {
-    double ms = -1;   // from the start of the process to its "first paint" line; -1 when it never came
-    QString size;     // the window's size as it reported it, "<width>x<height>"
+    double ms = -1;      // from the start of the process to its "first paint" line; -1 when it never came
+    double cpuMs = -1;   // the processor time the process reported with that line
+    QString size;        // the window's size as it reported it, "<width>x<height>"
 };
 
 // Starts `program`, waits for its first paint and ends it. Its error output is kept and shown only when the
@@ -63,7 +66,10 @@ Start timeToFirstPaint(const Program& program, const QString& appData) {
         const qsizetype end = at < 0 ? -1 : out.indexOf('\n', at);
         if (end >= 0) {
             start.ms = double(timer.nsecsElapsed()) / 1e6;
-            start.size = QString::fromLatin1(out.mid(at + 12, end - at - 12));
+            // "first paint <width>x<height> cpu <milliseconds> ms"
+            const QList<QByteArray> words = out.mid(at, end - at).split(' ');
+            start.size = QString::fromLatin1(words.value(2));
+            start.cpuMs = words.value(4).toDouble();
             break;
         }
     }
@@ -95,8 +101,14 @@ struct Kind {
     QString name;
     Program program;
     QTemporaryDir warmData;
-    std::vector<double> warmMs, firstMs;
+    std::vector<Start> warm, first;
 };
+
+Figures figures(const std::vector<Start>& starts, double Start::*figure) {
+    std::vector<double> ms;
+    for (const Start& s : starts) ms.push_back(s.*figure);
+    return figures(ms);
+}
 
 }  // namespace
 
@@ -122,18 +134,18 @@ int main(int argc, char** argv) {
     const Program floor{benchDir + QStringLiteral("/start_floor"), windowSize.split(QLatin1Char('x'))};
     const QString loadBefore = loadAverage();
 
-    std::vector<double> floorMs;
-    const auto add = [](std::vector<double>& list, const Start& s) {
+    std::vector<Start> floorStarts;
+    const auto add = [](std::vector<Start>& list, const Start& s) {
         if (s.ms < 0) std::exit(1);
-        list.push_back(s.ms);
+        list.push_back(s);
     };
     for (int round = 0; round < rounds; ++round) {
-        const auto runFloor = [&] { add(floorMs, timeToFirstPaint(floor, floorData.path())); };
+        const auto runFloor = [&] { add(floorStarts, timeToFirstPaint(floor, floorData.path())); };
         const auto runTovanel = [&] {
             for (Kind& k : kinds) {
                 QTemporaryDir firstData;
-                add(k.warmMs, timeToFirstPaint(k.program, k.warmData.path()));
-                add(k.firstMs, timeToFirstPaint(k.program, firstData.path()));
+                add(k.warm, timeToFirstPaint(k.program, k.warmData.path()));
+                add(k.first, timeToFirstPaint(k.program, firstData.path()));
             }
         };
         if (round % 2 == 0) {
@@ -145,18 +157,22 @@ int main(int argc, char** argv) {
         }
     }
 
-    const Figures f = figures(floorMs);
     std::printf("start to first paint (window %s), %d rounds, load average %s before and %s after\n",
                 qPrintable(windowSize), rounds, qPrintable(loadBefore), qPrintable(loadAverage()));
-    std::printf("%-44s %10s %10s %8s\n", "", "median ms", "fastest", "ratio");
-    std::printf("%-44s %10.1f %10.1f %8s\n", "floor: start_floor (QTableWidget)", f.median, f.fastest, "1.00x");
-    for (const Kind& k : kinds) {
-        const Figures w = figures(k.warmMs);
-        const Figures s = figures(k.firstMs);
-        std::printf("%-44s %10.1f %10.1f %7.2fx\n", qPrintable(k.name + QStringLiteral(", warm data folder")),
-                    w.median, w.fastest, w.median / f.median);
-        std::printf("%-44s %10.1f %10.1f %7.2fx\n", qPrintable(k.name + QStringLiteral(", first start")), s.median,
-                    s.fastest, s.median / f.median);
-    }
+    const auto table = [&](const char* title, double Start::*figure) {
+        const Figures f = figures(floorStarts, figure);
+        std::printf("%-44s %10s %10s %8s\n", title, "median ms", "fastest", "ratio");
+        std::printf("%-44s %10.1f %10.1f %8s\n", "floor: start_floor (QTableWidget)", f.median, f.fastest, "1.00x");
+        for (const Kind& k : kinds) {
+            const Figures w = figures(k.warm, figure);
+            const Figures s = figures(k.first, figure);
+            std::printf("%-44s %10.1f %10.1f %7.2fx\n", qPrintable(k.name + QStringLiteral(", warm data folder")),
+                        w.median, w.fastest, w.median / f.median);
+            std::printf("%-44s %10.1f %10.1f %7.2fx\n", qPrintable(k.name + QStringLiteral(", first start")),
+                        s.median, s.fastest, s.median / f.median);
+        }
+    };
+    table("elapsed", &Start::ms);
+    table("processor time", &Start::cpuMs);
     return 0;
 }

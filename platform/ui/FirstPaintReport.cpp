@@ -8,9 +8,19 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace platform {
 
 namespace {
+
+// The processor time the process has used so far, all its threads, user and system.
+double processorMilliseconds() {
+    rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return -1;
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 // Watches the application's events, since the window itself gets no paint event when its children cover it.
 class FirstPaintFilter : public QObject {
@@ -26,7 +36,7 @@ public:
         QTimer::singleShot(0, this, [this] {
             qApp->removeEventFilter(this);
             const QSize size = m_window ? m_window->size() : QSize();
-            std::printf("first paint %dx%d\n", size.width(), size.height());
+            std::printf("first paint %dx%d cpu %.1f ms\n", size.width(), size.height(), processorMilliseconds());
             std::fflush(stdout);
         });
         return false;

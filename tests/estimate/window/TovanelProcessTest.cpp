@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,14 +85,19 @@ TEST_F(TovanelProcessTest, FirstStartSettlesFoldersAndDatabasesOpensTheFileAndKe
     EXPECT_FALSE(r.stdoutText.contains(U("first paint"))) << r.stdoutText.toStdString();
 }
 
-TEST_F(TovanelProcessTest, AskedForItTheFirstPaintIsReportedOnceWithTheWindowsSize) {
+TEST_F(TovanelProcessTest, AskedForItTheFirstPaintIsReportedOnceWithTheWindowsSizeAndTheTimeUsed) {
     const QString shot = m_appData.path() + QStringLiteral("/shot.png");
     const Run r = run({}, U("no"), shot, {U("TOVANEL_REPORT_FIRST_PAINT")});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
     const QStringList lines = r.stdoutText.split(QLatin1Char('\n')).filter(U("first paint"));
     ASSERT_EQ(lines.size(), 1) << r.stdoutText.toStdString();
     const QImage picture(shot);
-    EXPECT_EQ(lines[0], U("first paint %1x%2").arg(picture.width()).arg(picture.height()));
+    const QRegularExpressionMatch m =
+        QRegularExpression(U("^first paint (\\d+)x(\\d+) cpu (\\d+\\.\\d) ms$")).match(lines[0]);
+    ASSERT_TRUE(m.hasMatch()) << lines[0].toStdString();
+    EXPECT_EQ(m.captured(1).toInt(), picture.width());
+    EXPECT_EQ(m.captured(2).toInt(), picture.height());
+    EXPECT_GT(m.captured(3).toDouble(), 0.0);
 }
 
 TEST_F(TovanelProcessTest, SecondStartSaysItIsRunningAndEnds) {
