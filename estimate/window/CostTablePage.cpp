@@ -3,6 +3,7 @@
 #include "common/GridColWidths.h"
 #include "common/Umodule_system.h"
 #include "common/XlsxWorkbook.h"
+#include "common/ui/TitleBar.h"
 #include "estimate/takeoff/CostTable.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
@@ -43,12 +44,7 @@ CostTablePage::CostTablePage(QWidget* parent) : QWidget(parent) {
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("GradPan6"));
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, QColor(58, 64, 92));
-    bar->setPalette(barPalette);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(6, 3, 6, 3);
+    auto* row = SetUpTitleBar(*bar);
     auto* title = new QLabel(S("代価表"), bar);
     title->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
     row->addWidget(title, 1);

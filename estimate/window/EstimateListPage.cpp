@@ -2,6 +2,7 @@
 
 #include "common/Umodule_system.h"
 #include "common/XlsxWorkbook.h"
+#include "common/ui/TitleBar.h"
 #include "estimate/data/EstimateStatusUpdate.h"
 #include "estimate/dialogs/EstimateCopyOptions.h"
 #include "estimate/list/EstimateDuplication.h"
@@ -127,13 +128,10 @@ void EstimateListPage::buildWidgets() {
 
     // Title bar: status, page label and total.
     auto* title = new QWidget(this);
-    title->setAutoFillBackground(true);
+    auto* tl = SetUpTitleBar(*title);
     QPalette pal = title->palette();
-    pal.setColor(QPalette::Window, QColor(58, 64, 92));
     pal.setColor(QPalette::WindowText, Qt::white);
     title->setPalette(pal);
-    auto* tl = new QHBoxLayout(title);
-    tl->setContentsMargins(6, 3, 6, 3);
     auto* caption = new QLabel(S("見積一覧"), title);
     m_status = new QLabel(title);
     m_status->setObjectName(QStringLiteral("status"));

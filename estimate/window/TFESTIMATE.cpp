@@ -14,6 +14,7 @@
 
 #include "common/ConfFile.h"
 #include "common/Umodule_system.h"
+#include "common/ui/TitleBar.h"
 #include "common/ui/WindowFit.h"
 #include "common/master_conf.h"
 #include "common/master_estimate.h"
@@ -213,12 +214,7 @@ void TFESTIMATE::buildWidgets() {
     // Heading bar: sheet name, the side buttons and the two running totals.
     m_gradPan2 = new QWidget(estimatePage);
     m_gradPan2->setObjectName(QStringLiteral("GradPan2"));
-    m_gradPan2->setAutoFillBackground(true);
-    QPalette barPalette = m_gradPan2->palette();
-    barPalette.setColor(QPalette::Window, QColor(58, 64, 92));
-    m_gradPan2->setPalette(barPalette);
-    auto* bar = new QHBoxLayout(m_gradPan2);
-    bar->setContentsMargins(6, 3, 6, 3);
+    auto* bar = SetUpTitleBar(*m_gradPan2);
     m_sheetName = new QLabel(m_gradPan2);
     m_sheetName->setObjectName(QStringLiteral("Uchiwake_name"));
     m_sheetName->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));

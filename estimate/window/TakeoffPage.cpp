@@ -4,6 +4,7 @@
 #include "common/GridColWidths.h"
 #include "common/Umodule_system.h"
 #include "common/module_string.h"
+#include "common/ui/TitleBar.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/dialogs/Tfpickupedit.h"
 #include "estimate/takeoff/PickupRowText.h"
@@ -76,12 +77,7 @@ void TakeoffPage::buildWidgets() {
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("GradPan5"));
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, QColor(58, 64, 92));
-    bar->setPalette(barPalette);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(6, 3, 6, 3);
+    auto* row = SetUpTitleBar(*bar);
     m_PJPL = new QLabel(bar);
     m_PJPL->setObjectName(QStringLiteral("PJPL"));
     m_PJPL->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
