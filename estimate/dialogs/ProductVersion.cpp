@@ -25,3 +25,8 @@ QString VersionLabelText(const QString& productVersion) {
 bool IsOpenableProductPage(const QUrl& url) {
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
+
+bool IsOpenableMakerAddress(const QUrl& url) {
+    const bool mail = url.isValid() && url.scheme() == QLatin1String("mailto") && url.path().contains(QLatin1Char('@'));
+    return mail || IsOpenableProductPage(url);
+}

@@ -26,3 +26,6 @@ QString VersionLabelText(const QString& productVersion);
 // Only web pages over https are opened: the address comes from a setting, and any other scheme (file:, a
 // local program) must not be launched by clicking the link.
 bool IsOpenableProductPage(const QUrl& url);
+// What the Help menus open of the maker's addresses, which are installation settings: a page
+// IsOpenableProductPage accepts, or a "mailto:" address holding "@". An empty setting opens nothing.
+bool IsOpenableMakerAddress(const QUrl& url);

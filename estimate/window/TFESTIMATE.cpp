@@ -26,6 +26,7 @@
 #include "estimate/data/RecalcBreakdown.h"
 #include "estimate/data/RecalcSheet.h"
 #include "estimate/data/WorkFiles.h"
+#include "estimate/dialogs/ProductVersion.h"
 #include "estimate/window/ComputedRowWiring.h"
 #include "estimate/window/LabelHolder.h"
 #include "estimate/window/SheetColWidths.h"
@@ -443,10 +444,7 @@ void TFESTIMATE::buildMenus() {
     help->setObjectName(QStringLiteral("HelpMenu"));
     auto open = [](const QString& url) {
         return [url] {
-            const QUrl u(url);
-            const bool web = u.scheme() == QStringLiteral("https") && !u.host().isEmpty();
-            const bool mail = u.scheme() == QStringLiteral("mailto") && u.path().contains(QLatin1Char('@'));
-            if (u.isValid() && (web || mail)) platform::shellOpen(u);
+            if (const QUrl u(url); IsOpenableMakerAddress(u)) platform::shellOpen(u);
         };
     };
     const QString site = QString::fromUtf8(kMakerSite);

@@ -360,14 +360,9 @@ void Tfmirelon::buildMenus() {
     action(io, "ActionSqlGetParts", S("グループ単価ファイル取り込み"), [this] { ActionSqlGetParts(); });
 
     QMenu* help = menuBar()->addMenu(S("ヘルプ(&H)"));
-    // The maker's pages and enquiry address are installation settings; only https pages and a mail address
-    // with "@" are opened, an empty setting opens nothing.
     auto open = [](const QString& url) {
         return [url] {
-            const QUrl u(url);
-            const bool web = u.scheme() == QStringLiteral("https") && !u.host().isEmpty();
-            const bool mail = u.scheme() == QStringLiteral("mailto") && u.path().contains(QLatin1Char('@'));
-            if (u.isValid() && (web || mail)) platform::shellOpen(u);
+            if (const QUrl u(url); IsOpenableMakerAddress(u)) platform::shellOpen(u);
         };
     };
     const QString site = QString::fromUtf8(ESTIMATE_MAKER_SITE_URL);

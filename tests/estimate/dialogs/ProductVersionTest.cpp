@@ -30,3 +30,21 @@ TEST(ProductVersion, OnlyHttpsPagesAreOpened) {
         EXPECT_EQ(IsOpenableProductPage(QUrl(QString::fromUtf8(c.url))), c.opens);
     }
 }
+
+TEST(ProductVersion, TheHelpMenusOpenHttpsPagesAndMailAddressesOnly) {
+    struct Case { const char* url; bool opens; };
+    const Case cases[] = {
+        {"https://www.example.jp/help/estimate_kq", true},
+        {"mailto:support@example.jp", true},
+        {"mailto:", false},              // no enquiry address set
+        {"mailto:support", false},
+        {"http://www.example.jp/", false},
+        {"file:///usr/bin/xterm", false},
+        {"/help/estimate_kq", false},    // no maker site set
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(IsOpenableMakerAddress(QUrl(QString::fromUtf8(c.url))), c.opens);
+    }
+}
