@@ -1,6 +1,7 @@
 #include "estimate/window/BreakdownRowWiring.h"
 
 #include "estimate/window/BreakdownRowCommands.h"
+#include "estimate/window/SheetRowWiring.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/WorkStateWiring.h"
 
@@ -21,11 +22,7 @@ public:
     EstimateDataSet& dataSet() override { return m_w.dataSet(); }
     WorkState& workState() override { return WorkStateOf(m_w); }
     QObject* owner() override { return &m_w; }
-    SheetEditView view() const override {
-        SheetGridView* grid = m_w.grid();
-        const int top = std::max(1, grid->topSelectedRow());
-        return SheetEditView{top, std::max(top, grid->bottomSelectedRow()), m_w.currentRow()};
-    }
+    SheetEditView view() const override { return SheetEditViewOf(m_w); }
     void ShowTotals(int a) override { m_w.ShowTotals(a); }
     void Tabdisp() override { m_w.Tabdisp(); }
     void setTabIndex(int index) override { m_w.setTabIndex(index); }

@@ -26,18 +26,8 @@ public:
     WorkState& workState() override { return WorkStateOf(m_w); }
     QObject* owner() override { return &m_w; }
     bool breakdownView() const override { return m_w.isBreakdownView(); }
-    SheetEditView view() const override {
-        SheetGridView* grid = m_w.grid();
-        const int top = std::max(1, grid->topSelectedRow());
-        return SheetEditView{top, std::max(top, grid->bottomSelectedRow()), m_w.currentRow()};
-    }
-    void setView(const SheetEditView& v) override {
-        SheetGridView* grid = m_w.grid();
-        if (SheetGridModel* model = grid->sheetModel(); model && v.bottom > model->gridRowCount())
-            model->setGridRowCount(v.bottom + 10);
-        grid->selectGridRows(v.top, v.bottom);
-        m_w.setCurrentRow(v.currentRow);
-    }
+    SheetEditView view() const override { return SheetEditViewOf(m_w); }
+    void setView(const SheetEditView& v) override { ShowSheetEditView(m_w, v); }
     QString caption() const override { return m_w.windowTitle(); }
     QString sheetCaption() const override {
         auto* label = m_w.findChild<QLabel*>(QStringLiteral("Uchiwake_name"));

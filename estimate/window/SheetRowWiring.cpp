@@ -26,18 +26,8 @@ public:
         return pages && pages->currentIndex() == 1;
     }
     bool breakdownView() const override { return m_w.isBreakdownView(); }
-    SheetEditView view() const override {
-        SheetGridView* grid = m_w.grid();
-        const int top = std::max(1, grid->topSelectedRow());
-        return SheetEditView{top, std::max(top, grid->bottomSelectedRow()), m_w.currentRow()};
-    }
-    void setView(const SheetEditView& v) override {
-        SheetGridView* grid = m_w.grid();
-        if (SheetGridModel* model = grid->sheetModel(); model && v.bottom > model->gridRowCount())
-            model->setGridRowCount(v.bottom + 10);
-        grid->selectGridRows(v.top, v.bottom);
-        m_w.setCurrentRow(v.currentRow);
-    }
+    SheetEditView view() const override { return SheetEditViewOf(m_w); }
+    void setView(const SheetEditView& v) override { ShowSheetEditView(m_w, v); }
     void ShowTotals(int a) override { m_w.ShowTotals(a); }
     void DATADISP() override { m_w.DATADISP(); }
     void Tabdisp() override { m_w.Tabdisp(); }
@@ -149,4 +139,18 @@ void AddSheetRowActions(TFESTIMATE& w, QMenu* editMenu) {
 
     QObject::connect(w.grid(), &QAbstractItemView::doubleClicked, &w,
                      [win] { SheetRowCommandsOf(*win).StrColGrid1DblClick(); });
+}
+
+SheetEditView SheetEditViewOf(const TFESTIMATE& window) {
+    SheetGridView* grid = window.grid();
+    const int top = std::max(1, grid->topSelectedRow());
+    return SheetEditView{top, std::max(top, grid->bottomSelectedRow()), window.currentRow()};
+}
+
+void ShowSheetEditView(TFESTIMATE& window, const SheetEditView& view) {
+    SheetGridView* grid = window.grid();
+    if (SheetGridModel* model = grid->sheetModel(); model && view.bottom > model->gridRowCount())
+        model->setGridRowCount(view.bottom + 10);
+    grid->selectGridRows(view.top, view.bottom);
+    window.setCurrentRow(view.currentRow);
 }
