@@ -79,6 +79,12 @@ QString CsvField(const QString& text) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString JoinFields(const QStringList& fields) {
+    QString line;
+    for (const QString& f : fields) line += f + QLatin1Char(';');
+    return line;
+}
+
 QString LineConversionErrorText(const QString& text, bool integer) {
     return integer ? QString::fromUtf8("'%1' は有効な整数値ではありません").arg(text)
                    : QString::fromUtf8("'%1' は有効な浮動小数点値ではありません").arg(text);

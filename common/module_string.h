@@ -23,6 +23,10 @@ QString RemoveCrLf(const QString& text);
 // it can never end the line. The tab stays: it separates nothing in these files.
 QString FieldText(const QString& text);
 
+// The fields as one line of the ";"-separated files and transfer lines: every field followed by ";", so the
+// last field is closed too (no field, no text). The fields are taken as they are: FieldText makes a free text fit.
+QString JoinFields(const QStringList& fields);
+
 // `text` cut to `capacity` bytes of CP932 on a character boundary, as a record's short string holds it.
 // Characters CP932 cannot hold stay as they are when nothing had to be cut (the record writes them as "?").
 QString CutToCapacity(const QString& text, int capacity);

@@ -1,5 +1,6 @@
 #include "estimate/dialogs/CalcLine.h"
 
+#include "common/module_string.h"
 #include "estimate/data/EstimateCodes.h"
 #include "estimate/dialogs/LineEntry.h"
 
@@ -74,7 +75,7 @@ QString BuildCalcLine(int mode, const CalcLineValues& v, Money sortKey) {
                            QString::number(v.x_opt2 == 1 ? 1 : 0),
                            QString(),
                            QString()};
-    return f.join(QLatin1Char(';')) + QLatin1Char(';');
+    return JoinFields(f);
 }
 
 QString CalcLineTextRefusal(const CalcLineValues& v) {

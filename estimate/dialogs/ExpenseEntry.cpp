@@ -18,13 +18,6 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// A line of ";"-terminated fields.
-QString joinFields(const QStringList& fields) {
-    QString line;
-    for (const QString& f : fields) line += f + QLatin1Char(';');
-    return line;
-}
-
 QString rateText(Money rate) { return rate.isZero() ? QString() : rate.toPlainString(); }
 
 QString kindText(int target) { return QString::number(81 + std::clamp(target, 0, 3)); }
@@ -60,7 +53,7 @@ void ReadExpenseNames(const QString& dataFolder, ExpenseNames& names) {
 
 bool WriteExpenseNames(const QString& dataFolder, const ExpenseNames& names) {
     QStringList lines;
-    for (const ExpenseName& n : names) lines << joinFields({n.caption, QString::number(n.target)});
+    for (const ExpenseName& n : names) lines << JoinFields({n.caption, QString::number(n.target)});
     return platform::writeLines(ExpenseNamesPath(dataFolder), lines);
 }
 
@@ -81,7 +74,7 @@ QString ExpenseRateRefusal(const ExpenseChoice& e) {
 
 QString ExpenseSheetLine(const ExpenseChoice& e) {
     const QString zero = QStringLiteral("0");
-    return joinFields({QStringLiteral("WM_DATAWRITE"), e.name, QString(), e.unit, zero, zero, zero, zero,
+    return JoinFields({QStringLiteral("WM_DATAWRITE"), e.name, QString(), e.unit, zero, zero, zero, zero,
                        e.netRate.toPlainString(), e.presentRate.toPlainString(), zero, zero, kindText(e.target),
                        QString::number(99993 + std::clamp(e.target, 0, 3)), QString(), QString(), QString(),
                        QString(), QString::number(e.cut)});
@@ -181,7 +174,7 @@ std::array<ExpensePatternRow, kExpensePatternRows> ReadExpensePattern(const QStr
 QStringList ExpensePatternLines(const std::array<ExpensePatternRow, kExpensePatternRows>& rows) {
     QStringList lines;
     for (const ExpensePatternRow& r : rows)
-        lines << joinFields({r.name, r.shortName, r.unit, rateText(r.netRate), rateText(r.presentRate),
+        lines << JoinFields({r.name, r.shortName, r.unit, rateText(r.netRate), rateText(r.presentRate),
                              QString::number(r.kind)});
     return lines;
 }
@@ -215,12 +208,12 @@ QStringList ExpensePatternSheetLines(const QString& path) {
     QStringList lines;
     for (const QString& line : fileLines) {
         if (Money::parseOr0(GetDelimitedField(line, 5)).isZero()) continue;
-        lines << joinFields({QStringLiteral("WM_MULTIWRITE"), GetDelimitedField(line, 1), QString(),
+        lines << JoinFields({QStringLiteral("WM_MULTIWRITE"), GetDelimitedField(line, 1), QString(),
                              GetDelimitedField(line, 3), zero, zero, zero, zero, GetDelimitedField(line, 4),
                              GetDelimitedField(line, 5), zero, zero, GetDelimitedField(line, 6),
                              QStringLiteral("99994"), QString()});
     }
-    lines << joinFields({QStringLiteral("WM_DATAWRITE"), S("【合　　計】"), QString(), QString(), zero, zero, zero,
+    lines << JoinFields({QStringLiteral("WM_DATAWRITE"), S("【合　　計】"), QString(), QString(), zero, zero, zero,
                          zero, QString(), QString(), zero, zero, QStringLiteral("99"), QStringLiteral("99993"),
                          QString()});
     return lines;

@@ -1,6 +1,7 @@
 #include "estimate/dialogs/LineEntry.h"
 
 #include "common/Umodule_system.h"
+#include "common/module_string.h"
 #include "estimate/data/EstimateCodes.h"
 #include "estimate/data/WorkFiles.h"
 
@@ -203,6 +204,6 @@ LineEntryTransfer BuildLineEntryTransfer(const LineEntryValues& values, Money so
                            QStringLiteral("0"),
                            QString::number(v.x_opt2 == 1 ? 1 : 0),
                            amountText};
-    out.line = f.join(QLatin1Char(';')) + QLatin1Char(';');
+    out.line = JoinFields(f);
     return out;
 }

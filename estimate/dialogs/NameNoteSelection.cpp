@@ -38,7 +38,7 @@ QString BuildSelectionLine(SelectionMode mode, const QString& name, const Select
     f[15] = QStringLiteral("30000");
     for (int i = 16; i <= 19; ++i) f[i] = QStringLiteral("0");
     if (note) f[20] = c.amountText;
-    return f.join(QLatin1Char(';')) + QLatin1Char(';');
+    return JoinFields(f);
 }
 
 QString NameRefusal(const QString& name) {

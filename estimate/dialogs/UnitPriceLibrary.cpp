@@ -178,7 +178,7 @@ QString TankaPrefillLine(const TankaEntry& e) {
                            money(e.Construction),
                            QString::number(RowTypeToFlag(e.FLAG)),
                            TankaFieldText(e.OPT3)};
-    return f.join(QLatin1Char(';')) + QLatin1Char(';');
+    return JoinFields(f);
 }
 
 QString TankaTransferLine(const TankaEntry& e, Money netQuantity, Money presentQuantity, const QString& sheet) {
@@ -203,7 +203,7 @@ QString TankaTransferLine(const TankaEntry& e, Money netQuantity, Money presentQ
                            QStringLiteral("0"),
                            QStringLiteral("0"),
                            TankaFieldText(e.OPT3)};
-    return f.join(QLatin1Char(';')) + QLatin1Char(';');
+    return JoinFields(f);
 }
 
 // ---- list files --------------------------------------------------------------------------------------------

@@ -17,12 +17,6 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QString joinFields(const QStringList& fields) {
-    QString line;
-    for (const QString& f : fields) line += f + QLatin1Char(';');
-    return line;
-}
-
 QString flagText(const WelfareSettings& s) { return s.formulaInSpecification ? QStringLiteral("True") : QStringLiteral("False"); }
 
 bool appliedRatioShown(const WelfareSettings& s) { return s.appliedRatio() != Money::fromInt(100); }
@@ -40,7 +34,7 @@ QStringList formulaNotes(const WelfareSettings& s) {
 
 QString sheetNoteLine(const QString& text) {
     const QString zero = QStringLiteral("0");
-    return joinFields({QStringLiteral("WM_DATAWRITE"), text, QString(), QString(), zero, zero, zero, zero, zero, zero,
+    return JoinFields({QStringLiteral("WM_DATAWRITE"), text, QString(), QString(), zero, zero, zero, zero, zero, zero,
                        zero, zero, QStringLiteral("30"), QStringLiteral("99999"), QString(), QString(), QString(),
                        QString(), zero, zero, QString()});
 }
@@ -156,7 +150,7 @@ Money WelfareLabourRatio(const WelfareFigures& f) {
 
 QString WelfareSheetLine(const WelfareSettings& s, const QString& name, Money rate) {
     const QString zero = QStringLiteral("0");
-    return joinFields({QStringLiteral("WM_DATAWRITE"), name, QString(), S("式"), zero, zero, zero,
+    return JoinFields({QStringLiteral("WM_DATAWRITE"), name, QString(), S("式"), zero, zero, zero,
                        s.appliedRatio().toPlainString(), s.labourRatio.toPlainString(), rate.toPlainString(), zero,
                        zero, QStringLiteral("97"), QStringLiteral("99999"), QString(), QString(), QString(), QString(),
                        zero, zero, flagText(s)});
@@ -169,7 +163,7 @@ QStringList WelfareExpandedSheetLines(const WelfareSettings& s) {
     for (int i = 0; i < 5; ++i)
         if (s.itemValue[size_t(i)] > Money()) lines << WelfareSheetLine(s, s.itemName[size_t(i)], s.itemValue[size_t(i)]);
     const QString zero = QStringLiteral("0");
-    lines << joinFields({QStringLiteral("WM_DATAWRITE"), s.sumName, QString(), S("式"), zero, zero, zero, zero, zero,
+    lines << JoinFields({QStringLiteral("WM_DATAWRITE"), s.sumName, QString(), S("式"), zero, zero, zero, zero, zero,
                          zero, zero, zero, QStringLiteral("98"), QStringLiteral("99999"), QString(), QString(),
                          QString(), QString(), zero, zero, flagText(s)});
     return lines;

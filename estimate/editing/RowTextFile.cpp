@@ -88,7 +88,7 @@ QString RowTextLine(const TItemRecord& r) {
         r.Note,
         r.PriceCode,
     };
-    return fields.join(QLatin1Char(';')) + QLatin1Char(';');
+    return JoinFields(fields);
 }
 
 QString CopyDataPath() { return platform::joinPath(WorkTempFolder(), QStringLiteral("copydata.tmp")); }

@@ -1,6 +1,7 @@
 #include "estimate/window/DataIn.h"
 
 #include "common/Umodule_system.h"
+#include "common/module_string.h"
 #include "estimate/data/SheetRanges.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/editing/BreakdownRows.h"
@@ -56,7 +57,7 @@ QString ReplaceLineField(const QString& line, int n, const QString& value) {
     fields.removeLast();   // the empty text after the last ";"
     while (fields.size() < n) fields.append(QString());
     fields[n - 1] = value;
-    return fields.join(QLatin1Char(';')) + QLatin1Char(';');
+    return JoinFields(fields);
 }
 
 qint32 RowTypeForPage(qint32 rowType, bool takeoffPage) {

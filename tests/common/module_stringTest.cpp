@@ -1,4 +1,5 @@
 #include "common/Udactcalc.h"
+#include "common/Umodule_system.h"
 #include "common/module_string.h"
 
 #include "platform/Cp932.h"
@@ -68,6 +69,22 @@ TEST(FieldText, KeepsATypedTextInsideItsFieldAndLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(FieldText(U(c.typed)), U(c.field));
+    }
+}
+
+TEST(JoinFields, ClosesEveryFieldWithASemicolon) {
+    struct Case { QStringList fields; const char* line; };
+    const Case cases[] = {
+        {{U("WM_DATAWRITE"), U("ダクト"), U("0")}, "WM_DATAWRITE;ダクト;0;"},
+        {{QString(), QString()}, ";;"},   // empty fields keep their places
+        {{U("a")}, "a;"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(JoinFields(c.fields), U(c.line));
+        // What a reader of the line finds again.
+        for (int i = 0; i < c.fields.size(); ++i) EXPECT_EQ(GetDelimitedField(JoinFields(c.fields), i + 1), c.fields[i]);
     }
 }
 
