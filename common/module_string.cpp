@@ -2,6 +2,8 @@
 
 #include "platform/Cp932.h"
 
+#include <limits>
+
 QString DigitsOnly(const QString& text) {
     QString out;
     out.reserve(text.size());
@@ -88,4 +90,20 @@ QString JoinFields(const QStringList& fields) {
 QString LineConversionErrorText(const QString& text, bool integer) {
     return integer ? QString::fromUtf8("'%1' は有効な整数値ではありません").arg(text)
                    : QString::fromUtf8("'%1' は有効な浮動小数点値ではありません").arg(text);
+}
+
+Money StrictFieldReader::money(const QString& text) {
+    const std::optional<Money> m = Money::parse(text);
+    if (!m && error.isEmpty()) error = LineConversionErrorText(text, false);
+    return m.value_or(Money());
+}
+
+qint32 StrictFieldReader::integer(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) {
+        if (error.isEmpty()) error = LineConversionErrorText(text, true);
+        return 0;
+    }
+    return static_cast<qint32>(v);
 }

@@ -38,5 +38,14 @@ QString CsvField(const QString& text);
 // The platform's text of a failed number conversion ("'x' は有効な整数値ではありません" and the like).
 QString LineConversionErrorText(const QString& text, bool integer);
 
+// The strict field conversions of the files and transfer lines whose every field must be a number where one
+// is expected: a field that is no number, or an integer field beyond 32 bits, reads as 0, and the first such
+// field sets `error` to its LineConversionErrorText. The caller drops what it read once `error` is set.
+struct StrictFieldReader {
+    QString error;
+    Money money(const QString& text);
+    qint32 integer(const QString& text);
+};
+
 // The 47 prefectures in the order of their JIS X 0401 codes: index 0 "北海道" .. index 46 "沖縄県".
 extern const QStringList PrefectureNames;

@@ -6,34 +6,13 @@
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
 
-#include <limits>
-
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString money(Money m) { return m.toPlainString(); }
 
-// Strict conversions: the first failure is the one reported.
-struct StrictFields {
-    QString error;
-    Money money(const QString& text) {
-        const std::optional<Money> m = Money::parse(text);
-        if (!m && error.isEmpty()) error = LineConversionErrorText(text, false);
-        return m.value_or(Money());
-    }
-    qint32 integer(const QString& text) {
-        bool ok = false;
-        const qint64 v = text.toLongLong(&ok);
-        if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) {
-            if (error.isEmpty()) error = LineConversionErrorText(text, true);
-            return 0;
-        }
-        return static_cast<qint32>(v);
-    }
-};
-
-TItemRecord rowOfLine(const QString& line, StrictFields& strict) {
+TItemRecord rowOfLine(const QString& line, StrictFieldReader& strict) {
     auto f = [&line](int n) { return GetDelimitedField(line, n); };
     TItemRecord r;
     r.Name = CutToCapacity(f(2) + QLatin1Char(';') + f(3) + QLatin1Char(';'), 100);
@@ -100,7 +79,7 @@ RowText ParseRowText(const QStringList& lines) {
         out.state = RowText::State::NotRowText;
         return out;
     }
-    StrictFields strict;
+    StrictFieldReader strict;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         out.rows.push_back(rowOfLine(lines[i], strict));
         if (!strict.error.isEmpty()) {

@@ -233,27 +233,6 @@ void BreakdownRefresh(LineEntryTarget& target) {
 
 // ---- item transfer file ------------------------------------------------------------------------------------
 
-namespace {
-
-struct StrictReader {
-    QString error;
-    Money money(const QString& text) {
-        const std::optional<Money> m = Money::parse(text);
-        if (!m && error.isEmpty()) error = LineConversionErrorText(text, false);
-        return m.value_or(Money());
-    }
-    qint32 integer(const QString& text) {
-        bool ok = false;
-        const qint64 v = text.toLongLong(&ok);
-        if ((!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) &&
-            error.isEmpty())
-            error = LineConversionErrorText(text, true);
-        return ok ? static_cast<qint32>(v) : 0;
-    }
-};
-
-}  // namespace
-
 std::optional<ItemTransferFile> ReadItemTransferFile(const QString& path, int n, QString* error) {
     auto fail = [&](const QString& text) -> std::optional<ItemTransferFile> {
         if (error) *error = text;
@@ -292,7 +271,7 @@ std::optional<ItemTransferFile> ReadItemTransferFile(const QString& path, int n,
     if (n < 1 || n > breakdownLines.size())
         return fail(S("指定された内訳データがありません。") + QLatin1Char('\n') + path);
 
-    StrictReader strict;
+    StrictFieldReader strict;
     ItemTransferFile out;
     const QString& b = breakdownLines[n - 1];
     TBreakdownRecord& r = out.breakdown;

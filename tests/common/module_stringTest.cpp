@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(MoneyText, GroupsThousandsWithoutDecimalsOrLocale) {
@@ -86,6 +88,28 @@ TEST(JoinFields, ClosesEveryFieldWithASemicolon) {
         // What a reader of the line finds again.
         for (int i = 0; i < c.fields.size(); ++i) EXPECT_EQ(GetDelimitedField(JoinFields(c.fields), i + 1), c.fields[i]);
     }
+}
+
+TEST(StrictFieldReader, ReadsNumbersAndKeepsTheFirstFailure) {
+    StrictFieldReader strict;
+    EXPECT_EQ(strict.integer(U("-2147483648")), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(strict.money(U("1234.5")), Money::fromRaw(12345000));
+    EXPECT_TRUE(strict.error.isEmpty());
+
+    struct Case { const char* text; bool integer; };
+    const Case failures[] = {{"2147483648", true}, {"abc", true}, {"1.5", true}, {"", false}, {"x1", false}};
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.text);
+        StrictFieldReader r;
+        if (c.integer) EXPECT_EQ(r.integer(U(c.text)), 0);
+        else EXPECT_EQ(r.money(U(c.text)), Money());
+        EXPECT_EQ(r.error, LineConversionErrorText(U(c.text), c.integer));
+    }
+
+    // A later failure does not replace the first one.
+    EXPECT_EQ(strict.money(U("one")), Money());
+    EXPECT_EQ(strict.integer(U("two")), 0);
+    EXPECT_EQ(strict.error, LineConversionErrorText(U("one"), false));
 }
 
 TEST(CutToCapacity, CutsCp932BytesOnACharacterBoundary) {
