@@ -1,9 +1,9 @@
 #include "estimate/window/CostTablePage.h"
 
-#include "common/GridColWidths.h"
 #include "common/Umodule_system.h"
 #include "common/XlsxWorkbook.h"
 #include "common/ui/TitleBar.h"
+#include "common/ui/module_grid.h"
 #include "estimate/takeoff/CostTable.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
@@ -121,14 +121,9 @@ void CostTablePage::Button11Click() {
 }
 
 void CostTablePage::LoadWidths() {
-    QList<int> widths;
-    for (int c = 0; c < kCostTableColumns; ++c) widths << m_grid->columnWidth(c);
-    if (!LoadGridColWidthFile(DataFolderPath(), QStringLiteral("Daikagrid"), widths)) return;
-    for (int c = 0; c < kCostTableColumns; ++c) m_grid->setColumnWidth(c, widths[c]);
+    LoadGridColWidths(*m_grid, DataFolderPath(), QStringLiteral("Daikagrid"));
 }
 
 void CostTablePage::SaveWidths() {
-    QList<int> widths;
-    for (int c = 0; c < kCostTableColumns; ++c) widths << m_grid->columnWidth(c);
-    SaveGridColWidthFile(DataFolderPath(), QStringLiteral("Daikagrid"), widths);
+    SaveGridColWidths(*m_grid, DataFolderPath(), QStringLiteral("Daikagrid"));
 }

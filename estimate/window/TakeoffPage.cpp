@@ -1,10 +1,10 @@
 #include "estimate/window/TakeoffPage.h"
 
 #include "common/ConfFile.h"
-#include "common/GridColWidths.h"
 #include "common/Umodule_system.h"
 #include "common/module_string.h"
 #include "common/ui/TitleBar.h"
+#include "common/ui/module_grid.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/dialogs/Tfpickupedit.h"
 #include "estimate/takeoff/PickupRowText.h"
@@ -505,16 +505,11 @@ void TakeoffPage::rowAction(const QString& action) {
 // ---- column widths ----------------------------------------------------------------------------------------------------
 
 void TakeoffPage::LoadPickupGridWidths() {
-    QList<int> widths;
-    for (int c = 0; c < kPickupGridColumns; ++c) widths << m_grid->columnWidth(c);
-    if (!LoadGridColWidthFile(DataFolderPath(), QStringLiteral("Pickupgrid"), widths)) return;
-    for (int c = 0; c < kPickupGridColumns; ++c) m_grid->setColumnWidth(c, widths[c]);
+    LoadGridColWidths(*m_grid, DataFolderPath(), QStringLiteral("Pickupgrid"));
 }
 
 void TakeoffPage::SavePickupGridWidths() {
-    QList<int> widths;
-    for (int c = 0; c < kPickupGridColumns; ++c) widths << m_grid->columnWidth(c);
-    SaveGridColWidthFile(DataFolderPath(), QStringLiteral("Pickupgrid"), widths);
+    SaveGridColWidths(*m_grid, DataFolderPath(), QStringLiteral("Pickupgrid"));
 }
 
 void TakeoffPage::LoadPickupDisplayWidths() {
