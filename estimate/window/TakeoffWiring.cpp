@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -246,7 +247,16 @@ void BuildTakeoffPages(TFESTIMATE& w) {
     // The cost table is page 2, in the place held for it.
     for (int i = pages->count() - 1; i >= 2; --i)
         if (pages->widget(i)->objectName().startsWith(QLatin1String("PageControl1Reserved"))) delete pages->widget(i);
-    pages->insertTab(2, new CostTablePage(pages), S("代価表"));
+    auto* costTable = new CostTablePage(pages);
+    pages->insertTab(2, costTable, S("代価表"));
+    // The table shares the sheet's popup menu: its commands keep working on the current detail sheet.
+    QTableWidget* daikagrid = costTable->grid();
+    daikagrid->setProperty("PopupMenu", QStringLiteral("PopupMenu1"));
+    daikagrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(daikagrid, &QWidget::customContextMenuRequested, &w, [win, daikagrid](const QPoint& at) {
+        auto* popup = win->findChild<QMenu*>(daikagrid->property("PopupMenu").toString());
+        if (popup && !popup->isEmpty()) popup->popup(daikagrid->viewport()->mapToGlobal(at));
+    });
     // The base-cost form, kept with the window.
     new Tfpickupedit(&w);
 
@@ -442,6 +452,14 @@ void ActionDaikaActiveExecute(TFESTIMATE& w) {
     if (w.dataSet().CostTable.isEmpty()) {
         ShowConfirm(&w, S("確認"), S("代価データがありません。"));
         return;
+    }
+    // The take-off page keeps the sheet's rows in their work file only. The table's commands and the way back
+    // to the sheet work on the rows in memory, so they come back first: a save from here must never write the
+    // empty list over the sheet.
+    if (takeoffShown(w) && w.dataSet().Items.size() <= 1) {
+        WorkStateOf(w).LoadSheetRows(WorkStateOf(w).loadedSheet());
+        w.ShowTotals(0);
+        w.DATADISP();
     }
     setRibbonPage(w, "TabWZ");
     setEnabled(w, {"SpeedButton46"}, true);

@@ -11,6 +11,7 @@
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -81,6 +82,51 @@ TEST_F(CostTablePageTest, NumberingKeepsLinesOfSheetRowsAndOfTakeoffAndLeavesRem
     const auto rows = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet));
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0].PriceCode, PriceCodeOfKey(Money::fromInt(1198)));
+}
+
+// The table's popup menu is the sheet's; its row commands work on the current detail sheet, which stays in memory
+// and in its work file whether the table was opened from the sheet or from the take-off page.
+TEST_F(CostTablePageTest, ThePopupMenuIsTheSheetsAndItsCommandsKeepTheCurrentSheetWhole) {
+    EstimateDataSet& ds = window->dataSet();
+    const qint32 sheet = ds.CurrentSheet;
+    ds.CostTable = {costLine(1198, "a")};
+    QMenu* popup = window->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+    ASSERT_NE(popup, nullptr);
+    QAction* insert = nullptr;
+    for (QAction* a : popup->actions())
+        if (a->objectName() == QLatin1String("ActionInsert")) insert = a;
+    ASSERT_NE(insert, nullptr);
+    const size_t rows = ds.Items.size();
+    ASSERT_GE(rows, 3u);
+    const QString firstName = ds.Items[1].Name;
+
+    const std::function<void()> fromSheet = [] {};
+    const std::function<void()> fromTakeoff = [this] { ActionPickupWzExecute(*window); };
+    int round = 0;
+    for (const auto& before : {fromSheet, fromTakeoff}) {
+        SCOPED_TRACE(round);
+        window->grid()->selectGridRows(1, 1);
+        before();
+        ActionDaikaActiveExecute(*window);
+        CostTablePage* page = CostTablePageOf(*window);
+        ASSERT_EQ(pages()->currentWidget(), page);
+        QTableWidget* grid = page->grid();
+        EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
+        emit grid->customContextMenuRequested(QPoint(10, 10));
+        EXPECT_TRUE(popup->isVisible());
+        popup->hide();
+
+        insert->trigger();
+        ++round;
+        ASSERT_EQ(ds.Items.size(), rows + round);
+        EXPECT_EQ(ds.Items[1 + round].Name, firstName);
+        const auto onFile = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet));
+        ASSERT_EQ(onFile.size() + 1, ds.Items.size());
+        EXPECT_EQ(onFile[round].Name, firstName);
+        GradBtn6Click(*window);
+        EXPECT_EQ(pages()->currentIndex(), 0);
+        EXPECT_EQ(ds.Items.size(), rows + round);
+    }
 }
 
 TEST_F(CostTablePageTest, PrintWritesTheFilesAndStartsThePrintProgramWithTheDataFolder) {
