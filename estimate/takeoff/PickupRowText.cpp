@@ -18,17 +18,7 @@ Money moneyOr0(const QString& text) { return Money::parse(text).value_or(Money()
 
 qint32 intOr0(const QString& text) { return PickupInt(text); }
 
-// Numbers that must convert: the first failure is kept as the conversion error.
-struct Strict {
-    QString error;
-    Money money(const QString& text) {
-        const std::optional<Money> m = Money::parse(text);
-        if (!m && error.isEmpty()) error = LineConversionErrorText(text, false);
-        return m.value_or(Money());
-    }
-};
-
-TPickupRecord recordOfLine(const QString& line, Strict& strict) {
+TPickupRecord recordOfLine(const QString& line, StrictFieldReader& strict) {
     auto f = [&line](int n) { return GetDelimitedField(line, n); };
     TPickupRecord r;
     r.SheetNo = intOr0(f(1));
@@ -125,7 +115,7 @@ PickupRowText ParsePickupRowText(const QStringList& lines) {
         out.state = PickupRowText::State::NotRowText;
         return out;
     }
-    Strict strict;
+    StrictFieldReader strict;
     qsizetype i = 1;
     for (; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
