@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -25,13 +26,10 @@ inline bool isUnlisted(const TItemRecord& row) { return row.RangeMark == kUnlist
 
 // The data group of a row by its sort key (the group buttons give 11999, 14999 .. 26999).
 int groupOf(Money sortKey) {
-    static constexpr qint64 kBounds[] = {12001, 15001, 18001, 21001, 24001};
-    int g = 1;
-    for (const qint64 b : kBounds) {
-        if (sortKey < Money::fromInt(b)) return g;
-        ++g;
-    }
-    return 6;
+    const qint64 k = sortKey.raw();
+    return 1 + int(k >= Money::fromInt(12001).raw()) + int(k >= Money::fromInt(15001).raw()) +
+           int(k >= Money::fromInt(18001).raw()) + int(k >= Money::fromInt(21001).raw()) +
+           int(k >= Money::fromInt(24001).raw());
 }
 
 // The group a range row restricts itself to by the last digit of its type: 0 takes every row.
@@ -174,6 +172,40 @@ inline int findNext(std::vector<int>& next, int j) {
     }
     return j;
 }
+
+// How the pass takes a row by its kind. Most rows of a sheet are plain: quantity, take-off, rate, price and
+// empty rows (no range, expense, subtotal, tax, welfare, total or title row). The pass takes them a short way
+// (SheetRun::plainRow) that does what the general way does for them, with the running totals in registers.
+struct PlainKind {
+    enum Way : quint8 { General, None, Product, Rate, Price, Percent };
+    enum Quantity : quint8 { Kept, Whole, Precision };
+    Way way = General;
+    Quantity quantity = Kept;
+    bool reduction = false;
+};
+constexpr std::array<PlainKind, 256> plainKinds() {
+    std::array<PlainKind, 256> kinds{};
+    for (int t = 0; t < 256; ++t) {
+        PlainKind& k = kinds[size_t(t)];
+        const bool general = t == 40 || (t >= 50 && t <= 56) || (t >= 60 && t <= 66) || (t >= 70 && t <= 76) ||
+                             (t >= 81 && t <= 84) || t == 90 || (t >= 93 && t <= 100) || t == 193 || t == 194;
+        if (general) continue;
+        switch (t) {
+        case 10: case 11: case 12: case 20: case 21: case 22: case 110: case 120: case 145: case 150: case 170:
+            k.way = PlainKind::Product;
+            break;
+        case 140: k.way = PlainKind::Rate; break;
+        case 160: k.way = PlainKind::Price; break;
+        case 180: k.way = PlainKind::Percent; break;
+        default: k.way = PlainKind::None; break;
+        }
+        if (t >= 10 && t <= 19) k.quantity = PlainKind::Whole;
+        else if (t >= 20 && t <= 29) k.quantity = PlainKind::Precision;
+        k.reduction = t == 11 || t == 21;
+    }
+    return kinds;
+}
+constexpr std::array<PlainKind, 256> kPlainKinds = plainKinds();
 
 class SheetRun {
 public:
@@ -381,11 +413,117 @@ private:
         }
     }
 
+    // The pass's running totals, held in registers while it takes plain rows and stored in the data set (and the
+    // subtotal sums) before any other row.
+    struct Totals {
+        qint64 net, present, net95, present95, net96, present96, labour;
+    };
+    Totals loadTotals() const {
+        return {m_ds.SheetNetTotal.raw(), m_ds.SheetPresentTotal.raw(), m_pair95.net.raw(), m_pair95.present.raw(),
+                m_pair96.net.raw(), m_pair96.present.raw(), m_ds.SheetLabourTotal.raw()};
+    }
+    void storeTotals(const Totals& s) {
+        m_ds.SheetNetTotal = Money::fromRaw(s.net);
+        m_ds.SheetPresentTotal = Money::fromRaw(s.present);
+        m_pair95 = Pair{Money::fromRaw(s.net95), Money::fromRaw(s.present95)};
+        m_pair96 = Pair{Money::fromRaw(s.net96), Money::fromRaw(s.present96)};
+        m_ds.SheetLabourTotal = Money::fromRaw(s.labour);
+    }
+
+    // A plain row (see PlainKind): kept, its labour factor and quantities cut, its amounts computed and counted,
+    // as the general way does it. False when an amount or a sum left the range; the run then ends at this row.
+    [[gnu::always_inline]] bool plainRow(int r, TItemRecord& row, PlainKind kind, Totals& s) {
+        KeptRow& kept = m_keptRows[r];
+        kept.netAmount = row.NetAmount;
+        kept.presentAmount = row.PresentAmount;
+        kept.rangeMark = row.RangeMark;
+        m_keptUpTo = r;
+        set(r, &TItemRecord::Construction, Money::fromRaw(row.Construction.raw() / 10 * 10));   // 3 decimals
+        const bool unlisted = row.RangeMark == kUnlistedMark;   // never an expense row here
+        if (!unlisted) row.RangeMark = 0;
+        if (kind.quantity == PlainKind::Whole) {
+            set(r, &TItemRecord::NetQuantity, row.NetQuantity.truncated());
+            set(r, &TItemRecord::PresentQuantity, row.PresentQuantity.truncated());
+        } else if (kind.quantity == PlainKind::Precision) {
+            set(r, &TItemRecord::NetQuantity, rounding::TruncToPrecisionFast(row.NetQuantity, m_precision, Money()));
+            set(r, &TItemRecord::PresentQuantity,
+                rounding::TruncToPrecisionFast(row.PresentQuantity, m_precision, Money()));
+        }
+        const Money cut = m_settings.AmountCut;
+        Money net, present;
+        switch (kind.way) {
+        case PlainKind::Product:
+            net = rounding::TruncProductFast(row.NetPrice, row.NetQuantity, cut);
+            present = rounding::TruncProductFast(row.PresentPrice, row.PresentQuantity, cut);
+            break;
+        case PlainKind::Rate:
+            net = rounding::RateAmountFast(row.NetQuantity, row.NetPrice, cut);
+            present = rounding::RateAmountFast(row.PresentQuantity, row.PresentPrice, cut);
+            break;
+        case PlainKind::Price:
+            net = row.NetPrice;
+            present = row.PresentPrice;
+            break;
+        case PlainKind::Percent:
+            net = rounding::TruncPercentFast(row.NetQuantity, row.NetPrice, cut);
+            present = rounding::TruncPercentFast(row.PresentQuantity, row.PresentPrice, cut);
+            break;
+        default:
+            break;
+        }
+        row.NetAmount = net;
+        row.PresentAmount = present;
+        bool over = false;
+        if (row.Opt2 == Money::fromInt(1)) over |= __builtin_add_overflow(s.labour, present.raw(), &s.labour);
+        if (!unlisted) {
+            const qint64 n = net.raw(), p = present.raw();
+            if (kind.reduction) {
+                over |= __builtin_sub_overflow(s.net, n, &s.net);
+                over |= __builtin_sub_overflow(s.present, p, &s.present);
+                over |= __builtin_sub_overflow(s.net95, n, &s.net95);
+                over |= __builtin_sub_overflow(s.present95, p, &s.present95);
+                over |= __builtin_sub_overflow(s.net96, n, &s.net96);
+                over |= __builtin_sub_overflow(s.present96, p, &s.present96);
+            } else {
+                over |= __builtin_add_overflow(s.net, n, &s.net);
+                over |= __builtin_add_overflow(s.present, p, &s.present);
+                over |= __builtin_add_overflow(s.net95, n, &s.net95);
+                over |= __builtin_add_overflow(s.present95, p, &s.present95);
+                over |= __builtin_add_overflow(s.net96, n, &s.net96);
+                over |= __builtin_add_overflow(s.present96, p, &s.present96);
+            }
+        }
+        return !over && !Money::overflowed();
+    }
+
+    // The pass reads a row's fields from Construction to Opt2, three cache lines of the record (64 bytes apart
+    // from Construction, whatever the record's place): they are asked for some rows ahead, so that the pass does
+    // not wait for each row's lines in turn.
+    static constexpr int kPrefetchDistance = 6;
+    void prefetchRow(int r) const {
+        if (r > m_n) return;
+        static_assert(offsetof(TItemRecord, NetPrice) - offsetof(TItemRecord, Construction) == 64 &&
+                      offsetof(TItemRecord, Opt2) - offsetof(TItemRecord, Construction) == 128);
+        const TItemRecord* p = m_items.data() + r;
+        __builtin_prefetch(&p->Construction);
+        __builtin_prefetch(&p->NetPrice);
+        __builtin_prefetch(&p->Opt2);
+    }
+
     Outcome mainPass() {
+        Totals s = loadTotals();
         for (int r = 1; r <= m_n; ++r) {
+            prefetchRow(r + kPrefetchDistance);
             TItemRecord& row = m_items[r];
-            enter(r, row);
             const qint32 t = row.RowType;
+            if (static_cast<quint32>(t) < kPlainKinds.size() && kPlainKinds[size_t(t)].way != PlainKind::General) {
+                if (plainRow(r, row, kPlainKinds[size_t(t)], s)) continue;
+                Money::noteOverflow();
+                storeTotals(s);
+                return overflowAt(r);
+            }
+            storeTotals(s);
+            enter(r, row);
             if (t != 90 && t != 99 && computesRange(t) && !validateRow(r)) return Outcome::Refused;
             set(r, &TItemRecord::Construction, Money::fromRaw(row.Construction.raw() / 10 * 10));   // 3 decimals
             if (!isUnlisted(row)) row.RangeMark = 0;
@@ -408,19 +546,24 @@ private:
             compute(r);
             if (row.Opt2 == Money::fromInt(1)) m_ds.SheetLabourTotal += row.PresentAmount;
             count(row);
-            if (Money::overflowed()) {
-                noteOverflowAt(r);
-                // A refusal further down the pass comes first, as if every row had been checked before.
-                for (int j = r + 1; j <= m_n; ++j) {
-                    const qint32 tj = m_items[j].RowType;
-                    if (tj == 90 || tj == 99) break;
-                    if (computesRange(tj) && !validateRow(j)) return Outcome::Refused;
-                }
-                return Outcome::Overflow;
-            }
+            if (Money::overflowed()) return overflowAt(r);
+            s = loadTotals();
         }
+        storeTotals(s);
         m_stopRow = m_n;
         return Outcome::Done;
+    }
+
+    // An amount left the range at row r: the run ends there. A refusal further down the pass comes first, as if
+    // every row had been checked before.
+    Outcome overflowAt(int r) {
+        noteOverflowAt(r);
+        for (int j = r + 1; j <= m_n; ++j) {
+            const qint32 tj = m_items[j].RowType;
+            if (tj == 90 || tj == 99) break;
+            if (computesRange(tj) && !validateRow(j)) return Outcome::Refused;
+        }
+        return Outcome::Overflow;
     }
 
     // The rows below the one that ended the pass: cleared, kept, and searched for the welfare rows.
@@ -633,6 +776,7 @@ private:
             }
         }
         Pair s;
+        if (walkAmounts(range.first, last, group, s)) return s;
         for (int j = range.first; j <= last; ++j) {
             const TItemRecord& row = m_items[j];
             if (!inGroup(row, group) || row.RowType == 95) continue;
@@ -640,6 +784,74 @@ private:
             else s.add(row.NetAmount, row.PresentAmount);
         }
         return s;
+    }
+
+    // The walks below sum in 64 bits with the overflow checked once at the end: while no sum leaves the range
+    // they give what the walks in Money give step by step (which saturate and note the overflow). When one
+    // leaves it, or a product needs more than 64 bits, they answer false and the walk in Money is done instead,
+    // so an amount beyond the range is noted as before.
+    static bool accumulate(const TItemRecord& row, qint64 net, qint64 present, qint64& sumNet, qint64& sumPresent) {
+        if (isReduction(row.RowType))
+            return __builtin_sub_overflow(sumNet, net, &sumNet) | __builtin_sub_overflow(sumPresent, present, &sumPresent);
+        return __builtin_add_overflow(sumNet, net, &sumNet) | __builtin_add_overflow(sumPresent, present, &sumPresent);
+    }
+    bool walkAmounts(int first, int last, int group, Pair& out) const {
+        return group == 0 ? walkAmountsIn<false>(first, last, group, out) : walkAmountsIn<true>(first, last, group, out);
+    }
+    template <bool grouped>
+    bool walkAmountsIn(int first, int last, int group, Pair& out) const {
+        qint64 net = 0, present = 0;
+        bool over = false;
+        const TItemRecord* items = m_items.data();
+        for (int j = first; j <= last; ++j) {
+            const TItemRecord& row = items[j];
+            if (row.RowType == 95 || (grouped && groupOf(row.SortKey) != group)) continue;
+            over |= accumulate(row, row.NetAmount.raw(), row.PresentAmount.raw(), net, present);
+        }
+        if (over) return false;
+        out = Pair{Money::fromRaw(net), Money::fromRaw(present)};
+        return true;
+    }
+    template <Term term>
+    bool walkTerms(Range range, int group, Pair& out) const {
+        const qint64 cut = m_settings.AmountCut.raw();
+        if (cut < -Money::kScale || cut > Money::kScale) return false;
+        return group == 0 ? walkTermsIn<term, false>(range, group, cut, out)
+                          : walkTermsIn<term, true>(range, group, cut, out);
+    }
+    template <Term term, bool grouped>
+    bool walkTermsIn(Range range, int group, qint64 cut, Pair& out) const {
+        static_assert(term != Term::Amount);
+        qint64 net = 0, present = 0;
+        bool over = false;
+        const TItemRecord* items = m_items.data();
+        for (int j = range.first; j <= range.last; ++j) {
+            const TItemRecord& item = items[j];
+            const qint32 t = item.RowType;
+            if (t == 95 || (grouped && groupOf(item.SortKey) != group)) continue;
+            const qint64 x = item.NetQuantity.raw(), y = item.PresentQuantity.raw();
+            qint64 termNet, termPresent;
+            if constexpr (term == Term::Labour) {
+                // Money's product, nearest, ties to even; both sides share the labour factor, and most rows
+                // their quantity too.
+                const qint64 c = constructionBefore(item).raw();
+                if (!money_detail::smallOperands(x, c) || !money_detail::smallOperands(y, c)) return false;
+                termNet = money_detail::divRoundHalfEvenBy<Money::kScale>(x * c);
+                termPresent = y == x ? termNet : money_detail::divRoundHalfEvenBy<Money::kScale>(y * c);
+            } else {
+                // TruncProductFast.
+                if (t >= 60 && t <= 66) continue;
+                const qint64 a = item.NetAdditional.raw(), b = item.PresentAdditional.raw();
+                if (!money_detail::smallOperands(a, x) || !money_detail::smallOperands(b, y)) return false;
+                constexpr qint64 k2 = Money::kScale * Money::kScale;
+                termNet = (a * x + cut * Money::kScale) / k2 * Money::kScale;
+                termPresent = (b * y + cut * Money::kScale) / k2 * Money::kScale;
+            }
+            over |= accumulate(item, termNet, termPresent, net, present);
+        }
+        if (over) return false;
+        out = Pair{Money::fromRaw(net), Money::fromRaw(present)};
+        return true;
     }
 
     // Labour (quantity × labour factor) or ancillary amounts of the whole range: rows above r and r itself as
@@ -672,6 +884,7 @@ private:
     template <Term term>
     Pair walk(Range range, int group) const {
         Pair s;
+        if (walkTerms<term>(range, group, s)) return s;
         const Money cut = m_settings.AmountCut;
         for (int j = range.first; j <= range.last; ++j) {
             const TItemRecord& item = m_items[j];
@@ -758,6 +971,28 @@ private:
     // the end of the pass with that of the lowest of all. Unlisted rows keep their mark.
     void markRanges() {
         if (m_b.marks.empty()) return;
+        // Short ranges: each range sum writes its rows in the pass's order, so the last one wins; unlisted rows
+        // are never written, and a written row never becomes unlisted (a mark is never 1). A walk limit of 0 (the
+        // tests') takes the other way.
+        qint64 covered = m_walkLimit > 0 ? 0 : std::numeric_limits<qint64>::max() / 2;
+        for (const RunBuffers::Mark& m : m_b.marks) {
+            covered += std::max(0, std::min(m.last, m.row) - m.first + 1);
+            if (m.last > m_stopRow) covered += std::max(0, m.last - std::max(m.first, m_stopRow + 1) + 1);
+        }
+        if (covered <= 4 * qint64(m_n)) {
+            TItemRecord* items = m_items.data();
+            auto mark = [&](int first, int last, qint32 type) {
+                for (int j = first; j <= last; ++j)
+                    if (!isUnlisted(items[j])) items[j].RangeMark = type;
+            };
+            for (const RunBuffers::Mark& m : m_b.marks) {
+                mark(m.first, std::min(m.last, m.row), m.type);
+                if (m.last > m_stopRow) mark(std::max(m.first, m_stopRow + 1), m.last, m.type);
+            }
+            return;
+        }
+        // Long ones: the range sums from the last to the first, each row written once, by the first that
+        // reaches it.
         std::vector<int>& next = m_b.nextUnmarked;
         next.resize(size_t(m_n) + 2);
         for (int j = 0; j <= m_n + 1; ++j) next[size_t(j)] = j;

@@ -34,7 +34,8 @@ bool RecalcSheet(EstimateDataSet& ds);
 
 // The longest range the engine sums by walking its rows (32); a longer range is summed from running sums formed
 // once per run, so a sheet costs the same per row whatever the number and length of its ranges. Both ways give
-// the same amounts; the tests lower the limit (0: every range from running sums) to check that.
+// the same amounts; the tests lower the limit (0: every range from running sums, and the range sums' marks written
+// the way long ranges are) to check that.
 int SheetRangeWalkLimit();
 void SetSheetRangeWalkLimit(int rows);
 

@@ -53,6 +53,12 @@ bool IsCutLevel(Money cut) { return cut == kCutHalfUp || cut == kCutRaise || cut
 Money RoundByMode(Money value, Money mode, Money cut) {
     const qint64 unit = unitOf(value, mode);
     if (unit == 0) return value;
+    // The same expression in 64 bits when it fits (units up to 10^6, cuts of at most one unit), as it nearly
+    // always does; 128 bits otherwise.
+    qint64 sum = 0;
+    if (unit <= 1000000 && cut.raw() >= -kScale && cut.raw() <= kScale &&
+        !__builtin_add_overflow(value.raw(), cut.raw() * unit, &sum))
+        return Money::fromRaw(sum / (unit * kScale) * kScale) * unit;
     return truncExact(value.raw(), unit, cut) * unit;
 }
 
