@@ -1,5 +1,7 @@
 #include "estimate/data/WorkFiles.h"
 
+#include "estimate/data/WorkFileWrites.h"
+
 #include "common/Umodule_system.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
@@ -103,27 +105,6 @@ void reportStuckFiles(const QStringList& stuck) {
 
 }  // namespace
 
-namespace {
-
-// The work files as this program last wrote them. A line is recorded twice (the state before it, the state
-// after it), and the state before a line is the state after the one before: rewriting a sheet's whole file
-// with the bytes it holds already costs more than the line (a rename over a file starts its write-out). A
-// file is left alone when this program wrote these very bytes to it, its identity (inode, size, change times)
-// is the one it had then, and it still reads back as these bytes: reading a file the system holds in memory
-// is cheap beside replacing it. Only the fixed set of .WRK files is kept, so memory does not grow with the
-// undo history.
-struct WrittenFile {
-    platform::FileIdentity identity;
-    QByteArray bytes;
-};
-
-QHash<QString, WrittenFile>& writtenWorkFiles() {
-    static QHash<QString, WrittenFile> files;
-    return files;
-}
-
-}  // namespace
-
 namespace workfiles_detail {
 
 QByteArray readBytes(const QString& path, bool* exists) { return platform::readAllBytes(resolveOnDisk(path), exists); }
@@ -136,18 +117,9 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* errorStri
     if (!clean.startsWith(temp)) return platform::writeFileAtomically(path, bytes, errorString);
     if (!clean.endsWith(QStringLiteral(".WRK"), Qt::CaseInsensitive))
         return platform::replaceFileWithoutSync(path, bytes, errorString);
-    auto& written = writtenWorkFiles();
-    const auto known = written.constFind(clean);
-    if (known != written.cend() && known->bytes == bytes && known->identity == platform::fileIdentity(clean)) {
-        bool exists = false;
-        if (platform::readAllBytes(clean, &exists) == bytes && exists) return true;
-    }
-    if (!platform::replaceFileWithoutSync(path, bytes, errorString)) {
-        written.remove(clean);
-        return false;
-    }
-    written.insert(clean, WrittenFile{platform::fileIdentity(clean), bytes});
-    return true;
+    // A line records the state twice (before it and after it) and changes a row or two: what the work file holds
+    // already is not written again, and a change of a few records is written into the file.
+    return writeWorkFile(path, bytes, errorString) != WorkFileWrite::Failed;
 }
 
 }  // namespace workfiles_detail

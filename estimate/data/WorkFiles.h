@@ -4,8 +4,9 @@
 // sheet n), DATASORT<n>.WRK (aggregation settings of sheet n, text) and, after a reset, the previous
 // estimate's copies under .bak, .brk and .bup. Undo snapshots use the same layouts under other names.
 //
-// Every write replaces its file atomically, so a crash leaves either the old file or the new one. Names this
-// program builds use one spelling; names found on disk are matched without regard to case.
+// Every write replaces its file atomically, so a crash leaves either the old file or the new one; a .WRK file that
+// changes in a few records gets them written in place in one step a kill cannot cut (WorkFileWrites.h). Names
+// this program builds use one spelling; names found on disk are matched without regard to case.
 
 #include "estimate/data/EstimateDataSet.h"
 #include "estimate/data/RecordCodec.h"

@@ -21,6 +21,10 @@
 #include <functional>
 #include <map>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -527,6 +531,44 @@ TEST_F(LineWriteFailureTest, EachWriterReportsAFileItCouldNotWrite) {
     EXPECT_TRUE(ws.Saveitem(QStringLiteral("UND")));
 }
 
+// The work file may not grow (a limit on file sizes, as a full disk): the line's row can be written neither into
+// the file nor as a new one. The line is refused and taken back out, the file keeps the rows it had, and the
+// line sent again once the file can grow is written once.
+TEST_F(LineWriteFailureTest, ALineWhoseRowTheWorkFileCannotTakeIsTakenBackOut) {
+    // Rows enough that the sheet's file is the largest work file.
+    for (int i = 0; i < 30; ++i) t.ds.Items.push_back(row(QStringLiteral("row %1").arg(i)));
+    ASSERT_TRUE(ws.SAVERECORD(QStringLiteral("WRK")));
+    const int count = ws.undoCount();
+    const QStringList rows = names(t.ds.Items);
+    const QStringList fileRows = fileRowNames(ItemWorkPath(1));
+    const qint64 size = QFileInfo(ItemWorkPath(1)).size();
+    ASSERT_GT(size, QFileInfo(HeadWorkPath()).size());
+
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    struct rlimit limit = was;
+    limit.rlim_cur = rlim_t(size);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const int below = int(t.ds.Items.size());
+    t.top = t.bottom = below;
+    const bool written = Data_in(t, PricedLine(QStringLiteral("WM_DATAWRITE"), U("duct")), 1, 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &was), 0);
+    ASSERT_EQ(::sigaction(SIGXFSZ, &previous, nullptr), 0);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(names(t.ds.Items), rows);
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), fileRows);
+    EXPECT_EQ(ws.undoCount(), count);
+    EXPECT_EQ(t.notes.size(), 1);
+
+    EXPECT_TRUE(Data_in(t, PricedLine(QStringLiteral("WM_DATAWRITE"), U("duct")), 1, 1));
+    EXPECT_EQ(names(t.ds.Items), rows + QStringList{U("duct")});
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), fileRows + QStringList{U("duct;spec")});
+    EXPECT_EQ(ws.undoCount(), count + 1);
+}
+
 // ---- files that are no estimate ----
 
 // Every file under temp/ with its bytes, but the scratch export the unsaved-change check writes before its
@@ -653,6 +695,54 @@ TEST_F(BadEstimateFileTest, ADamagedBackupIsRefusedAndTheEstimateKept) {
 }  // namespace
 
 namespace {
+
+quint64 inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+// A line changes a row or two of a 1,000-row sheet: the work file gets those records written into it (the same
+// file before and after), and holds exactly the bytes of the whole sheet written out, stamped with its number.
+TEST_F(WorkStateTest, AnEditOfARowOfALargeSheetIsWrittenIntoItsWorkFileWithTheBytesOfTheWholeSheet) {
+    for (int i = 0; i < 1000; ++i) ds.Items.push_back(row(QStringLiteral("base %1").arg(i)));
+    RunEditCommand(ws, EditCommandOptions::sheet(), [] { return true; });
+    auto wholeSheet = [&] {
+        std::vector<TItemRecord> rows(ds.Items.begin() + 1, ds.Items.end());
+        for (TItemRecord& r : rows) r.SheetNo = 1;
+        return RecordCodec::encodeAll(rows);
+    };
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+        bool sameFile;
+    };
+    const Edit edits[] = {
+        // Row 2 lies in the file's first page; 1,000 rows end 704 bytes into a page, so one more fits in it.
+        {"a row changed", [&] { ds.Items[2].Name = QStringLiteral("changed"); }, true},
+        {"a row appended", [&] { ds.Items.push_back(row(QStringLiteral("appended"))); }, true},
+        {"the appended row changed", [&] { ds.Items.back().PresentQuantity = Money::fromInt(7); }, true},
+        {"a row inserted", [&] { ds.Items.insert(ds.Items.begin() + 10, row(QStringLiteral("inserted"))); }, false},
+        {"a row removed", [&] { ds.Items.erase(ds.Items.begin() + 10); }, false},
+        {"the last row removed", [&] { ds.Items.pop_back(); }, true},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        const quint64 before = inodeOf(ItemWorkPath(1));
+        RunEditCommand(ws, EditCommandOptions::sheet(), [&] {
+            e.apply();
+            return true;
+        });
+        EXPECT_EQ(platform::readAllBytes(ItemWorkPath(1)), wholeSheet());
+        EXPECT_EQ(inodeOf(ItemWorkPath(1)) == before, e.sameFile);
+    }
+    // Undo and redo write the sheet as it was and as it is again.
+    const QByteArray last = wholeSheet();
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(platform::readAllBytes(ItemWorkPath(1)), wholeSheet());
+    EXPECT_NE(wholeSheet(), last);
+    ws.UndoExecute(QStringLiteral("REDO"));
+    EXPECT_EQ(platform::readAllBytes(ItemWorkPath(1)), last);
+}
 
 // 300 edits of every kind (a row added, changed, inserted, removed), undone to the start and redone to the end:
 // each level shows exactly the state the straight replay had after that many edits, the work file follows, the
