@@ -131,6 +131,11 @@ void Est2ReadText(benchmark::State& state) {
     report(state, text.size());
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 // Through the work files, as opening and saving an estimate do.
 class WorkFolder {
 public:
@@ -190,13 +195,14 @@ void Est2ImportExportVsIconv(benchmark::State& state) {
     const QString in = folder.write("big.est2", text);
     const QString out = folder.file("out.est2");
     EstimateDataSet ds;
-    std::vector<double> ours, floor;
+    std::vector<double> ours, imports, floor;
     for (auto _ : state) {
         for (int round = 0; round < 7; ++round) {
             DeleteWorkFiles(ds);
             QElapsedTimer t;
             t.start();
             if (!ImportEst2(ds, in)) state.SkipWithError("import failed");
+            imports.push_back(double(t.nsecsElapsed()) / 1e6);
             LoadHeadWork(ds);
             if (!ExportEst2(ds, out, 0, false)) state.SkipWithError("export failed");
             ours.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -213,6 +219,7 @@ void Est2ImportExportVsIconv(benchmark::State& state) {
     std::sort(floor.begin(), floor.end());
     const double o = ours[ours.size() / 2], f = floor[floor.size() / 2];
     state.counters["import_export_ms"] = o;
+    state.counters["import_ms"] = median(imports);  // of the import alone; the export is the rest
     state.counters["iconv_ms"] = f;
     state.counters["ratio"] = f > 0 ? o / f : 0;
     state.counters["MB"] = double(text.size()) / 1e6;
@@ -298,10 +305,6 @@ double iconvMs(const QString& file) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Import, export and the opening check of 2.5, 12.7 and 51 MB of est2, each step in its own process: ms per MB
 // and peak memory against the file's size, medians of 3 rounds. Linear means the same ms/MB at every size and a

@@ -4,6 +4,7 @@
 #include "estimate/data/WorkFiles.h"
 
 #include "platform/Cp932.h"
+#include "platform/Folders.h"
 #include "platform/LineFile.h"
 
 #include <QDir>
@@ -20,7 +21,11 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -628,16 +633,28 @@ std::optional<Est2Estimate> Est2Reader::readFile(const QString& path, Est2RowSin
 
 namespace {
 
-// Writes the rows of an estimate as they are read into new files beside the work files, sheet by sheet, and puts
-// them in place (renamed over the work files, each replaced atomically) only once the whole text has read
-// cleanly. A broken text or a failed write removes every file written, so the temp folder never holds part of
-// this estimate beside nothing of the rest. Work files are caches of the estimate: written without a sync.
+// Writes the rows of an estimate out as they are read, sheet by sheet, on a thread of its own so that the
+// files are made while the text is still being read.
+//
+// When the folder holds no HEAD.WRK (the callers empty it first), a work file that is not there is written
+// straight under its own name: nothing takes it for part of an estimate before HEAD.WRK, written last, names its
+// sheet, and a broken text or a failed write removes it again. Every other file (all of them when a HEAD.WRK is
+// there, so that no file of this estimate ever stands beside another estimate's head) is written beside its work
+// file and renamed over it only once the whole text has read cleanly, so a failed import leaves it as it was.
+// Work files are caches of the estimate: written without a sync.
 class WorkFileStream final : public Est2RowSink {
 public:
-    WorkFileStream() = default;
+    WorkFileStream() {
+        const QString head = HeadWorkPath();
+        m_direct = !QFileInfo::exists(head) &&
+                   !QFileInfo::exists(platform::findCaseInsensitive(WorkTempFolder(), QFileInfo(head).fileName()));
+    }
     WorkFileStream(const WorkFileStream&) = delete;
     WorkFileStream& operator=(const WorkFileStream&) = delete;
-    ~WorkFileStream() override { discard(); }
+    ~WorkFileStream() override {
+        stopWriter();
+        discard();
+    }
 
     void breakdownRead(int count) override { m_lastSheet = std::max(1, count); }
     void startSheet(Est2Section section, int sheet) override {
@@ -648,8 +665,8 @@ public:
         // sheet, and a hostile file naming thousands of sheets must not fill the temp folder.
         if (sheet < 1 || sheet > m_lastSheet) return;
         m_section = section;
-        File& f = m_files[{int(section), sheet}];
-        if (f.target.isEmpty()) f.target = targetPath(section, sheet);
+        Entry& f = m_files[{int(section), sheet}];
+        if (f.file.target.isEmpty()) f.file.target = QFile::encodeName(targetPath(section, sheet));
         m_current = &f;
     }
     void item(TItemRecord&& row) override {
@@ -669,13 +686,25 @@ public:
         if (m_text.size() >= kChunk) flush();
     }
 
-    // Puts the files in place: HEAD.WRK first when `e` is given (the head and breakdown rows read), then every
-    // sheet's files. False when a write failed; nothing of this estimate is then left in the folder.
+    // Puts the files in place: every sheet's files, then HEAD.WRK when `e` is given (the head and breakdown
+    // rows read). False when a write failed; nothing of this estimate is then left in the folder.
     bool commit(const Est2Estimate* e, QString* error) {
         flush();
         m_current = nullptr;
+        stopWriter();
         bool ok = m_error.isEmpty();
-        QStringList placed;
+        for (auto it = m_files.begin(); ok && it != m_files.end(); ++it) {
+            File& f = it->second.file;
+            if (f.direct || f.path.isEmpty()) continue;
+            if (::rename(f.path.constData(), f.target.constData()) != 0) {
+                m_error = QStringLiteral("%1: %2").arg(QFile::decodeName(f.target),
+                                                       QString::fromLocal8Bit(std::strerror(errno)));
+                ok = false;
+                break;
+            }
+            f.path = f.target;
+            f.direct = true;  // in place now: removed with the others when the head cannot be written
+        }
         if (ok && e) {
             std::vector<TBreakdownRecord> list;
             list.reserve(size_t(e->breakdown.size()) + 1);
@@ -684,24 +713,12 @@ public:
             // The count is that of the breakdown lines read, whatever "[ItemMax]" said.
             QString why;
             ok = WriteHeadFile(HeadWorkPath(), e->head, list, &why);
-            if (ok) placed.append(HeadWorkPath());
-            else m_error = QStringLiteral("%1: %2").arg(HeadWorkPath(), why);
-        }
-        for (auto it = m_files.begin(); ok && it != m_files.end(); ++it) {
-            File& f = it->second;
-            if (::rename(f.temp.constData(), QFile::encodeName(f.target).constData()) != 0) {
-                m_error = QStringLiteral("%1: %2").arg(f.target, QString::fromLocal8Bit(std::strerror(errno)));
-                ok = false;
-                break;
-            }
-            f.temp.clear();
-            placed.append(f.target);
+            if (!ok) m_error = QStringLiteral("%1: %2").arg(HeadWorkPath(), why);
         }
         if (ok) {
             m_files.clear();
             return true;
         }
-        for (const QString& path : std::as_const(placed)) QFile::remove(path);
         discard();
         if (error) *error = m_error;
         return false;
@@ -709,10 +726,19 @@ public:
 
 private:
     static constexpr qsizetype kChunk = 1 << 20;
+    // Bytes handed to the writer and not yet written: the reading waits beyond this, so memory stays bounded
+    // whatever the size of the file.
+    static constexpr qsizetype kMaxPending = 2 << 20;
 
     struct File {
-        QString target;   // the work file
-        QByteArray temp;  // the file being written beside it (encoded name); empty before the first write
+        QByteArray target;  // the work file (encoded name)
+        QByteArray path;    // the file written: the work file itself or one beside it; empty before the first write
+        bool direct = false;  // written under its own name (there was none)
+    };
+    struct Piece {
+        File* file;
+        QByteArray bytes;
+        bool direct;  // a file not there yet may be written under its own name
     };
 
     static QString targetPath(Est2Section section, int sheet) {
@@ -724,10 +750,10 @@ private:
         return DataSortWorkPath(sheet);
     }
 
-    // Appends what is pending to the current sheet's file, creating it (empty when no row is pending) at the
-    // sheet's first start.
+    // Hands what is pending to the writer for the current sheet's file; the file is made (empty when no row is
+    // pending) at the sheet's first start.
     void flush() {
-        if (!m_current || !m_error.isEmpty()) {
+        if (!m_current || m_failed.load(std::memory_order_relaxed)) {
             m_bytes.clear();
             m_text.clear();
             return;
@@ -736,57 +762,125 @@ private:
             m_bytes = platform::encodeCp932(m_text);
             m_text.clear();
         }
-        if (!m_current->temp.isEmpty() && m_bytes.isEmpty()) return;
-        int fd = -1;
-        if (m_current->temp.isEmpty()) {
-            static std::atomic<quint64> counter{0};
-            if (!m_folderMade) m_folderMade = QDir().mkpath(WorkTempFolder());
-            const QByteArray temp = QFile::encodeName(m_current->target) + ".tmp-" +
-                                    QByteArray::number(qint64(::getpid())) + '-' +
-                                    QByteArray::number(counter.fetch_add(1));
-            fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) m_current->temp = temp;
-        } else {
-            fd = ::open(m_current->temp.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (m_current->queued && m_bytes.isEmpty()) return;
+        m_current->queued = true;
+        if (!m_folderMade) m_folderMade = QDir().mkpath(WorkTempFolder());
+        QByteArray bytes = std::move(m_bytes);
+        m_bytes = QByteArray();
+        m_bytes.reserve(bytes.capacity());
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [&] { return m_pending <= kMaxPending || m_failed.load(); });
+        m_pending += bytes.size();
+        m_queue.push_back(Piece{&m_current->file, std::move(bytes), m_direct});
+        if (!m_writer.joinable()) m_writer = std::thread([this] { writeLoop(); });
+        lock.unlock();
+        m_work.notify_one();
+    }
+
+    // The writer's thread: the pieces in the order they were handed over.
+    void writeLoop() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty()) return;
+            Piece piece = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            QString error;
+            if (!m_failed.load()) error = write(*piece.file, piece.bytes, piece.direct);
+            const qsizetype size = piece.bytes.size();
+            piece.bytes = QByteArray();
+            lock.lock();
+            m_pending -= size;
+            if (!error.isEmpty() && !m_failed.load()) {
+                m_error = error;
+                m_failed.store(true);
+            }
+            m_room.notify_all();
         }
-        if (fd < 0) return failed(errno);
-        const char* p = m_bytes.constData();
-        qsizetype left = m_bytes.size();
+    }
+    // Lets the writer finish what it was handed and ends its thread.
+    void stopWriter() {
+        if (!m_writer.joinable()) return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_one();
+        m_writer.join();
+        m_stop = false;
+    }
+
+    // On the writer's thread: appends a piece to its file, making the file at the first piece. The error, if any.
+    static QString write(File& f, const QByteArray& bytes, bool direct) {
+        int fd = -1;
+        if (f.path.isEmpty()) {
+            if (direct) fd = ::open(f.target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                f.path = f.target;
+                f.direct = true;
+            } else if (!direct || errno == EEXIST) {
+                static std::atomic<quint64> counter{0};
+                const QByteArray temp = f.target + ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' +
+                                        QByteArray::number(counter.fetch_add(1));
+                fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (fd >= 0) f.path = temp;
+            }
+        } else {
+            fd = ::open(f.path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        }
+        if (fd < 0) return failure(f, errno);
+        const char* p = bytes.constData();
+        qsizetype left = bytes.size();
         while (left > 0) {
             const ssize_t n = ::write(fd, p, size_t(left));
             if (n < 0) {
                 if (errno == EINTR) continue;
                 const int err = errno;
                 ::close(fd);
-                return failed(err);
+                return failure(f, err);
             }
             p += n;
             left -= n;
         }
-        if (::close(fd) != 0) return failed(errno);
-        m_bytes.clear();
+        if (::close(fd) != 0) return failure(f, errno);
+        return {};
     }
-    void failed(int err) {
-        m_error = QStringLiteral("%1: %2").arg(m_current->target, QString::fromLocal8Bit(std::strerror(err)));
-        m_bytes.clear();
-        m_text.clear();
+    static QString failure(const File& f, int err) {
+        return QStringLiteral("%1: %2").arg(QFile::decodeName(f.target), QString::fromLocal8Bit(std::strerror(err)));
     }
-    // Removes every file written and not yet put in place.
+
+    // Removes every file written: the ones beside a work file, and the ones made under a work file's name.
+    // Only once the writer has stopped.
     void discard() {
         for (auto& [key, f] : m_files)
-            if (!f.temp.isEmpty()) ::unlink(f.temp.constData());
+            if (!f.file.path.isEmpty()) ::unlink(f.file.path.constData());
         m_files.clear();
         m_current = nullptr;
     }
 
+    bool m_direct = false;  // no HEAD.WRK in the folder
     int m_lastSheet = 1;
     Est2Section m_section = Est2Section::Data;
-    std::map<std::pair<int, int>, File> m_files;  // by section and sheet
-    File* m_current = nullptr;
+    struct Entry {
+        File file;
+        bool queued = false;  // handed to the writer at least once (the file will exist)
+    };
+    std::map<std::pair<int, int>, Entry> m_files;  // by section and sheet
+    Entry* m_current = nullptr;
     QByteArray m_bytes;
     QString m_text;
-    QString m_error;
     bool m_folderMade = false;
+
+    // Shared with the writer's thread.
+    std::thread m_writer;
+    std::mutex m_mutex;
+    std::condition_variable m_work, m_room;
+    std::deque<Piece> m_queue;
+    qsizetype m_pending = 0;
+    bool m_stop = false;
+    std::atomic<bool> m_failed{false};
+    QString m_error;  // written by the writer under the mutex, read once it has stopped
 };
 
 }  // namespace

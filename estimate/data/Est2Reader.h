@@ -73,8 +73,10 @@ private:
 // DATASORT<n>.WRK) and into the data set's head and cost-table list (and tax option when the file has one).
 // The whole file is read first; only when it reads cleanly are the work files put in place, so a broken file
 // leaves the work files and the data set exactly as they were (after the caller's DeleteWorkFiles: an empty
-// estimate). The rows go to files beside the work files as they are read (renamed over them at the end, removed
-// when the file turns out broken), so memory stays a few times the file's size whatever the number of rows.
+// estimate). The rows go out to the files as they are read, on a thread of its own, so memory stays a few times
+// the file's size whatever the number of rows: into a folder without HEAD.WRK straight under the names of the
+// work files not there, otherwise beside the work files and renamed over them at the end; HEAD.WRK comes last.
+// A broken file or a failed write removes every file written.
 // HEAD.WRK's row count is the number of breakdown lines read; only sheets 1 to that count (1 at least) get
 // work files, rows naming any other sheet are passed over. A missing file writes only the empty WITEM1.WRK,
 // WITEM1.PUP and DATASORT1.WRK and keeps the head. False on a conversion error or a failed write; `error` says why.

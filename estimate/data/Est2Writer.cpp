@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QIODevice>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -22,6 +23,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 #include <ctime>
 #include <functional>
 
@@ -549,6 +555,151 @@ Est2Estimate estimateWithoutRows(EstimateDataSet& dataSet) {
     return e;
 }
 
+// The bytes of the regular file at `path` into `buffer` (its size taken from the file): one open, one status
+// and the reads. False when there is no such file or it cannot be opened.
+bool readFileInto(const char* path, QByteArray& buffer) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    buffer.resize(qsizetype(st.st_size));
+    qsizetype got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + got, size_t(buffer.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // shorter than it was, or unreadable from here: what was read
+        got += n;
+    }
+    ::close(fd);
+    buffer.truncate(got);
+    return true;
+}
+
+// What one work file holds for the export: its rows or lines, and whether it was there.
+struct SheetFile {
+    enum Kind { Items, Pickups, Settings };
+    bool exists = false;
+    QList<TItemRecord> items;
+    QList<TPickupRecord> pickups;
+    QStringList lines;
+    QByteArray bytes;  // read buffer, kept for the next file
+
+    // Reads the regular file at `path` as a file of `kind`. False when there is none (or it cannot be opened).
+    bool load(const char* path, Kind kind) {
+        items.clear();
+        pickups.clear();
+        lines.clear();
+        exists = readFileInto(path, bytes);
+        if (!exists) return false;
+        switch (kind) {
+        case Items: decodeRecords(items); break;
+        case Pickups: decodeRecords(pickups); break;
+        case Settings: lines = platform::splitLines(platform::decodeCp932(bytes)); break;
+        }
+        return true;
+    }
+
+private:
+    template <class Record>
+    void decodeRecords(QList<Record>& rows) const {
+        // A short tail (less than one record) is passed over, as everywhere the files are read.
+        const qsizetype n = bytes.size() / Record::RecordSize;
+        rows.reserve(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            Record r;
+            RecordCodec::decode(QByteArrayView(bytes).sliced(i * Record::RecordSize, Record::RecordSize), r);
+            rows.append(std::move(r));
+        }
+    }
+};
+
+// Reads and decodes the files an export is going to ask for, in the order it asks for them, on a thread of its
+// own a few files ahead of the writing: hundreds of small files are read for one export, and their opening,
+// reading and decoding then take no time from the text. Nothing writes the work files while an export runs.
+class ReadAhead {
+public:
+    struct Wanted {
+        QByteArray path;
+        SheetFile::Kind kind;
+    };
+    explicit ReadAhead(std::vector<Wanted> files) : m_files(std::move(files)) {
+        if (m_files.size() > 1) m_thread = std::thread([this] { run(); });
+    }
+    ~ReadAhead() {
+        if (!m_thread.joinable()) return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_room.notify_all();
+        m_thread.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // True when `path` is the next file read ahead: `file` then holds it (and hands its lists back for a later
+    // file). False for any other path, which the caller reads itself.
+    bool take(const QByteArray& path, SheetFile& file) {
+        if (!m_thread.joinable() || m_next >= m_files.size() || m_files[m_next].path != path) return false;
+        SheetFile& slot = m_slots[m_next % kSlots];
+        {
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [&] { return m_read > m_next; });
+            m_held -= slot.bytes.size();
+            std::swap(file, slot);
+            ++m_next;
+            // The reader waits for half the slots at a time, so that it is not woken for every file.
+            if (!m_readerWaiting || m_next + kSlots < m_waitedFor) return true;
+        }
+        m_room.notify_one();
+        return true;
+    }
+
+private:
+    static constexpr size_t kSlots = 16;
+    static constexpr qsizetype kMaxHeld = 2 << 20;
+
+    void run() {
+        for (size_t i = 0; i < m_files.size(); ++i) {
+            SheetFile& slot = m_slots[i % kSlots];
+            {
+                std::unique_lock lock(m_mutex);
+                // The slot is free once file i - kSlots was taken; one file is always read, however large.
+                auto free = [&] { return i < m_next + kSlots && (i == m_next || m_held <= kMaxHeld); };
+                if (!m_stop && !free()) {
+                    m_waitedFor = i + kSlots / 2;
+                    m_readerWaiting = true;
+                    m_room.wait(lock, [&] { return m_stop || (m_next + kSlots >= m_waitedFor && free()); });
+                    m_readerWaiting = false;
+                }
+                if (m_stop) return;
+            }
+            slot.load(m_files[i].path.constData(), m_files[i].kind);
+            {
+                std::lock_guard lock(m_mutex);
+                m_held += slot.bytes.size();
+                m_read = i + 1;
+            }
+            m_ready.notify_one();
+        }
+    }
+
+    const std::vector<Wanted> m_files;
+    SheetFile m_slots[kSlots];
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_room;
+    size_t m_next = 0;  // the next file to take
+    size_t m_read = 0;  // files read so far
+    qsizetype m_held = 0;
+    bool m_readerWaiting = false;
+    size_t m_waitedFor = 0;  // a waiting reader goes on once m_next + kSlots reaches this
+    bool m_stop = false;
+};
+
 // The rows of the work files, one sheet's at a time: an estimate of any size is written holding one sheet.
 // A name missing as spelled is looked for in any letter case, the folder listed at most once for all of them.
 class WorkFileRowSource final : public RowSource {
@@ -556,90 +707,61 @@ public:
     explicit WorkFileRowSource(const QList<TBreakdownRecord>& breakdown)
         : m_breakdown(breakdown), m_folder(WorkTempFolder()) {}
 
+    // Reads ahead the files the writer with these options asks for, in its order: the detail rows of every sheet
+    // that has them (or of the one sheet), then every sheet's take-off rows, then every sheet's settings.
+    void readAhead(const Est2WriteOptions& o) {
+        std::vector<ReadAhead::Wanted> files;
+        const int n = int(m_breakdown.size());
+        files.reserve(size_t(3 * n));
+        for (int s = 1; s <= n; ++s) {
+            if ((o.singleSheet && s != o.sheet) || est2KindHasNoSheet(m_breakdown.at(s - 1).Kind)) continue;
+            files.push_back({QFile::encodeName(ItemWorkPath(s)), SheetFile::Items});
+        }
+        for (int s = 1; s <= n; ++s) files.push_back({QFile::encodeName(PickupWorkPath(s)), SheetFile::Pickups});
+        for (int s = 1; s <= n; ++s) files.push_back({QFile::encodeName(DataSortWorkPath(s)), SheetFile::Settings});
+        m_ahead.emplace(std::move(files));
+    }
+
     const QList<TItemRecord>* items(int sheet) override {
         // A kind without a sheet of its own has no rows, whatever file lies under its number.
         if (sheet < 1 || sheet > m_breakdown.size() || est2KindHasNoSheet(m_breakdown.at(sheet - 1).Kind))
             return nullptr;
-        return m_items.get(sheet, [&](QList<TItemRecord>& rows) { return records(ItemWorkPath(sheet), rows); });
+        return get(m_items, sheet, ItemWorkPath(sheet), SheetFile::Items) ? &m_items.file.items : nullptr;
     }
     const QList<TPickupRecord>* pickups(int sheet) override {
-        return m_pickups.get(sheet, [&](QList<TPickupRecord>& rows) { return records(PickupWorkPath(sheet), rows); });
+        return get(m_pickups, sheet, PickupWorkPath(sheet), SheetFile::Pickups) ? &m_pickups.file.pickups : nullptr;
     }
     const QStringList* settings(int sheet) override {
-        return m_settings.get(sheet, [&](QStringList& lines) {
-            if (!read(DataSortWorkPath(sheet))) return false;
-            lines = platform::splitLines(platform::decodeCp932(m_buffer));
-            return true;
-        });
+        return get(m_settings, sheet, DataSortWorkPath(sheet), SheetFile::Settings) ? &m_settings.file.lines
+                                                                                     : nullptr;
     }
 
 private:
-    // The rows of the last sheet asked for.
-    template <class List>
+    // The file of the last sheet asked for, of one kind.
     struct Last {
         int sheet = 0;
-        bool exists = false;
-        List rows;
-        template <class Load>
-        const List* get(int s, Load load) {
-            if (s != sheet) {
-                sheet = s;
-                rows.clear();
-                exists = load(rows);
-            }
-            return exists ? &rows : nullptr;
-        }
+        SheetFile file;
     };
 
-    // The bytes of the regular file at `path` (or of the same name in another letter case) into m_buffer.
-    // False when there is no such file or it cannot be read.
-    bool read(const QString& path) {
-        if (readInto(path)) return true;
+    // The file at `path` (or of the same name in another letter case) for `sheet`. False when there is no such
+    // file or it cannot be read.
+    bool get(Last& last, int sheet, const QString& path, SheetFile::Kind kind) {
+        if (last.sheet == sheet) return last.file.exists;
+        last.sheet = sheet;
+        const QByteArray encoded = QFile::encodeName(path);
+        if (m_ahead && m_ahead->take(encoded, last.file)) {
+            if (last.file.exists) return true;
+        } else if (last.file.load(encoded.constData(), kind)) {
+            return true;
+        }
         const QString onDisk = m_folder.find(QFileInfo(path).fileName());
-        return onDisk != path && readInto(onDisk);
-    }
-    // One open, one status and the reads, into the buffer kept from the file before: hundreds of small files are
-    // read for one export.
-    bool readInto(const QString& path) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return false;
-        }
-        m_buffer.resize(qsizetype(st.st_size));
-        qsizetype got = 0;
-        while (got < m_buffer.size()) {
-            const ssize_t n = ::read(fd, m_buffer.data() + got, size_t(m_buffer.size() - got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;  // shorter than it was, or unreadable from here: what was read
-            got += n;
-        }
-        ::close(fd);
-        m_buffer.truncate(got);
-        return true;
-    }
-    template <class Record>
-    bool records(const QString& path, QList<Record>& rows) {
-        if (!read(path)) return false;
-        // A short tail (less than one record) is passed over, as everywhere the files are read.
-        const qsizetype n = m_buffer.size() / Record::RecordSize;
-        rows.reserve(n);
-        for (qsizetype i = 0; i < n; ++i) {
-            Record r;
-            RecordCodec::decode(QByteArrayView(m_buffer).sliced(i * Record::RecordSize, Record::RecordSize), r);
-            rows.append(std::move(r));
-        }
-        return true;
+        return onDisk != path && last.file.load(QFile::encodeName(onDisk).constData(), kind);
     }
 
     const QList<TBreakdownRecord>& m_breakdown;
     platform::CaseInsensitiveFolder m_folder;
-    QByteArray m_buffer;
-    Last<QList<TItemRecord>> m_items;
-    Last<QList<TPickupRecord>> m_pickups;
-    Last<QStringList> m_settings;
+    std::optional<ReadAhead> m_ahead;
+    Last m_items, m_pickups, m_settings;
 };
 
 }  // namespace
@@ -748,6 +870,7 @@ bool ExportEst2(EstimateDataSet& dataSet, const QString& path, int sheet, bool s
     if (singleSheet && sheet == dataSet.CurrentSheet) o.sheetNetTax = dataSet.SheetNetTax;
     // The rows straight from the work files into the file, a sheet at a time.
     WorkFileRowSource rows(e.breakdown);
+    rows.readAhead(o);
     QString why;
     if (writeFile(path, o, e, rows, &why)) return true;
     if (error) *error = why;

@@ -13,9 +13,17 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -175,6 +183,110 @@ TEST_F(Est2LargeFileTest, AWorkFileThatCannotBeReplacedUndoesTheWholeImport) {
     EXPECT_FALSE(ImportEst2(m_ds, file("large.est2", Est2Writer().toBytes(largeEstimate(8, 2))), &error));
     EXPECT_TRUE(error.startsWith(ItemWorkPath(5) + QStringLiteral(": "))) << error.toStdString();
     EXPECT_EQ(folder(), QStringList({QStringLiteral("WITEM5.WRK")}));
+}
+
+TEST_F(Est2LargeFileTest, AFileThatBreaksLateIntoAnEmptiedFolderLeavesItEmpty) {
+    // The callers empty the folder first: the rows then go straight under the work files' names, and a file that
+    // breaks after megabytes of them takes every one of them away again.
+    QByteArray broken = Est2Writer().toBytes(largeEstimate(40, 7));
+    const qsizetype config = broken.indexOf("<CONFIG>\r\n");
+    ASSERT_GT(config, 0);
+    broken.insert(config + 10, "X;[a]=1\r\n");
+    QString error;
+    EXPECT_FALSE(ImportEst2(m_ds, file("broken.est2", broken), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("'X'"))) << error.toStdString();
+    EXPECT_EQ(folder(), QStringList());
+}
+
+TEST_F(Est2LargeFileTest, AStaleFileTheEmptyingLeftIsReplacedWholeOrKept) {
+    // A work file the emptying could not take away is not written into: the new one is written beside it and takes
+    // its name at the end, so a broken file keeps it as it was and a good one replaces it whole.
+    const QByteArray stale("rows of another estimate");
+    ASSERT_TRUE(platform::writeFileAtomically(ItemWorkPath(2), stale));
+    const QByteArray good = Est2Writer().toBytes(largeEstimate(4, 1));
+    QByteArray broken = good;
+    broken.insert(broken.indexOf("<CONFIG>\r\n") + 10, "X;[a]=1\r\n");
+    EXPECT_FALSE(ImportEst2(m_ds, file("broken.est2", broken)));
+    EXPECT_EQ(folder(), QStringList({QStringLiteral("WITEM2.WRK")}));
+    EXPECT_EQ(platform::readAllBytes(ItemWorkPath(2)), stale);
+
+    ASSERT_TRUE(ImportEst2(m_ds, file("good.est2", good)));
+    EXPECT_EQ(folder().size(), 1u + 3 * 4);
+    EXPECT_EQ(QFileInfo(ItemWorkPath(2)).size(), 50 * TItemRecord::RecordSize);
+}
+
+TEST_F(Est2LargeFileTest, AnImportKilledAtAnyMomentLeavesNoHeadOrTheWholeEstimate) {
+    // What a whole import of this file leaves in the emptied folder.
+    const QString in = file("large.est2", Est2Writer().toBytes(largeEstimate(40, 7)));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(ImportEst2(m_ds, in));
+    const qint64 importNs = timer.nsecsElapsed();
+    const auto whole = contents();
+    ASSERT_EQ(whole.size(), 1u + 3 * 40);
+    // HEAD.WRK is made after every other file is whole.
+    const qint64 headChanged = platform::fileIdentity(HeadWorkPath()).changedNs;
+    for (const auto& [name, bytes] : whole)
+        EXPECT_LE(platform::fileIdentity(WorkTempFolder() + QLatin1Char('/') + name).changedNs, headChanged) << name.toStdString();
+
+    // Killed (kill -9) at moments spread over the import and a little beyond: the folder holds either no HEAD.WRK
+    // (nothing reads a sheet without it, and the next start sets the files aside) or every file whole.
+    constexpr int kTrials = 8;
+    int withoutHead = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        DeleteWorkFiles(m_ds);
+        ASSERT_EQ(folder(), QStringList());
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            EstimateDataSet ds;
+            _exit(ImportEst2(ds, in) ? 0 : 1);
+        }
+        std::this_thread::sleep_for(std::chrono::nanoseconds(importNs * trial / (kTrials - 2)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const auto left = contents();
+        for (const auto& [name, bytes] : left)
+            EXPECT_TRUE(whole.count(name)) << name.toStdString() << ": no file of this estimate";
+        if (left.count(QStringLiteral("HEAD.WRK"))) {
+            EXPECT_TRUE(left == whole) << folder().join(QLatin1Char(' ')).toStdString();
+        } else {
+            ++withoutHead;
+        }
+    }
+    // At least the kill at once lands before the head (the last kills may come after the end).
+    EXPECT_GE(withoutHead, 1);
+}
+
+TEST_F(Est2LargeFileTest, AnExportReadAheadGivesTheBytesOfTheEstimateReadFromTheFiles) {
+    // Many more sheets than the export reads ahead, some without take-off rows or settings, a row whose kind has
+    // no sheet, and a file named in another letter case: the export gives the text of the same estimate collected
+    // from the work files and written from memory.
+    Est2Estimate e = largeEstimate(60, 3);
+    for (int s = 5; s <= 60; s += 7) {
+        e.takeoffs.erase(s);
+        e.sortSettings.erase(s);
+    }
+    ASSERT_TRUE(ImportEst2(m_ds, file("many.est2", Est2Writer().toBytes(e))));
+    const QDir temp(WorkTempFolder());
+    ASSERT_TRUE(QFile::rename(temp.filePath(U("WITEM30.WRK")), temp.filePath(U("witem30.wrk"))));
+    LoadHeadWork(m_ds);
+    m_ds.Breakdown[21].Kind = 20;  // its rows stay in WITEM21.WRK, but the kind has no sheet
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single ? "one sheet" : "whole estimate");
+        const QString out = m_appData.path() + QStringLiteral("/out.est2");
+        ASSERT_TRUE(ExportEst2(m_ds, out, 30, single, Est2Target::PrintData));
+        Est2WriteOptions o;
+        o.target = Est2Target::PrintData;
+        o.singleSheet = single;
+        o.sheet = 30;
+        o.sheetTitle = m_ds.SheetTitleSwitch;
+        const QByteArray expected = Est2Writer(o).toBytes(CollectEst2Estimate(m_ds));
+        EXPECT_TRUE(platform::readAllBytes(out) == expected);
+        EXPECT_GT(expected.size(), single ? 100'000 : 1'000'000);
+    }
 }
 
 }  // namespace
