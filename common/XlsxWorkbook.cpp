@@ -12,6 +12,8 @@
 #include <tuple>
 
 #ifdef ESTIMATE_HAVE_XLSXWRITER
+#include "platform/SharedLibrary.h"
+
 #include <xlsxwriter.h>
 #endif
 
@@ -389,6 +391,35 @@ std::optional<double> XlsxWorkbook::columnWidth(int sheet, int column) const {
 
 namespace {
 
+// The functions of libxlsxwriter the writer calls, taken from the library when the first workbook is written.
+#define ESTIMATE_LXW_FUNCTIONS(F)                                                                                 \
+    F(workbook_new_opt) F(workbook_add_worksheet) F(workbook_add_format) F(workbook_close)                       \
+    F(worksheet_set_column) F(worksheet_merge_range) F(worksheet_write_string) F(worksheet_write_number)         \
+    F(worksheet_write_blank) F(format_set_text_wrap) F(format_set_top) F(format_set_top_color)                   \
+    F(format_set_bottom) F(format_set_bottom_color) F(format_set_left) F(format_set_left_color)                  \
+    F(format_set_right) F(format_set_right_color) F(lxw_strerror)
+
+struct XlsxWriterFunctions {
+#define ESTIMATE_LXW_MEMBER(name) decltype(&::name) name = nullptr;
+    ESTIMATE_LXW_FUNCTIONS(ESTIMATE_LXW_MEMBER)
+#undef ESTIMATE_LXW_MEMBER
+    QString error;   // why the library cannot be used; empty when every function was found
+};
+
+const XlsxWriterFunctions& lxw() {
+    static const XlsxWriterFunctions functions = [] {
+        XlsxWriterFunctions f;
+        static platform::SharedLibrary library(ESTIMATE_XLSXWRITER_LIBRARY);
+        bool all = library.isLoaded();
+#define ESTIMATE_LXW_RESOLVE(name) all = all && library.resolve(f.name, #name);
+        ESTIMATE_LXW_FUNCTIONS(ESTIMATE_LXW_RESOLVE)
+#undef ESTIMATE_LXW_RESOLVE
+        if (!all) f.error = library.errorString();
+        return f;
+    }();
+    return functions;
+}
+
 uint8_t borderStyle(XlsxBorder b) {
     switch (b) {
         case XlsxBorder::None: return LXW_BORDER_NONE;
@@ -413,25 +444,25 @@ public:
         if (it != m_formats.end()) {
             return it->second;
         }
-        lxw_format* f = workbook_add_format(m_book);
+        lxw_format* f = lxw().workbook_add_format(m_book);
         if (c.wrap) {
-            format_set_text_wrap(f);
+            lxw().format_set_text_wrap(f);
         }
         if (c.top != XlsxBorder::None) {
-            format_set_top(f, borderStyle(c.top));
-            format_set_top_color(f, LXW_COLOR_BLACK);
+            lxw().format_set_top(f, borderStyle(c.top));
+            lxw().format_set_top_color(f, LXW_COLOR_BLACK);
         }
         if (c.bottom != XlsxBorder::None) {
-            format_set_bottom(f, borderStyle(c.bottom));
-            format_set_bottom_color(f, LXW_COLOR_BLACK);
+            lxw().format_set_bottom(f, borderStyle(c.bottom));
+            lxw().format_set_bottom_color(f, LXW_COLOR_BLACK);
         }
         if (c.left != XlsxBorder::None) {
-            format_set_left(f, borderStyle(c.left));
-            format_set_left_color(f, LXW_COLOR_BLACK);
+            lxw().format_set_left(f, borderStyle(c.left));
+            lxw().format_set_left_color(f, LXW_COLOR_BLACK);
         }
         if (c.right != XlsxBorder::None) {
-            format_set_right(f, borderStyle(c.right));
-            format_set_right_color(f, LXW_COLOR_BLACK);
+            lxw().format_set_right(f, borderStyle(c.right));
+            lxw().format_set_right_color(f, LXW_COLOR_BLACK);
         }
         m_formats.emplace(key, f);
         return f;
@@ -442,7 +473,7 @@ private:
     std::map<std::tuple<bool, XlsxBorder, XlsxBorder, XlsxBorder, XlsxBorder>, lxw_format*> m_formats;
 };
 
-QString lxwError(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+QString lxwError(lxw_error e) { return QString::fromUtf8(lxw().lxw_strerror(e)); }
 
 }  // namespace
 
@@ -453,6 +484,9 @@ bool XlsxWorkbook::save(const QString& path) {
     const QFileInfo target(path);
     if (!target.absoluteDir().exists()) {
         return fail(QStringLiteral("フォルダがありません: %1").arg(QDir::toNativeSeparators(target.absolutePath())));
+    }
+    if (!lxw().error.isEmpty()) {
+        return fail(QStringLiteral("エクセルファイルを書き込めません: %1 (%2)").arg(QDir::toNativeSeparators(path), lxw().error));
     }
     // Written beside the target and renamed over it at the end, so an old workbook is never half replaced.
     QString temporary;
@@ -468,7 +502,7 @@ bool XlsxWorkbook::save(const QString& path) {
     lxw_workbook_options options{};
     const QByteArray tmpdir = QFile::encodeName(target.absolutePath());
     options.tmpdir = const_cast<char*>(tmpdir.constData());
-    lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
+    lxw_workbook* book = lxw().workbook_new_opt(tempName.constData(), &options);
     if (!book) {
         QFile::remove(temporary);
         return fail(QStringLiteral("ファイルを作成できません: %1").arg(QDir::toNativeSeparators(path)));
@@ -477,18 +511,18 @@ bool XlsxWorkbook::save(const QString& path) {
     QString problem;
     for (const Sheet& s : m_sheets) {
         const QByteArray name = s.name.toUtf8();
-        lxw_worksheet* ws = workbook_add_worksheet(book, name.constData());
+        lxw_worksheet* ws = lxw().workbook_add_worksheet(book, name.constData());
         if (!ws) {
             problem = QStringLiteral("シートを追加できません: %1").arg(s.name);
             break;
         }
         for (auto it = s.widths.cbegin(); it != s.widths.cend(); ++it) {
-            worksheet_set_column(ws, static_cast<lxw_col_t>(it.key() - 1), static_cast<lxw_col_t>(it.key() - 1),
+            lxw().worksheet_set_column(ws, static_cast<lxw_col_t>(it.key() - 1), static_cast<lxw_col_t>(it.key() - 1),
                                  it.value(), nullptr);
         }
         for (const XlsxRange& m : s.merges) {
             const Cell first = s.cells.value(CellKey(m.firstRow, m.firstColumn));
-            const lxw_error e = worksheet_merge_range(
+            const lxw_error e = lxw().worksheet_merge_range(
                 ws, static_cast<lxw_row_t>(m.firstRow - 1), static_cast<lxw_col_t>(m.firstColumn - 1),
                 static_cast<lxw_row_t>(m.lastRow - 1), static_cast<lxw_col_t>(m.lastColumn - 1), "",
                 formats.get(first));
@@ -506,13 +540,13 @@ bool XlsxWorkbook::save(const QString& path) {
             switch (it->kind) {
                 case Kind::Text: {
                     const QByteArray text = it->text.toUtf8();
-                    e = worksheet_write_string(ws, row, col, text.constData(), f);
+                    e = lxw().worksheet_write_string(ws, row, col, text.constData(), f);
                     break;
                 }
-                case Kind::Number: e = worksheet_write_number(ws, row, col, it->number, f); break;
+                case Kind::Number: e = lxw().worksheet_write_number(ws, row, col, it->number, f); break;
                 case Kind::Empty:
                     if (f) {
-                        e = worksheet_write_blank(ws, row, col, f);
+                        e = lxw().worksheet_write_blank(ws, row, col, f);
                     }
                     break;
             }
@@ -524,7 +558,7 @@ bool XlsxWorkbook::save(const QString& path) {
             break;
         }
     }
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = lxw().workbook_close(book);
     if (problem.isEmpty() && closed != LXW_NO_ERROR) {
         problem = lxwError(closed);
     }

@@ -10,9 +10,11 @@
 #include "platform/Prompt.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/FirstPaintReport.h"
+#include "platform/ui/IconOnFirstUse.h"
 #include "platform/ui/QtPrompt.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QTimer>
 #include <memory>
@@ -27,6 +29,19 @@ public:
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_ToolTip_WakeUpDelay) return 600;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        // The menu bar asks for its overflow button's icon as it is made; the button shows only when the menus
+        // do not fit, so the image is read when it is first drawn. The style draws these without the option or
+        // the widget (the menu bar gives no option), so neither is kept; a style replaced meanwhile gives way
+        // to the application's.
+        const QPointer<QStyle> base = baseStyle();
+        return platform::IconOnFirstUse([base, icon] {
+            QStyle* style = base ? base.data() : QApplication::style();
+            return style->standardIcon(icon, nullptr, nullptr);
+        });
     }
 };
 
