@@ -3,12 +3,14 @@
 #include "controls/TBoxLabel.h"
 #include "controls/TGradPan.h"
 #include "controls/TNumberEdit.h"
+#include "estimate/dialogs/DialogParts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QPushButton>
-#include <QStatusBar>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,9 +101,7 @@ Tfpickupedit::Tfpickupedit(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     column->addWidget(panel1);
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    column->addWidget(status);
+    AddDialogStatusBar(this, column, 3, 1);
 
     connect(ok, &QPushButton::clicked, this, [this] { done(1); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
@@ -119,6 +119,12 @@ std::optional<Tfpickupedit::Values> Tfpickupedit::ask(const QString& title, cons
     m_gtitle->setCaption(presentCaption);
     m_ndata->setValue(0);
     m_gdata->setValue(0);
+    // In the middle of the screen, wherever the main window stands.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place = rect();
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
     if (exec() != 1) return std::nullopt;
     return Values{moneyOf(m_ndata), moneyOf(m_gdata)};
 }

@@ -3,6 +3,7 @@
 #include "common/Umodule_system.h"
 #include "platform/Beep.h"
 #include "platform/CommandTransport.h"
+#include "platform/Cp932.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,10 +92,14 @@ CommandOutcome WMCopyData(LineEntryTarget& t, const QString& received, quint32 d
 
     if (t.page() == kTakeoffPage) {
         if (word != QLatin1String("WM_DATAWRITE")) return dropped(t, word);
+        // The take-off holds what the code page holds: a character it cannot hold is replaced as the line
+        // arrives, so the page and the cost table show what the work files, an undo and a reload will show.
+        const QString held =
+            platform::isCp932Representable(line) ? line : platform::decodeCp932(platform::encodeCp932(line));
         // The take-off page holds marked rows only: a line priced on the estimate page gets its mark here.
-        const qint32 rowType = LineInt(GetDelimitedField(line, 13));
+        const qint32 rowType = LineInt(GetDelimitedField(held, 13));
         const qint32 forPage = RowTypeForPage(rowType, true);
-        if (!t.pickupDataWrite(forPage == rowType ? line : ReplaceLineField(line, 13, QString::number(forPage))))
+        if (!t.pickupDataWrite(forPage == rowType ? held : ReplaceLineField(held, 13, QString::number(forPage))))
             return CommandOutcome::Ignored;
         return CommandOutcome::Done;
     }

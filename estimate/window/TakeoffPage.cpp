@@ -251,6 +251,12 @@ QString TakeoffPage::tabCaption(int system) const {
     return name.isEmpty() ? S("系統") + QString::number(system + 1) : name;
 }
 
+SystemNameList TakeoffPage::systemNames() const {
+    SystemNameList shown;
+    for (int i = 0; i < 10; ++i) shown[size_t(i)] = tabCaption(i);
+    return shown;
+}
+
 void TakeoffPage::Button5Click() {
     const int current = std::max(0, m_tabs->currentIndex());
     const std::optional<QString> entered =
@@ -262,9 +268,10 @@ void TakeoffPage::Button5Click() {
             confirm(S("系統名に\";\"は使用できません。"));
             return;
         }
-        m_tabs->setTabText(current, *entered);
+        m_names[size_t(current)] = CutToCapacity(*entered, kSystemNameCapacity);
     }
-    m_names[size_t(current)] = CutToCapacity(m_tabs->tabText(current), kSystemNameCapacity);
+    // The number shown for a system without a name stays a caption: Cancel leaves the name as it was.
+    m_tabs->setTabText(current, tabCaption(current));
     QString error;
     if (!WriteKeitoNames(KeitoNamePath(m_host.pipingEdition), m_names, &error))
         failed(S("系統名を保存できませんでした。"), error);
@@ -296,7 +303,7 @@ void TakeoffPage::drawRow(int row, int position) {
     const bool duct = r.Layout == PickupLayoutDuct;
     const bool netSide = m_CheckBox1->isChecked();
     const QStringList cells = duct ? DuctPickupCells(r, row, position, netSide)
-                                   : PipingPickupCells(r, row, position, netSide, m_names);
+                                   : PipingPickupCells(r, row, position, netSide, m_shownNames);
     m_heading = duct ? PickupHeading::Duct : PickupHeading::Piping;
     growGrid(int(m_ds.Pickups.size()));
     for (int c = 0; c < kPickupGridColumns; ++c) {
@@ -311,6 +318,7 @@ void TakeoffPage::ShowPickupRows() {
     for (int r = 0; r < m_grid->rowCount(); ++r)
         for (int c = 1; c < kPickupGridColumns; ++c) delete m_grid->takeItem(r, c);
     growGrid(int(m_ds.Pickups.size()));
+    m_shownNames = systemNames();
     int row = 0;
     for (int p : m_work.positions()) drawRow(++row, p);
     applyHeadings();
@@ -411,7 +419,6 @@ void TakeoffPage::ActionPickupCopyExecute() {
 }
 
 bool TakeoffPage::readRowsFromFile(const QString& path) {
-    const int top = selection().top;
     QString error;
     switch (m_work.ReadRowsFromFile(path, selection(), &error)) {
     case TakeoffWork::FileOutcome::Broken:
@@ -423,7 +430,8 @@ bool TakeoffPage::readRowsFromFile(const QString& path) {
         showUndoState();
         return false;
     case TakeoffWork::FileOutcome::Done:
-        afterChange(top);
+        // The cursor goes to the first free row: a line sent next must not overwrite a record just read.
+        afterChange();
         warnClashingCodes(m_work.clashingCodes());
         return true;
     }
@@ -440,6 +448,10 @@ void TakeoffPage::ActionPickupPartsSaveExecute() {
     if (!chosen || chosen->isEmpty()) return;
     QString path = *chosen;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".epp");
+    savePartsFile(path);
+}
+
+void TakeoffPage::savePartsFile(const QString& path) {
     QString error;
     switch (m_work.WriteRowsToFile(path, selection(), &error)) {
     case TakeoffWork::FileOutcome::Done: confirm(S("パーツファイルとして保存しました")); return;
@@ -466,8 +478,7 @@ void TakeoffPage::ActionPickupBasetnkachangeExecute() {
     if (!form) return;
     const std::optional<Tfpickupedit::Values> values = form->ask(S("基礎工費変更"), S("仕切"), S("提出"));
     if (!values) return;
-    const int top = selection().top;
-    if (m_work.SetBaseCosts(selection(), values->net, values->present)) afterChange(top);
+    if (m_work.SetBaseCosts(selection(), values->net, values->present)) afterChange();
 }
 
 void TakeoffPage::ActionpickupCsvoutExecute() {
@@ -477,7 +488,7 @@ void TakeoffPage::ActionpickupCsvoutExecute() {
     QString path = *chosen;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
     QString error;
-    if (!WriteTakeoffCsv(path, m_ds.Pickups, m_CheckBox1->isChecked(), m_names, &error)) {
+    if (!WriteTakeoffCsv(path, m_ds.Pickups, m_CheckBox1->isChecked(), systemNames(), &error)) {
         failed(S("CSVファイルへ出力できませんでした。"), error.isEmpty() ? path : error);
         return;
     }

@@ -37,7 +37,9 @@ public:
     TakeoffPage(EstimateDataSet& ds, TakeoffPageHost host, QWidget* parent = nullptr);
 
     TakeoffWork& work() { return m_work; }
-    const SystemNameList& systemNames() const { return m_names; }
+    // The names as the page shows them and hands them on: a system without a name is called by its number, as
+    // its tab and the entry dialogs call it. The system-name file keeps only the names given.
+    SystemNameList systemNames() const;
     PickupHeading headingLayout() const { return m_heading; }
     void setHeadingLayout(PickupHeading layout);
     QTableWidget* grid() const { return m_grid; }
@@ -86,6 +88,9 @@ public:
     // shows none) and redraws; a broken file changes nothing and its conversion error is shown. False when
     // nothing was read.
     bool readRowsFromFile(const QString& path);
+    // Writes the selected records to a parts file and says how it went: saved, not written (its error shown),
+    // or a beep when the top row shows no record.
+    void savePartsFile(const QString& path);
     // The row actions of the main window (割込, 削除, 上移動, 下移動, コピー, 貼付) by object name.
     void rowAction(const QString& action);
 
@@ -108,6 +113,7 @@ private:
     TakeoffPageHost m_host;
     TakeoffWork m_work;
     SystemNameList m_names;
+    SystemNameList m_shownNames;   // for the rows being drawn
     PickupHeading m_heading = PickupHeading::Piping;
     QLabel* m_PJPL = nullptr;
     QCheckBox* m_CheckBox1 = nullptr;

@@ -184,10 +184,9 @@ void handOff(TFESTIMATE& w, bool piping, int Rd) {
 TakeoffPage* TakeoffPageOf(TFESTIMATE& w) { return w.findChild<TakeoffPage*>(QStringLiteral("TakeoffPage")); }
 CostTablePage* CostTablePageOf(TFESTIMATE& w) { return w.findChild<CostTablePage*>(QStringLiteral("TabDaika")); }
 
-bool WritePickupRowsToFile(TFESTIMATE& w, const QString& path) {
+void WritePickupRowsToFile(TFESTIMATE& w, const QString& path) {
     TakeoffPage* page = TakeoffPageOf(w);
-    if (!page || !takeoffShown(w)) return false;
-    return page->work().WriteRowsToFile(path, page->selection()) == TakeoffWork::FileOutcome::Done;
+    if (page && takeoffShown(w)) page->savePartsFile(path);
 }
 
 bool ReadPickupRowsFromFile(TFESTIMATE& w, const QString& path, int /*mode*/) {

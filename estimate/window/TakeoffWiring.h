@@ -20,10 +20,10 @@ TakeoffPage* TakeoffPageOf(TFESTIMATE& window);
 // The cost-table page of the window (null before BuildTakeoffPages).
 CostTablePage* CostTablePageOf(TFESTIMATE& window);
 
-// The pickup row text file of the selected take-off rows, and reading one into the shown system (mode 1 from
-// paste, 0 from a parts file; both read alike), for the parts pane and the window's copy and paste. Both do
-// nothing unless the take-off page is shown; false when nothing was written or read.
-bool WritePickupRowsToFile(TFESTIMATE& window, const QString& path);
+// The parts pane on the take-off page: the selected take-off rows saved as a pickup row text file (the outcome
+// told as the page's own parts save tells it), and one read into the shown system (mode 1 from paste, 0 from a
+// parts file; both read alike). Both do nothing unless the take-off page is shown; false when nothing was read.
+void WritePickupRowsToFile(TFESTIMATE& window, const QString& path);
 bool ReadPickupRowsFromFile(TFESTIMATE& window, const QString& path, int mode);
 
 // 代価表: fills the cost-table page from the estimate's list and shows it. 代価表印刷: writes the print files and

@@ -496,8 +496,7 @@ void UnitPricePane::ActionPartSaveExecute() {
             QString(), folderPath, QString(), S("トヴァネルパ－ツファイル拾出 (*.epp)"));
         if (!path) return;
         const QString file = path->endsWith(QStringLiteral(".epp"), Qt::CaseInsensitive) ? *path : *path + QStringLiteral(".epp");
-        if (WritePickupRowsToFile(m_w, file))
-            ShowConfirm(nullptr, S("確認"), S("パーツファイルとして保存しました"));
+        WritePickupRowsToFile(m_w, file);
         return;
     }
     if (!IsPlainPartName(*name)) {

@@ -6,7 +6,9 @@
 #include "controls/TNumberEdit.h"
 #include "support/TestPrinters.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -34,6 +36,7 @@ protected:
         QTimer::singleShot(0, &form, [&] {
             driven = true;
             seenWhileShown = form.isVisible();
+            shownCentre = form.geometry().center();
             drive();
         });
         auto values = form.ask(U("基礎工費変更"), U("仕切"), U("提出"));
@@ -43,6 +46,7 @@ protected:
 
     Tfpickupedit form;
     bool seenWhileShown = false;
+    QPoint shownCentre;
 };
 
 TEST_F(TfpickupeditTest, TheFormCarriesItsControlsAndCaptions) {
@@ -72,7 +76,8 @@ TEST_F(TfpickupeditTest, TheFormCarriesItsControlsAndCaptions) {
     EXPECT_EQ(child<QPushButton>("Button1")->text(), U("実　行"));
     EXPECT_EQ(child<QPushButton>("Button2")->text(), U("キャンセル"));
     for (const char* name : {"topSpacer", "GradPan2", "Label2", "Panel1"}) EXPECT_NE(child<QWidget>(name), nullptr) << name;
-    EXPECT_NE(child<QStatusBar>("StatusBar1"), nullptr);
+    ASSERT_NE(child<QStatusBar>("StatusBar1"), nullptr);
+    EXPECT_EQ(child<QStatusBar>("StatusBar1")->findChildren<QLabel*>().size(), 3);
 }
 
 TEST_F(TfpickupeditTest, RunGivesTheTypedValuesWithTheirDecimals) {
@@ -88,6 +93,8 @@ TEST_F(TfpickupeditTest, RunGivesTheTypedValuesWithTheirDecimals) {
         QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
     });
     EXPECT_TRUE(seenWhileShown);
+    // In the middle of the screen, give or take the window frame.
+    EXPECT_LE((shownCentre - QGuiApplication::primaryScreen()->availableGeometry().center()).manhattanLength(), 8);
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(values->net, *Money::parse(QStringLiteral("1200.5")));
     EXPECT_EQ(values->present, *Money::parse(QStringLiteral("1500.2575")));

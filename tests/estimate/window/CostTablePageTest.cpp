@@ -129,6 +129,25 @@ TEST_F(CostTablePageTest, ThePopupMenuIsTheSheetsAndItsCommandsKeepTheCurrentShe
     }
 }
 
+TEST_F(CostTablePageTest, CsvQuotesAValueWithACommaAndAFailedWriteIsSaid) {
+    window->dataSet().CostTable = {costLine(1198, "a,b")};
+    ActionDaikaActiveExecute(*window);
+    CostTablePage* page = CostTablePageOf(*window);
+    const QString path = DataFolderPath() + QStringLiteral("/table.csv");
+    prompt.answerFile(path);
+    page->Button9Click();
+    EXPECT_TRUE(prompt.texts().last().contains(U("CSVファイルへ出力しました。")));
+    const QStringList lines = platform::readLines(path);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith(U("\"a,b\",用途,"))) << lines[1].toStdString();
+
+    // A folder that cannot be made: its parent is a file.
+    ASSERT_TRUE(platform::writeFileAtomically(DataFolderPath() + QStringLiteral("/a-file"), QByteArray("x")));
+    prompt.answerFile(DataFolderPath() + QStringLiteral("/a-file/table.csv"));
+    page->Button9Click();
+    EXPECT_TRUE(prompt.texts().last().contains(U("CSVファイルへ出力できませんでした。")));
+}
+
 TEST_F(CostTablePageTest, PrintWritesTheFilesAndStartsThePrintProgramWithTheDataFolder) {
     window->dataSet().CostTable = {costLine(1198, "a"), costLine(2000, "b"), costLine(3000, "c")};
     QStringList started;

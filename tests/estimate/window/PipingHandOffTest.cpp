@@ -85,8 +85,14 @@ TEST_F(PipingHandOffTest, ClosingTheSettingsFormAggregatesNothing) {
     const qint32 sheet = window->dataSet().CurrentSheet;
     const std::vector<TItemRecord> before = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet));
     QTimer::singleShot(0, window.get(), [] { PipingAggregationForm()->reject(); });
+    const size_t takeoff = window->dataSet().Pickups.size();
     SpeedButton17Click(*window);   // 集計ｵﾌﾟｼｮﾝ
     EXPECT_EQ(ReadRecordFile<TItemRecord>(ItemWorkPath(sheet)), before);
+    // The take-off list is still there: the next line adds to it, and its file keeps every record.
+    EXPECT_EQ(window->dataSet().Pickups.size(), takeoff);
+    ASSERT_EQ(send(standin::SampleLine(items[1], args, Money::fromInt(5))), CommandOutcome::Done);
+    EXPECT_EQ(window->dataSet().Pickups.size(), takeoff + 1);
+    EXPECT_EQ(ReadRecordFile<TPickupRecord>(PickupWorkPath(sheet)).size(), takeoff);
     // 集計実行 runs it.
     QTimer::singleShot(0, window.get(), [] { PipingAggregationForm()->findChild<QAbstractButton*>(QStringLiteral("Button1"))->click(); });
     SpeedButton17Click(*window);

@@ -4,6 +4,8 @@
 #include "estimate/window/TakeoffPage.h"
 
 #include "estimate/data/WorkFiles.h"
+#include "estimate/takeoff/KeitoNames.h"
+#include "platform/LineFile.h"
 #include "estimate/window/CommandReceiver.h"
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/WorkStateWiring.h"
@@ -259,12 +261,87 @@ TEST_F(TakeoffPageTest, TheBaseCostFormWritesItsValuesIntoTheSelectedPipingRecor
     EXPECT_EQ(shown[2].AuxValue1, Money());
     EXPECT_EQ(shown[2].AuxValue2, Money());
     EXPECT_EQ(page->work().undoLevel(), level + 2);   // one before, one after
+    EXPECT_EQ(page->selection().top, 4);   // the first free row: a line sent next goes after the records
     EXPECT_EQ(cell(1, 17), U("1,301"));                 // the submitted side, "#,##0"
     page->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(true);
     EXPECT_EQ(cell(2, 17), U("1,201"));                 // 1200.5 to the nearest yen, as the grid shows it
     // One undo: the values as they were.
     window->findChild<QAction*>(QStringLiteral("ActionUndo"))->trigger();
     EXPECT_EQ(window->dataSet().Pickups[size_t(page->work().positionAt(1))].AuxValue1, Money());
+}
+
+TEST_F(TakeoffPageTest, RecordsJustPastedAreNotOverwrittenByTheNextLine) {
+    ActionPickupShowExecute(*window);
+    const int first = page->work().recordCount() + 1;
+    ASSERT_EQ(send(ductLine(U("角ダクトA"), 0)), CommandOutcome::Done);
+    ASSERT_EQ(send(ductLine(U("角ダクトB"), 0)), CommandOutcome::Done);
+    page->selectRows(first, first + 1);
+    page->ActionPickupCopyExecute();
+    page->selectRows(first, first);
+    page->ActionPickupPasteExecute();
+    ASSERT_EQ(page->work().recordCount(), first + 3);
+    EXPECT_EQ(page->selection().top, first + 4);
+    ASSERT_EQ(send(ductLine(U("角ダクトC"), 0)), CommandOutcome::Done);
+    const QStringList names = {U("角ダクトA"), U("角ダクトB"), U("角ダクトA"), U("角ダクトB"), U("角ダクトC")};
+    for (int i = 0; i < names.size(); ++i) EXPECT_EQ(cell(first + i, 1), names[i]) << i;
+}
+
+TEST_F(TakeoffPageTest, ASystemWithoutANameIsCalledByItsNumberEverywhereButInTheNameFile) {
+    ActionPickupWzExecute(*window);
+    page->systemTabs()->setCurrentIndex(2);
+    ASSERT_EQ(page->systemTabs()->tabText(2), U("系統3"));
+    ASSERT_EQ(send(pipingLine(U("白ガス管"), 2)), CommandOutcome::Done);
+    const int row = page->work().recordCount();
+    EXPECT_EQ(cell(row, 8), U("系統3"));
+    EXPECT_EQ(page->systemNames()[2], U("系統3"));
+    auto stored = [this] {
+        SystemNameList names;
+        ::ReadKeitoNames(KeitoNamePath(window->editions().piping), names);
+        return names[2];
+    };
+    // Cancel keeps the system without a name; a name typed is kept; an empty one is no name again.
+    const struct {
+        std::optional<QString> typed;
+        QString tab, kept;
+    } cases[] = {{std::nullopt, U("系統3"), QString()}, {U("東棟"), U("東棟"), U("東棟")},
+                 {std::nullopt, U("東棟"), U("東棟")}, {QString(), U("系統3"), QString()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab.toStdString());
+        prompt.answerInput(c.typed);
+        page->Button5Click();
+        EXPECT_EQ(page->systemTabs()->tabText(2), c.tab);
+        EXPECT_EQ(stored(), c.kept);
+    }
+}
+
+TEST_F(TakeoffPageTest, ACharacterTheCodePageCannotHoldIsReplacedAsTheLineArrives) {
+    ActionPickupShowExecute(*window);
+    ASSERT_EQ(send(ductLine(U("角ダクト\u00e9"), 0)), CommandOutcome::Done);
+    const int row = page->work().recordCount();
+    EXPECT_EQ(cell(row, 1), U("角ダクト?"));
+    EXPECT_TRUE(window->dataSet().Pickups.back().Name.startsWith(U("角ダクト?;")));
+}
+
+TEST_F(TakeoffPageTest, FailedWritesAreSaidAndAPartsSaveFromThePaneTellsItsOutcome) {
+    ActionPickupShowExecute(*window);
+    ASSERT_EQ(send(ductLine(U("角ダクト"), 0)), CommandOutcome::Done);
+    const int row = page->work().recordCount();
+    // A folder that cannot be made: its parent is a file.
+    const QString nowhere = DataFolderPath() + QStringLiteral("/a-file/x");
+    ASSERT_TRUE(platform::writeFileAtomically(DataFolderPath() + QStringLiteral("/a-file"), QByteArray("x")));
+    page->selectRows(row, row);
+
+    prompt.answerFile(nowhere + QStringLiteral(".csv"));
+    page->ActionpickupCsvoutExecute();
+    ASSERT_FALSE(prompt.texts().isEmpty());
+    EXPECT_TRUE(prompt.texts().last().contains(U("CSVファイルへ出力できませんでした。")));
+
+    WritePickupRowsToFile(*window, nowhere + QStringLiteral(".epp"));
+    EXPECT_TRUE(prompt.texts().last().contains(U("パーツファイルを保存できませんでした。")));
+    const QString good = DataFolderPath() + QStringLiteral("/parts.epp");
+    WritePickupRowsToFile(*window, good);
+    EXPECT_TRUE(prompt.texts().last().contains(U("パーツファイルとして保存しました")));
+    EXPECT_TRUE(QFile::exists(good));
 }
 
 TEST_F(TakeoffPageTest, TheBaseCostChangeLeavesDuctRecordsAlone) {
@@ -365,9 +442,10 @@ TEST_F(TakeoffPageTest, ThePipingPaneShowsEachOfItsButtonsApart) {
         EXPECT_NE(haikan->findChild<QPushButton*>(QLatin1String(name)), nullptr) << name;
     for (QPushButton* a : buttonsOf(haikan))
         for (QPushButton* b : buttonsOf(haikan))
-            if (a != b)
+            if (a != b) {
                 EXPECT_FALSE(a->geometry().intersects(b->geometry()))
                     << a->objectName().toStdString() << " " << b->objectName().toStdString();
+            }
 }
 
 TEST_F(TakeoffPageTest, LeavingRunsTheDuctHandOffAndReloadsTheAggregatedSheet) {
