@@ -78,11 +78,10 @@ public:
     constexpr bool operator==(const Money&) const = default;
 
     // Exact product, stored back to four decimals (nearest, ties to even). Saturates and notes an overflow.
-    // Operands below 2^31 in magnitude (amounts up to 214,748 with four decimals, every quantity and labour
-    // factor of a sheet) multiply in 64 bits, inline; the rest through 128 bits.
+    // A product of raw values that fits 64 bits (checked) is formed inline; the rest through 128 bits.
     Money operator*(Money o) const {
-        if (money_detail::smallOperands(m_raw, o.m_raw))
-            return Money(money_detail::divRoundHalfEvenBy<kScale>(m_raw * o.m_raw));
+        qint64 p = 0;
+        if (!__builtin_mul_overflow(m_raw, o.m_raw, &p)) return Money(money_detail::divRoundHalfEvenBy<kScale>(p));
         return wideProduct(o);
     }
     Money operator*(qint64 n) const;

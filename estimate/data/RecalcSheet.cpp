@@ -790,26 +790,32 @@ private:
     // they give what the walks in Money give step by step (which saturate and note the overflow). When one
     // leaves it, or a product needs more than 64 bits, they answer false and the walk in Money is done instead,
     // so an amount beyond the range is noted as before.
-    static bool accumulate(const TItemRecord& row, qint64 net, qint64 present, qint64& sumNet, qint64& sumPresent) {
-        if (isReduction(row.RowType))
-            return __builtin_sub_overflow(sumNet, net, &sumNet) | __builtin_sub_overflow(sumPresent, present, &sumPresent);
-        return __builtin_add_overflow(sumNet, net, &sumNet) | __builtin_add_overflow(sumPresent, present, &sumPresent);
-    }
+    struct WalkSum {
+        qint64 net = 0, present = 0;
+        bool over = false;
+        void add(qint32 type, qint64 n, qint64 p) {
+            if (isReduction(type))
+                over |= __builtin_sub_overflow(net, n, &net) | __builtin_sub_overflow(present, p, &present);
+            else
+                over |= __builtin_add_overflow(net, n, &net) | __builtin_add_overflow(present, p, &present);
+        }
+        bool exact() const { return !over; }
+        Pair pair() const { return Pair{Money::fromRaw(net), Money::fromRaw(present)}; }
+    };
     bool walkAmounts(int first, int last, int group, Pair& out) const {
         return group == 0 ? walkAmountsIn<false>(first, last, group, out) : walkAmountsIn<true>(first, last, group, out);
     }
     template <bool grouped>
     bool walkAmountsIn(int first, int last, int group, Pair& out) const {
-        qint64 net = 0, present = 0;
-        bool over = false;
+        WalkSum sum;
         const TItemRecord* items = m_items.data();
         for (int j = first; j <= last; ++j) {
             const TItemRecord& row = items[j];
             if (row.RowType == 95 || (grouped && groupOf(row.SortKey) != group)) continue;
-            over |= accumulate(row, row.NetAmount.raw(), row.PresentAmount.raw(), net, present);
+            sum.add(row.RowType, row.NetAmount.raw(), row.PresentAmount.raw());
         }
-        if (over) return false;
-        out = Pair{Money::fromRaw(net), Money::fromRaw(present)};
+        if (!sum.exact()) return false;
+        out = sum.pair();
         return true;
     }
     template <Term term>
@@ -822,8 +828,7 @@ private:
     template <Term term, bool grouped>
     bool walkTermsIn(Range range, int group, qint64 cut, Pair& out) const {
         static_assert(term != Term::Amount);
-        qint64 net = 0, present = 0;
-        bool over = false;
+        WalkSum sum;
         const TItemRecord* items = m_items.data();
         for (int j = range.first; j <= range.last; ++j) {
             const TItemRecord& item = items[j];
@@ -835,22 +840,26 @@ private:
                 // Money's product, nearest, ties to even; both sides share the labour factor, and most rows
                 // their quantity too.
                 const qint64 c = constructionBefore(item).raw();
-                if (!money_detail::smallOperands(x, c) || !money_detail::smallOperands(y, c)) return false;
-                termNet = money_detail::divRoundHalfEvenBy<Money::kScale>(x * c);
-                termPresent = y == x ? termNet : money_detail::divRoundHalfEvenBy<Money::kScale>(y * c);
+                qint64 p = 0, q = 0;
+                if (__builtin_mul_overflow(x, c, &p) || __builtin_mul_overflow(y, c, &q)) return false;
+                termNet = money_detail::divRoundHalfEvenBy<Money::kScale>(p);
+                termPresent = y == x ? termNet : money_detail::divRoundHalfEvenBy<Money::kScale>(q);
             } else {
                 // TruncProductFast.
                 if (t >= 60 && t <= 66) continue;
                 const qint64 a = item.NetAdditional.raw(), b = item.PresentAdditional.raw();
-                if (!money_detail::smallOperands(a, x) || !money_detail::smallOperands(b, y)) return false;
+                qint64 p = 0, q = 0;
+                if (__builtin_mul_overflow(a, x, &p) || __builtin_mul_overflow(b, y, &q) ||
+                    __builtin_add_overflow(p, cut * Money::kScale, &p) || __builtin_add_overflow(q, cut * Money::kScale, &q))
+                    return false;
                 constexpr qint64 k2 = Money::kScale * Money::kScale;
-                termNet = (a * x + cut * Money::kScale) / k2 * Money::kScale;
-                termPresent = (b * y + cut * Money::kScale) / k2 * Money::kScale;
+                termNet = p / k2 * Money::kScale;
+                termPresent = q / k2 * Money::kScale;
             }
-            over |= accumulate(item, termNet, termPresent, net, present);
+            sum.add(t, termNet, termPresent);
         }
-        if (over) return false;
-        out = Pair{Money::fromRaw(net), Money::fromRaw(present)};
+        if (!sum.exact()) return false;
+        out = sum.pair();
         return true;
     }
 

@@ -48,25 +48,26 @@ namespace rounding {
 
 // truncate(a × b + cut): the amount of a quantity at a unit price.
 Money TruncProduct(Money a, Money b, Money cut);
-// The same, inline for the sheet engine's rows: operands below 2^31 and a cut of at most one unit form the exact
-// expression in 64 bits (|a × b| < 2^62); anything else goes to TruncProduct.
+// The same, inline for the sheet engine's rows: with a cut of at most one unit the exact expression is formed in
+// 64 bits whenever it fits (checked); anything else goes to TruncProduct.
 inline Money TruncProductFast(Money a, Money b, Money cut) {
-    if (money_detail::smallOperands(a.raw(), b.raw()) && cut.raw() >= -Money::kScale && cut.raw() <= Money::kScale) {
-        const qint64 sum = a.raw() * b.raw() + cut.raw() * Money::kScale;
+    qint64 product = 0, sum = 0;
+    if (cut.raw() >= -Money::kScale && cut.raw() <= Money::kScale &&
+        !__builtin_mul_overflow(a.raw(), b.raw(), &product) &&
+        !__builtin_add_overflow(product, cut.raw() * Money::kScale, &sum))
         return Money::fromRaw(sum / (Money::kScale * Money::kScale) * Money::kScale);
-    }
     return TruncProduct(a, b, cut);
 }
 // truncate(a × b ÷ divisor + cut).
 Money TruncProductDiv(Money a, Money b, qint64 divisor, Money cut);
-// truncate(a × b ÷ 100 + cut), inline for the sheet engine's rates: small operands and a cut of at most one unit
-// form the exact expression in 64 bits; anything else goes to TruncProductDiv.
+// truncate(a × b ÷ 100 + cut), inline for the sheet engine's rates: with a cut of at most one unit the exact
+// expression is formed in 64 bits whenever it fits (checked); anything else goes to TruncProductDiv.
 inline Money TruncPercentFast(Money a, Money b, Money cut) {
-    if (money_detail::smallOperands(a.raw(), b.raw()) && cut.raw() >= -Money::kScale && cut.raw() <= Money::kScale) {
-        constexpr qint64 d = Money::kScale * 100;
-        const qint64 sum = a.raw() * b.raw() + cut.raw() * d;
+    constexpr qint64 d = Money::kScale * 100;
+    qint64 product = 0, sum = 0;
+    if (cut.raw() >= -Money::kScale && cut.raw() <= Money::kScale &&
+        !__builtin_mul_overflow(a.raw(), b.raw(), &product) && !__builtin_add_overflow(product, cut.raw() * d, &sum))
         return Money::fromRaw(sum / (d * Money::kScale) * Money::kScale);
-    }
     return TruncProductDiv(a, b, 100, cut);
 }
 // RateAmount, inline for the sheet engine.

@@ -386,6 +386,42 @@ TEST_P(RecalcSheetDifferential, HandMadeSheetsGiveThePlainEnginesRowsAndTotals) 
     }
 }
 
+// Walks sum in 64 bits and check the overflow once at their end: a range whose running sum leaves the range of
+// the records part-way must still be refused at the same row as the walk in Money refuses it, even where a later
+// reduction would bring the sum back. The rows are unlisted, so that the sheet totals do not overflow first.
+TEST_P(RecalcSheetDifferential, RangesWhoseRunningSumLeavesTheRangePartWayAreRefusedAtTheSameRow) {
+    const char* big = "600000000000000";
+    const std::vector<HandCase> cases = {
+        {"an amount range", {{160, "1", "1", big, big, "0", 0, 1}, {160, "1", "1", big, big, "0", 0, 1},
+                             {11, "1", "1", big, big, "0", 0, 1}, {40, "1", "3"}}},
+        {"a group range", {{160, "1", "1", big, big, "0", 11999, 1}, {160, "1", "1", big, big, "0", 11999, 1},
+                           {21, "1", "1", big, big, "0", 11999, 1}, {51, "1", "3", "1", "1"}}},
+        {"a hidden-amount range", {{10, "1", "1", big, big, "0", 0, 1}, {10, "1", "1", big, big, "0", 0, 1},
+                                   {11, "1", "1", big, big, "0", 0, 1}, {93, "1", "3"}}},
+        {"a labour range", {{10, "400000000", "400000000", "1", "1", "5000000"}, {10, "400000000", "400000000", "1", "1", "5000000"},
+                            {11, "400000000", "400000000", "1", "1", "5000000"}, {60, "1", "3", "1", "1"}}},
+    };
+    for (const HandCase& c : cases) {
+        EstimateDataSet engine = emptySheet();
+        engine.CalcSettings.QuantityPrecision = M("100");
+        for (const Row& row : c.rows) {
+            TItemRecord r;
+            r.RowType = row.type;
+            r.NetQuantity = M(row.netQuantity);
+            r.PresentQuantity = M(row.presentQuantity);
+            r.NetPrice = M(row.netPrice);
+            r.PresentPrice = M(row.presentPrice);
+            r.Construction = M(row.construction);
+            r.SortKey = Money::fromInt(row.sortKey);
+            r.RangeMark = row.rangeMark;
+            engine.Items.push_back(r);
+        }
+        EstimateDataSet plain = engine;
+        const std::string what = std::string(c.name) + ", walk limit " + std::to_string(GetParam());
+        EXPECT_FALSE(expectSameRun(engine, plain, what)) << what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WalkLimits, RecalcSheetDifferential, ::testing::Values(32, 0, 1, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "WalkLimit" + std::to_string(info.param);
