@@ -365,6 +365,36 @@ QByteArray encodeCp932Cut(const QString& text, int capacity) {
     return encodeThroughTables(text, capacity < 0 ? 0 : capacity, nullptr);
 }
 
+qsizetype encodeCp932Into(QStringView text, char* out, int capacity) {
+    if (capacity <= 0) return 0;
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    const Tables* t = nullptr;
+    qsizetype o = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (u < 0x80) {
+            if (o + 1 > capacity) return o;
+            out[o++] = char(u);
+            continue;
+        }
+        if (!t) t = &tables();
+        const quint16 code = t->encoded[u];
+        if (code == 0) {
+            // A character the tables do not hold: the whole text as encodeCp932Cut converts it.
+            const QByteArray bytes = encodeThroughTables(text.toString(), capacity, nullptr);
+            std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+            return bytes.size();
+        }
+        // Cut before a character that does not fit whole, as cutting the whole text's bytes does.
+        const int len = code > 0xFF ? 2 : 1;
+        if (o + len > capacity) return o;
+        if (len == 2) out[o++] = char(code >> 8);
+        out[o++] = char(code & 0xFF);
+    }
+    return o;
+}
+
 bool isCp932Representable(const QString& text) {
     bool ok = true;
     encodeThroughTables(text, -1, &ok);

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace platform {
 
@@ -20,6 +21,10 @@ QByteArray encodeCp932(const QString& text, bool* ok = nullptr);
 // Encodes and cuts to at most `capacity` bytes, always on a character boundary (never half a double-byte
 // character).
 QByteArray encodeCp932Cut(const QString& text, int capacity);
+
+// The bytes encodeCp932Cut gives, written to `out` (room for `capacity` bytes) without a byte array of their own;
+// returns how many were written. For the short strings of the binary records, encoded by the ten thousand.
+qsizetype encodeCp932Into(QStringView text, char* out, int capacity);
 
 // True when every character of `text` has a CP932 form.
 bool isCp932Representable(const QString& text);

@@ -671,12 +671,12 @@ public:
     }
     void item(TItemRecord&& row) override {
         if (!m_current) return;
-        m_bytes += RecordCodec::encode(row);
+        RecordCodec::appendEncoded(m_bytes, row);
         if (m_bytes.size() >= kChunk) flush();
     }
     void pickup(TPickupRecord&& row) override {
         if (!m_current) return;
-        m_bytes += RecordCodec::encode(row);
+        RecordCodec::appendEncoded(m_bytes, row);
         if (m_bytes.size() >= kChunk) flush();
     }
     void setting(QString&& line) override {

@@ -10,19 +10,18 @@ namespace {
 // Writes fields into a zeroed buffer of the record's size.
 class Writer {
 public:
-    explicit Writer(int size) : m_bytes(size, '\0') {}
+    explicit Writer(char* out) : m_out(out) {}
 
-    void i32(int offset, qint32 v) { qToLittleEndian<qint32>(v, m_bytes.data() + offset); }
-    void money(int offset, Money v) { qToLittleEndian<qint64>(v.raw(), m_bytes.data() + offset); }
+    void i32(int offset, qint32 v) { qToLittleEndian<qint32>(v, m_out + offset); }
+    void money(int offset, Money v) { qToLittleEndian<qint64>(v.raw(), m_out + offset); }
     void str(int offset, int capacity, const QString& v) {
-        const QByteArray text = platform::encodeCp932Cut(v, capacity);
-        m_bytes[offset] = static_cast<char>(static_cast<unsigned char>(text.size()));
-        std::copy(text.cbegin(), text.cend(), m_bytes.begin() + offset + 1);
+        if (v.isEmpty()) return;
+        const qsizetype n = platform::encodeCp932Into(v, m_out + offset + 1, capacity);
+        m_out[offset] = static_cast<char>(static_cast<unsigned char>(n));
     }
-    QByteArray bytes() const { return m_bytes; }
 
 private:
-    QByteArray m_bytes;
+    char* m_out;
 };
 
 // Reads fields from a buffer known to hold the whole record.
@@ -171,10 +170,11 @@ void pickupFields(R& r, V& v) {
 }
 
 template <class Record, class Fields>
-QByteArray encodeWith(const Record& r, Fields fields) {
-    Writer w(Record::RecordSize);
+void appendWith(QByteArray& out, const Record& r, Fields fields) {
+    const qsizetype at = out.size();
+    out.append(Record::RecordSize, '\0');
+    Writer w(out.data() + at);
     fields(r, w);
-    return w.bytes();
 }
 
 template <class Record, class Fields>
@@ -190,8 +190,13 @@ bool decodeWith(QByteArrayView bytes, Record& out, Fields fields) {
 }  // namespace
 
 #define RECORD_CODEC(Record, fieldList)                                                                  \
+    void appendEncoded(QByteArray& out, const Record& r) {                                               \
+        appendWith(out, r, [](const Record& rec, Writer& w) { fieldList(rec, w); });                     \
+    }                                                                                                    \
     QByteArray encode(const Record& r) {                                                                 \
-        return encodeWith(r, [](const Record& rec, Writer& w) { fieldList(rec, w); });                   \
+        QByteArray out;                                                                                  \
+        appendEncoded(out, r);                                                                           \
+        return out;                                                                                      \
     }                                                                                                    \
     bool decode(QByteArrayView bytes, Record& out) {                                                     \
         return decodeWith(bytes, out, [](Record& rec, const Reader& rd) { fieldList(rec, rd); });        \

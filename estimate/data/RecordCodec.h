@@ -22,6 +22,12 @@ QByteArray encode(const TBreakdownRecord& r);
 QByteArray encode(const TItemRecord& r);
 QByteArray encode(const TPickupRecord& r);
 
+// Appends the same RecordSize bytes to `out`.
+void appendEncoded(QByteArray& out, const THeadRecord& r);
+void appendEncoded(QByteArray& out, const TBreakdownRecord& r);
+void appendEncoded(QByteArray& out, const TItemRecord& r);
+void appendEncoded(QByteArray& out, const TPickupRecord& r);
+
 // Reads one record from the first RecordSize bytes of `bytes`. False (and `out` untouched) when fewer bytes
 // are given.
 bool decode(QByteArrayView bytes, THeadRecord& out);
@@ -48,7 +54,7 @@ template <class Record>
 QByteArray encodeAll(const std::vector<Record>& rows, size_t first = 0) {
     QByteArray out;
     if (first < rows.size()) out.reserve(static_cast<qsizetype>((rows.size() - first) * Record::RecordSize));
-    for (size_t i = first; i < rows.size(); ++i) out += encode(rows[i]);
+    for (size_t i = first; i < rows.size(); ++i) appendEncoded(out, rows[i]);
     return out;
 }
 

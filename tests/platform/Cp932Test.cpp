@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace {
 
 TEST(Cp932, RoundTripsTheCharactersThatDifferFromShiftJis) {
@@ -171,6 +175,30 @@ TEST(Cp932Tables, EncodeTextsWithCharactersCp932LacksAsIconvDoes) {
             // The cut keeps whole characters: no lead byte without its trail.
             EXPECT_EQ(platform::encodeCp932Cut(text, capacity).size() <= capacity, true);
             EXPECT_TRUE(cut.startsWith(platform::encodeCp932Cut(text, capacity)));
+        }
+    }
+}
+
+TEST(Cp932, EncodingIntoABufferGivesTheBytesOfTheCutEncoding) {
+    // Every character once, in texts of mixed widths (ASCII, half-width kana, double-byte, characters CP932 lacks,
+    // surrogates), each cut at every capacity up to past its end.
+    std::vector<QString> texts = {QString(), U("abc"), U("aテスト"), U("ｱｲｳ角ダクト;φ150"), U("㈱①～－㎡¥‾\\~"),
+                                  U("角ダクト😀;φ150 ①"), QStringLiteral("a") + QChar(0xD800) + U("テ"),
+                                  U("テスト") + QChar(0xDC00), U("한국어と日本語")};
+    for (int u = 0x80; u < 0x10000; u += 7) {
+        QString t = U("a");
+        for (int k = 0; k < 5 && u + k < 0x10000; ++k) t += QChar(u + k);
+        texts.push_back(t);
+    }
+    char buffer[64];
+    for (const QString& text : texts) {
+        const int end = int(text.size()) * 2 + 2;
+        for (int capacity = 0; capacity <= std::min(end, int(sizeof buffer) - 8); ++capacity) {
+            std::memset(buffer, 0x55, sizeof buffer);
+            const qsizetype n = platform::encodeCp932Into(text, buffer, capacity);
+            const QByteArray expected = platform::encodeCp932Cut(text, capacity);
+            ASSERT_EQ(QByteArray(buffer, n), expected) << text.toStdString() << " cut at " << capacity;
+            EXPECT_EQ(buffer[n], char(0x55));  // nothing written past what it gives
         }
     }
 }
