@@ -148,6 +148,9 @@ QByteArray WorkState::loadedSheetBytes() {
     const qsizetype shift = n - before;
     QByteArray bytes(n * R, Qt::Uninitialized);
     char* out = bytes.data();
+    // Whether every row kept its place (rows changed, appended or dropped from the end), and the rows changed.
+    bool inPlace = true;
+    std::vector<qsizetype> changed;
     for (qsizetype i = 0; i < n; ++i) {
         const TItemRecord& r = items[size_t(i + 1)];
         const char* from = nullptr;
@@ -155,6 +158,9 @@ QByteArray WorkState::loadedSheetBytes() {
             from = m_encodedBytes.constData() + i * R;
         } else if (const qsizetype j = i - shift; shift != 0 && j >= 0 && j < before && m_encodedRows[size_t(j)] == r) {
             from = m_encodedBytes.constData() + j * R;
+            inPlace = false;
+        } else if (i < before) {
+            changed.push_back(i);
         }
         if (from) {
             std::memcpy(out + i * R, from, size_t(R));
@@ -164,7 +170,15 @@ QByteArray WorkState::loadedSheetBytes() {
         }
         qToLittleEndian<qint32>(m_loadedSheet, out + i * R);
     }
-    m_encodedRows.assign(items.begin() + (items.empty() ? 0 : 1), items.end());
+    // The rows kept for the next comparison follow the sheet: one by one when the rows kept their places, so a line
+    // copies the rows it changed, not the sheet.
+    if (inPlace) {
+        for (const qsizetype i : changed) m_encodedRows[size_t(i)] = items[size_t(i + 1)];
+        if (n < before) m_encodedRows.erase(m_encodedRows.begin() + n, m_encodedRows.end());
+        for (qsizetype i = before; i < n; ++i) m_encodedRows.push_back(items[size_t(i + 1)]);
+    } else {
+        m_encodedRows.assign(items.begin() + (items.empty() ? 0 : 1), items.end());
+    }
     m_encodedBytes = bytes;
     return bytes;
 }
