@@ -1,5 +1,6 @@
 #include "estimate/window/DialogWiring.h"
 
+#include "estimate/dialogs/EstimateSettingsStore.h"
 #include "estimate/dialogs/ProductVersion.h"
 #include "estimate/dialogs/TFversionInfo.h"
 #include "estimate/dialogs/Tfconfig_Dlg.h"
@@ -26,9 +27,36 @@ void applyRegisteredSettings(TFESTIMATE& w, const EstimateSettings& s) {
     w.ApplyRegisteredSettings(s.Calc.TaxOpt, s.EDIT_OPT1, s.NUMBER_OPT4, s.NUMBER_OPT5);
 }
 
+// The settings the first showing reads before the settings dialog is made (the dialog comes after the first
+// screen is painted, with the other dialogs), for the window that read them. The dialog takes them when it is
+// made; until then the window reads them from here.
+struct SettingsBeforeDialog {
+    QPointer<TFESTIMATE> window;   // null: nothing read, or the dialog has taken them
+    EstimateSettings settings;
+};
+
+SettingsBeforeDialog& settingsBeforeDialog() {
+    static SettingsBeforeDialog s;
+    return s;
+}
+
+// The settings in force: the dialog's once it is made, else those read for it; null when neither.
+EstimateSettings* liveSettings() {
+    if (configDialog) return &configDialog->settings();
+    SettingsBeforeDialog& before = settingsBeforeDialog();
+    return before.window ? &before.settings : nullptr;
+}
+
 void createSettingsDialog(TFESTIMATE& w) {
     if (configDialog) return;
     configDialog = new Tfconfig_Dlg(&w);
+    SettingsBeforeDialog& before = settingsBeforeDialog();
+    if (before.window == &w) {
+        // As if the first showing had read them into the dialog.
+        configDialog->settings() = before.settings;
+        configDialog->refreshControls();
+    }
+    before = SettingsBeforeDialog{};
     configDialog->setPipingEdition(w.editions().piping);
     QObject::connect(configDialog, &Tfconfig_Dlg::registered, &w,
                      [&w] { applyRegisteredSettings(w, configDialog->settings()); });
@@ -45,15 +73,23 @@ void InstallDialogHooks() {
         createSettingsDialog(w);
         CreateEntryDialogs(w);
     };
-    h.LoadSettingsDialog = [](TFESTIMATE&) {
-        if (!configDialog) return;
-        configDialog->Userread();
-        configDialog->Dataread();
+    h.LoadSettingsDialog = [](TFESTIMATE& w) {
+        if (configDialog) {
+            configDialog->Userread();
+            configDialog->Dataread();
+            return;
+        }
+        // The same reads the dialog makes, into the settings it will take.
+        SettingsBeforeDialog& before = settingsBeforeDialog();
+        before = SettingsBeforeDialog{&w, EstimateSettings{}};
+        LoadUserData(before.settings, CurrentSettingsPaths());
+        LoadEstimateSettings(before.settings, CurrentSettingsPaths());
     };
     h.ConfigValues = [] {
         ConfigDialogValues v;
-        if (!configDialog) return v;
-        const EstimateSettings& s = configDialog->settings();
+        const EstimateSettings* live = liveSettings();
+        if (!live) return v;
+        const EstimateSettings& s = *live;
         v.EDIT_OPT10 = s.EDIT_OPT10;
         v.TankabtnName = s.tankaBtnName;
         v.Title1 = s.TITLE1;
@@ -67,11 +103,13 @@ void InstallDialogHooks() {
         return v;
     };
     h.SetPrintDir = [](const QString& path) {
-        if (!configDialog) return;
-        configDialog->settings().Print_Dir = path;
-        configDialog->refreshControls();
+        EstimateSettings* live = liveSettings();
+        if (!live) return;
+        live->Print_Dir = path;
+        if (configDialog) configDialog->refreshControls();
     };
-    h.ShowConfigDialog = [](TFESTIMATE&) {
+    h.ShowConfigDialog = [](TFESTIMATE& w) {
+        createSettingsDialog(w);
         if (configDialog) configDialog->exec();
     };
     h.ShowVersionInfo = [](TFESTIMATE&) {

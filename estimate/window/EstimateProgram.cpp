@@ -73,10 +73,9 @@ int RunEstimateProgram(QApplication& app) {
     QStringList arguments = app.arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();
     TFESTIMATE window(arguments);
-    // The dialogs of the program, in their order, owned by the application until it ends. The first showing
-    // reads the settings into the settings dialog, so that one comes first; the others are not needed before
-    // the first screen and come when the start-up finishes, just after it is painted.
-    if (windowHooks().CreateSettingsDialog) windowHooks().CreateSettingsDialog(window);
+    // The dialogs of the program, in their order, owned by the application until it ends. None is needed before
+    // the first screen: they come when the start-up finishes, just after it is painted (the settings dialog then
+    // takes the settings the first showing read for it).
     QObject::connect(&window, &TFESTIMATE::finishingStartup, &window, [&window] {
         if (windowHooks().CreateDialogs) windowHooks().CreateDialogs(window);
     });

@@ -68,11 +68,12 @@ struct EstimateWindowHooks {
 
     // ---- dialogs and forms ----
     // The program block's dialogs, created in order after the main window (the program creates them when its
-    // start-up finishes, see TFESTIMATE::FinishStartup); the settings dialog alone, which the first showing
-    // reads the settings into, before the window is shown. Each creates only what does not exist yet.
+    // start-up finishes, see TFESTIMATE::FinishStartup); the settings dialog alone. Each creates only what does
+    // not exist yet.
     std::function<void(TFESTIMATE&)> CreateDialogs;
     std::function<void(TFESTIMATE&)> CreateSettingsDialog;
-    // Tfconfig_Dlg.Userread then Dataread; and the dialog's live values (defaults without it).
+    // Tfconfig_Dlg.Userread then Dataread (before the dialog is made: the same reads into the settings it takes
+    // when it is made); and the live values (defaults when nothing was read).
     std::function<void(TFESTIMATE&)> LoadSettingsDialog;
     std::function<ConfigDialogValues()> ConfigValues;
     std::function<void(const QString&)> SetPrintDir;
