@@ -114,6 +114,11 @@ QPushButton* toolbarButton(QWidget* page, QBoxLayout* box, const char* name, con
     return b;
 }
 
+// The take-off page's base-cost form (Tfpickupedit), one per window.
+void makeBaseCostForm(TFESTIMATE& w) {
+    if (!w.findChild<Tfpickupedit*>(QStringLiteral("fpickupedit"), Qt::FindDirectChildrenOnly)) new Tfpickupedit(&w);
+}
+
 void addToolbarSeparator(QWidget* page, QHBoxLayout* row) {
     auto* line = new QFrame(page);
     line->setFrameShape(QFrame::VLine);
@@ -256,8 +261,9 @@ void BuildTakeoffPages(TFESTIMATE& w) {
         auto* popup = win->findChild<QMenu*>(daikagrid->property("PopupMenu").toString());
         if (popup && !popup->isEmpty()) popup->popup(daikagrid->viewport()->mapToGlobal(at));
     });
-    // The base-cost form, kept with the window.
-    new Tfpickupedit(&w);
+    // The base-cost form, kept with the window: hidden until the page asks, so it comes after the first paint,
+    // or with the page's first showing should that come first.
+    QObject::connect(&w, &TFESTIMATE::finishingStartup, &w, [win] { makeBaseCostForm(*win); });
 
     QObject::connect(pages, &QTabWidget::currentChanged, &w, [win](int page) { placeRibbon(*win, page); });
 
@@ -337,6 +343,7 @@ bool pickupAllowed(TFESTIMATE& w) {
 }
 
 void showPage(TFESTIMATE& w) {
+    makeBaseCostForm(w);
     setMenusEnabled(w, {"File1", "Meisai_menu", "Item_menu", "Codemenu", "ConvMenu"}, false);
     setEnabled(w, {"SpeedButton18", "SpeedButton19", "SpeedButton68", "SpeedButton67", "SpeedButton66", "SpeedButton65"},
                false);

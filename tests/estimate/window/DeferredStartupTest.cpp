@@ -2,8 +2,10 @@
 // program's dialogs (finishingStartup) come once, after that paint, or at once when the user or a hand-off
 // reaches the program before it.
 #include "estimate/dialogs/TFKq_DataSort.h"
+#include "estimate/dialogs/Tfpickupedit.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/window/DuctAggregationWiring.h"
+#include "estimate/window/TakeoffWiring.h"
 #include "support/OpenEstimateWindow.h"
 
 #include <QKeyEvent>
@@ -96,6 +98,23 @@ TEST_F(DeferredStartupTest, AHandOffBeforeTheStartUpFinishedMakesTheOneForm) {
     EXPECT_EQ(formCount(), 1);
     ASSERT_TRUE(QTest::qWaitFor([this] { return finishing->count() > 0; }, 30000));
     EXPECT_EQ(formCount(), 1);
+}
+
+TEST_F(DeferredStartupTest, TheBaseCostFormComesAfterThePaintOrWithTheFirstTakeoffPage) {
+    const auto forms = [this] { return int(window->findChildren<Tfpickupedit*>().size()); };
+    EXPECT_EQ(forms(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return finishing->count() > 0; }, 30000));
+    EXPECT_EQ(forms(), 1);
+
+    // The take-off page shown before the paint makes it, once.
+    TearDown();
+    SetUp();
+    ASSERT_EQ(forms(), 0);
+    ActionPickupShowExecute(*window);
+    EXPECT_EQ(forms(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return finishing->count() > 0; }, 30000));
+    EXPECT_EQ(forms(), 1);
+    EXPECT_NE(window->findChild<QDialog*>(QStringLiteral("fpickupedit")), nullptr);
 }
 
 }  // namespace
