@@ -821,7 +821,7 @@ private:
     template <Term term>
     bool walkTerms(Range range, int group, Pair& out) const {
         const qint64 cut = m_settings.AmountCut.raw();
-        if (cut < -Money::kScale || cut > Money::kScale) return false;
+        if (cut <= -Money::kScale || cut >= Money::kScale) return false;
         return group == 0 ? walkTermsIn<term, false>(range, group, cut, out)
                           : walkTermsIn<term, true>(range, group, cut, out);
     }
@@ -840,6 +840,7 @@ private:
                 // Money's product, nearest, ties to even; both sides share the labour factor, and most rows
                 // their quantity too.
                 const qint64 c = constructionBefore(item).raw();
+                if (c == 0) continue;   // no labour factor: both products are 0
                 qint64 p = 0, q = 0;
                 if (__builtin_mul_overflow(x, c, &p) || __builtin_mul_overflow(y, c, &q)) return false;
                 termNet = money_detail::divRoundHalfEvenBy<Money::kScale>(p);
@@ -848,6 +849,7 @@ private:
                 // TruncProductFast.
                 if (t >= 60 && t <= 66) continue;
                 const qint64 a = item.NetAdditional.raw(), b = item.PresentAdditional.raw();
+                if ((a | b) == 0) continue;   // no ancillary price: both amounts are 0 (the cut is below one unit)
                 qint64 p = 0, q = 0;
                 if (__builtin_mul_overflow(a, x, &p) || __builtin_mul_overflow(b, y, &q) ||
                     __builtin_add_overflow(p, cut * Money::kScale, &p) || __builtin_add_overflow(q, cut * Money::kScale, &q))
