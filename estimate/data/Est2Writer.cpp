@@ -73,7 +73,7 @@ public:
         *p++ = ';';
         m_line.append(QLatin1StringView(buf, p - buf));
     }
-    void text(const QString& t) {
+    void text(QStringView t) {
         m_line += t;
         m_line += QLatin1Char(';');
     }
@@ -98,13 +98,13 @@ QString withoutCrLf(QString text) {
     return text;
 }
 
-QString namePart(const QString& name) {
+QStringView namePart(const QString& name) {
     const qsizetype i = name.indexOf(QLatin1Char(';'));
-    return i < 0 ? name : name.left(i);
+    return i < 0 ? QStringView(name) : QStringView(name).left(i);
 }
-QString specPart(const QString& name) {
+QStringView specPart(const QString& name) {
     const qsizetype i = name.indexOf(QLatin1Char(';'));
-    return i < 0 ? QString() : name.mid(i + 1);
+    return i < 0 ? QStringView() : QStringView(name).mid(i + 1);
 }
 // A statutory welfare row keeps its formula as "name ;formula;": the specification is the second field alone, or
 // the trailing ";" would add a field to the line and shift the row type on reading.
@@ -142,6 +142,27 @@ public:
         m_text += kCrLf;
         spill();
     }
+    // A line built in place: begin() gives the text to append its fields to, end() takes any line break out of
+    // what was appended (as withoutCrLf does to a line) and ends the line.
+    QString& begin() {
+        m_lineStart = m_text.size();
+        return m_text;
+    }
+    void end() {
+        const qsizetype n = m_text.size();
+        const char16_t* p = reinterpret_cast<const char16_t*>(m_text.constData());
+        qsizetype i = m_lineStart;
+        while (i < n && p[i] != u'\r' && p[i] != u'\n') ++i;
+        if (i < n) {
+            char16_t* q = reinterpret_cast<char16_t*>(m_text.data());
+            qsizetype o = i;
+            for (; i < n; ++i)
+                if (q[i] != u'\r' && q[i] != u'\n') q[o++] = q[i];
+            m_text.truncate(o);
+        }
+        m_text += kCrLf;
+        spill();
+    }
     QString take() { return std::move(m_text); }
 
 private:
@@ -152,6 +173,7 @@ private:
     }
     QString m_text;
     TextSpill m_spill;
+    qsizetype m_lineStart = 0;
 };
 
 // Where the writer takes the rows of the sections that grow with the estimate: from an estimate in memory, or
@@ -352,10 +374,15 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QList<TIte
         // On an expense row the same mark is the expense digit choice, and the row prints.
         if (print && IsUnlistedRow(r)) continue;
         const bool total = r.RowType == 99;
-        const QString spec = r.RowType == 97 ? welfareSpecPart(r.Name) : specPart(r.Name);
-        QString line;
-        line.reserve(256);
-        LineFields f(line);
+        QString welfareSpec;
+        QStringView spec;
+        if (r.RowType == 97) {
+            welfareSpec = welfareSpecPart(r.Name);
+            spec = welfareSpec;
+        } else {
+            spec = specPart(r.Name);
+        }
+        LineFields f(m_out.begin());
         f.text(sheetNo);
         f.text(namePart(r.Name));
         f.text(spec);
@@ -383,7 +410,7 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QList<TIte
         f.text(r.Opt3);
         f.text(remarkOf(r));
         f.text(r.PriceCode);
-        m_out.line(withoutCrLf(line));
+        m_out.end();
     }
 }
 
@@ -407,9 +434,7 @@ void Writer::writePickup() {
         if (!rows) continue;
         const QString sheetNo = int32(s);
         for (const TPickupRecord& r : *rows) {
-            QString line;
-            line.reserve(320);
-            LineFields f(line);
+            LineFields f(m_out.begin());
             f.text(sheetNo);
             f.int32(r.Layout);
             f.int32(r.SystemNo);
@@ -436,7 +461,7 @@ void Writer::writePickup() {
                                    r.AuxAmount6, r.AuxAmount7, r.AuxAmount8, r.AuxAmount9, r.AuxAmount10})
                 f.money(a);
             f.text(r.PriceCode);
-            m_out.line(withoutCrLf(line));
+            m_out.end();
         }
     }
     m_out.line(QStringLiteral("</PICKUP>"));

@@ -226,7 +226,16 @@ TEST(Est2Writer, LineBreaksInsideFieldsNeverSplitALine) {
     e.head.TRADE = U("別途\r\n</TITLE>");
     e.breakdown[0].Note = U("a\nb");
     e.sheets[1][1].Note = U("天井\r\n内");
+    ASSERT_FALSE(e.takeoffs.empty());
+    TPickupRecord& pickup = e.takeoffs.begin()->second.first();
+    pickup.Name = U("角\rダクト;500\nx300");
+    pickup.Note = U("\r\n");
+    const qsizetype pickupLines = section(Est2Writer().toText(goldenEstimate()), "<PICKUP>", "</PICKUP>").size();
     const QString text = Est2Writer().toText(e);
+    const QStringList pickups = section(text, "<PICKUP>", "</PICKUP>");
+    EXPECT_EQ(pickups.size(), pickupLines);
+    EXPECT_EQ(pickups.first().split(QLatin1Char(';')).mid(3, 2), QStringList({U("角ダクト"), U("500x300")}));
+    EXPECT_EQ(pickups.first().split(QLatin1Char(';')).value(16), QString());
     EXPECT_EQ(titleValue(text, "[TRADE]"), U("別途</TITLE>"));
     EXPECT_EQ(section(text, "<ITEM>", "</ITEM>").first().split(QLatin1Char(';')).value(11), U("ab"));
     EXPECT_EQ(section(text, "<DATA>", "</DATA>").at(1).split(QLatin1Char(';')).value(20), U("天井内"));
