@@ -324,6 +324,26 @@ struct HandCase {
     std::vector<Row> rows;
 };
 
+// The sheet of a hand-made case, quantities to two decimals.
+EstimateDataSet handSheet(const HandCase& c) {
+    EstimateDataSet ds = emptySheet();
+    ds.CalcSettings.QuantityPrecision = M("100");
+    for (const Row& row : c.rows) {
+        TItemRecord r;
+        r.RowType = row.type;
+        r.NetQuantity = M(row.netQuantity);
+        r.PresentQuantity = M(row.presentQuantity);
+        r.NetPrice = M(row.netPrice);
+        r.PresentPrice = M(row.presentPrice);
+        r.Construction = M(row.construction);
+        r.SortKey = Money::fromInt(row.sortKey);
+        r.RangeMark = row.rangeMark;
+        if (row.type == 97) r.PresentAdditional = M("100");
+        ds.Items.push_back(r);
+    }
+    return ds;
+}
+
 TEST_P(RecalcSheetDifferential, HandMadeSheetsGiveThePlainEnginesRowsAndTotals) {
     const std::vector<HandCase> cases = {
         {"a hidden range clears rows a later range reads",
@@ -364,21 +384,7 @@ TEST_P(RecalcSheetDifferential, HandMadeSheetsGiveThePlainEnginesRowsAndTotals) 
           {84, "1", "1"}, {97, "15", "20"}, {98}, {90, "10", "10"}, {97, "15", "20"}}},
     };
     for (const HandCase& c : cases) {
-        EstimateDataSet engine = emptySheet();
-        engine.CalcSettings.QuantityPrecision = M("100");
-        for (const Row& row : c.rows) {
-            TItemRecord r;
-            r.RowType = row.type;
-            r.NetQuantity = M(row.netQuantity);
-            r.PresentQuantity = M(row.presentQuantity);
-            r.NetPrice = M(row.netPrice);
-            r.PresentPrice = M(row.presentPrice);
-            r.Construction = M(row.construction);
-            r.SortKey = Money::fromInt(row.sortKey);
-            r.RangeMark = row.rangeMark;
-            if (row.type == 97) r.PresentAdditional = M("100");
-            engine.Items.push_back(r);
-        }
+        EstimateDataSet engine = handSheet(c);
         EstimateDataSet plain = engine;
         const std::string what = std::string(c.name) + ", walk limit " + std::to_string(GetParam());
         EXPECT_TRUE(expectSameRun(engine, plain, what)) << what;
@@ -402,20 +408,7 @@ TEST_P(RecalcSheetDifferential, RangesWhoseRunningSumLeavesTheRangePartWayAreRef
                             {11, "400000000", "400000000", "1", "1", "5000000"}, {60, "1", "3", "1", "1"}}},
     };
     for (const HandCase& c : cases) {
-        EstimateDataSet engine = emptySheet();
-        engine.CalcSettings.QuantityPrecision = M("100");
-        for (const Row& row : c.rows) {
-            TItemRecord r;
-            r.RowType = row.type;
-            r.NetQuantity = M(row.netQuantity);
-            r.PresentQuantity = M(row.presentQuantity);
-            r.NetPrice = M(row.netPrice);
-            r.PresentPrice = M(row.presentPrice);
-            r.Construction = M(row.construction);
-            r.SortKey = Money::fromInt(row.sortKey);
-            r.RangeMark = row.rangeMark;
-            engine.Items.push_back(r);
-        }
+        EstimateDataSet engine = handSheet(c);
         EstimateDataSet plain = engine;
         const std::string what = std::string(c.name) + ", walk limit " + std::to_string(GetParam());
         EXPECT_FALSE(expectSameRun(engine, plain, what)) << what;
