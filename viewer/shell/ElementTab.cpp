@@ -68,13 +68,17 @@ ElementTab::ElementTab(viewer::StyleEditor& editor, StyleEditHost host, viewer::
     m_grid->installEventFilter(new KeyWatch(m_grid, [this] { selectionChanged(); }));
 }
 
+QPushButton* ElementTab::addGridButton(QGridLayout* buttons, const char* name, const char* caption, int r, int c) {
+    auto* b = new QPushButton(u(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    if (QString::fromUtf8(caption).size() == 1) b->setFixedWidth(30);
+    buttons->addWidget(b, r, c);
+    return b;
+}
+
 void ElementTab::addRowCommandButtons(QGridLayout* buttons, int column, const std::array<const char*, 7>& names) {
     const auto button = [&](const char* name, const char* caption, int r, int c) {
-        auto* b = new QPushButton(u(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        if (QString::fromUtf8(caption).size() == 1) b->setFixedWidth(30);
-        buttons->addWidget(b, r, c);
-        return b;
+        return addGridButton(buttons, name, caption, r, c);
     };
     connect(button(names[0], "追　加", 0, column), &QPushButton::clicked, this, &ElementTab::addRow);
     connect(button(names[1], "挿　入", 1, column), &QPushButton::clicked, this, &ElementTab::insertRows);

@@ -11,6 +11,7 @@
 #include <array>
 
 class QGridLayout;
+class QPushButton;
 class QMenu;
 class TStrColGrid;
 
@@ -43,6 +44,8 @@ protected:
     // The row command buttons into `buttons` from `column`: add, insert and delete down that column, then the move
     // arrows ↑ ← → ↓ in a cross over the three columns right of it; named by `names` in that order.
     void addRowCommandButtons(QGridLayout* buttons, int column, const std::array<const char*, 7>& names);
+    // One command button named `name` in cell (r, c) of `buttons`; a one-character caption gets a narrow button.
+    QPushButton* addGridButton(QGridLayout* buttons, const char* name, const char* caption, int r, int c);
     // Shows what the result asks for; runs the edit cycle when it says so. False when it reported an error.
     bool finish(const viewer::EditResult& r);
     QMenu* popup() const { return m_popup; }

@@ -87,11 +87,7 @@ LineElementTab::LineElementTab(viewer::StyleEditor& editor, StyleEditHost host, 
 
     auto* buttons = new QGridLayout;
     const auto button = [&](const char* name, const char* caption, int r, int c) {
-        auto* b = new QPushButton(u(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        if (QString::fromUtf8(caption).size() == 1) b->setFixedWidth(30);
-        buttons->addWidget(b, r, c);
-        return b;
+        return addGridButton(buttons, name, caption, r, c);
     };
     connect(button("PictButton5", "↑", 0, 1), &QPushButton::clicked, this, [this] { nudge(0, -1); });
     connect(button("PictButton6", "←", 1, 0), &QPushButton::clicked, this, [this] { nudge(-1, 0); });

@@ -31,9 +31,11 @@ protected:
         saved = windowHooks();
         InstallDialogHooks();
         window = std::make_unique<TFESTIMATE>(QStringList{});
-        windowHooks().CreateDialogs(*window);
+        if (dialogsFirst()) windowHooks().CreateDialogs(*window);
         window->show();
     }
+    // Whether the dialogs are made before the window is first shown, as tests of their wiring want them.
+    virtual bool dialogsFirst() const { return true; }
     void TearDown() override {
         window.reset();
         windowHooks() = saved;
@@ -101,22 +103,9 @@ TEST_F(DialogWiringTest, RegisteringPutsTheTaxCutAndNumberingInForceAndLeavesThe
 // The program makes its dialogs after the first screen is painted: the first showing reads the settings for the
 // settings dialog before it exists, the window works from them, and the dialog made later holds what a dialog
 // made first and read by that showing holds.
-class SettingsBeforeTheDialogTest : public testsupport::TempAppDataTest {
+class SettingsBeforeTheDialogTest : public DialogWiringTest {
 protected:
-    void SetUp() override {
-        SetDataFolderPath(QString());
-        SetDatabaseFolderPath(QString());
-        saved = windowHooks();
-        InstallDialogHooks();
-        window = std::make_unique<TFESTIMATE>(QStringList{});
-        window->show();
-    }
-    void TearDown() override {
-        window.reset();
-        windowHooks() = saved;
-        SetDataFolderPath(QString());
-        SetDatabaseFolderPath(QString());
-    }
+    bool dialogsFirst() const override { return false; }
     // What every control of the dialog shows, by name.
     static QStringList shown(const QDialog& dialog) {
         QStringList lines;
@@ -133,9 +122,6 @@ protected:
         lines.sort();
         return lines;
     }
-    EstimateWindowHooks saved;
-    testsupport::ScriptedPrompt prompt;
-    std::unique_ptr<TFESTIMATE> window;
 };
 
 TEST_F(SettingsBeforeTheDialogTest, TheDialogMadeLaterHoldsWhatTheFirstShowingRead) {
