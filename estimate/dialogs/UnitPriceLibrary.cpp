@@ -15,8 +15,6 @@
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QString money(Money m) { return m.toPlainString(); }
 
 // The WHERE clause of a refresh after "GROUPID = ?".

@@ -8,8 +8,6 @@
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QString money(Money m) { return m.toPlainString(); }
 
 TItemRecord rowOfLine(const QString& line, StrictFieldReader& strict) {
