@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -52,12 +53,30 @@ JapaneseCalendar& japanese() {
     return c;
 }
 
+int lastDay(int year, int month) {
+    const QDate first(year, month, 1);
+    return first.isValid() ? first.daysInMonth() : 28;
+}
+
+// The modern eras and the days they began, as ICU's Japanese calendar has them. Dates from 1873 on (the year the
+// Gregorian calendar came into use, 明治6) are answered from this table: making the calendar and reading its era
+// names costs several milliseconds, which every start spent on the date the cover sheet shows. Earlier and far
+// later dates still go to the calendar. The tests compare the two day by day; a new era needs its line here.
+struct ModernEra {
+    int year, month, day;
+    const char* name;
+};
+constexpr ModernEra kModernEras[] = {
+    {1868, 9, 8, "明治"}, {1912, 7, 30, "大正"}, {1926, 12, 25, "昭和"}, {1989, 1, 8, "平成"}, {2019, 5, 1, "令和"},
+};
+constexpr int kTableFirstYear = 1873;
+constexpr int kTableLastYear = 9999;
+
 }  // namespace
 
-EraDate EraDateOf(int gregorianYear, int month, int day) {
+EraDate CalendarEraDateOf(int gregorianYear, int month, int day) {
     month = std::clamp(month, 1, 12);
-    const int last = QDate(gregorianYear, month, 1).isValid() ? QDate(gregorianYear, month, 1).daysInMonth() : 28;
-    day = std::clamp(day, 1, last);
+    day = std::clamp(day, 1, lastDay(gregorianYear, month));
     std::lock_guard<std::mutex> lock(calendarLock());
     JapaneseCalendar& j = japanese();
     if (!j.calendar) return {};
@@ -73,6 +92,17 @@ EraDate EraDateOf(int gregorianYear, int month, int day) {
     return {j.eras[size_t(era)], year};
 }
 
+EraDate EraDateOf(int gregorianYear, int month, int day) {
+    month = std::clamp(month, 1, 12);
+    day = std::clamp(day, 1, lastDay(gregorianYear, month));
+    if (gregorianYear < kTableFirstYear || gregorianYear > kTableLastYear)
+        return CalendarEraDateOf(gregorianYear, month, day);
+    const ModernEra* era = &kModernEras[0];
+    for (const ModernEra& e : kModernEras)
+        if (std::tuple(gregorianYear, month, day) >= std::tuple(e.year, e.month, e.day)) era = &e;
+    return {QString::fromUtf8(era->name), gregorianYear - era->year + 1};
+}
+
 EraDate EraDateOf(const QDate& date) {
     if (!date.isValid()) return {};
     return EraDateOf(date.year(), date.month(), date.day());
@@ -82,7 +112,7 @@ EraDate EraDateOfStored(qint32 dy, qint32 dm, qint32 dd) {
     return EraDateOf(dy + kEstimateYearBase, dm, dd);
 }
 
-std::optional<int> GregorianYearOf(const QString& era, int eraYear) {
+std::optional<int> CalendarGregorianYearOf(const QString& era, int eraYear) {
     std::lock_guard<std::mutex> lock(calendarLock());
     JapaneseCalendar& j = japanese();
     if (!j.calendar || era.isEmpty()) return std::nullopt;
@@ -100,7 +130,20 @@ std::optional<int> GregorianYearOf(const QString& era, int eraYear) {
     return year;
 }
 
+std::optional<int> GregorianYearOf(const QString& era, int eraYear) {
+    if (eraYear >= -kTableLastYear && eraYear <= kTableLastYear)
+        for (const ModernEra& e : kModernEras)
+            if (era == QString::fromUtf8(e.name)) return e.year + eraYear - 1;
+    return CalendarGregorianYearOf(era, eraYear);
+}
+
 QStringList ModernEraNames() {
+    QStringList names;
+    for (const ModernEra& e : kModernEras) names << QString::fromUtf8(e.name);
+    return names;
+}
+
+QStringList CalendarModernEraNames() {
     std::lock_guard<std::mutex> lock(calendarLock());
     JapaneseCalendar& j = japanese();
     QStringList names;

@@ -1,7 +1,9 @@
 #pragma once
 // Japanese era dates (和暦). Every date of an estimate is stored as the Gregorian year minus 1988 (`DY`), month
-// and day; wherever a date is shown, typed or printed it reads as an era and a year of that era. The eras come
-// from ICU's Japanese calendar, not from a table of our own, so a new era arrives with an ICU update.
+// and day; wherever a date is shown, typed or printed it reads as an era and a year of that era. ICU's Japanese
+// calendar is the authority on eras; the modern ones (明治 to 令和) are kept in a table of our own that gives
+// the calendar's answers for every date from 1873 on without the cost of making the calendar, and the tests
+// compare the two, so a new era in ICU shows up as a failing test until the table has it too.
 
 #include <QDate>
 #include <QString>
@@ -30,5 +32,11 @@ EraDate EraDateOfStored(qint32 dy, qint32 dm, qint32 dd);
 // know the era.
 std::optional<int> GregorianYearOf(const QString& era, int eraYear);
 
-// The eras of modern dates, oldest first: 明治 to the newest era ICU knows.
+// The eras of modern dates, oldest first: 明治 to the newest era.
 QStringList ModernEraNames();
+
+// The same three asked of ICU's Japanese calendar itself, which the functions above use for what their table
+// does not cover (dates before 1873, unknown eras).
+EraDate CalendarEraDateOf(int gregorianYear, int month, int day);
+std::optional<int> CalendarGregorianYearOf(const QString& era, int eraYear);
+QStringList CalendarModernEraNames();

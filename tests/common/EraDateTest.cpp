@@ -72,4 +72,45 @@ TEST(ModernEraNames, RunFromMeijiToTheNewestEra) {
     EXPECT_EQ(names.mid(0, 5), (QStringList{U("明治"), U("大正"), U("昭和"), U("平成"), U("令和")}));
 }
 
+// The modern eras come from a table; ICU's Japanese calendar is the authority. Every day the table answers for a
+// span of years around each era change and for the whole of the last two centuries, the edges of the table's
+// years, and the half-typed months and days that are clamped, must give what the calendar gives.
+TEST(EraDateTable, GivesTheCalendarsAnswerForEveryDay) {
+    int compared = 0;
+    for (QDate d(1872, 1, 1); d <= QDate(2101, 12, 31); d = d.addDays(1)) {
+        const EraDate fromCalendar = CalendarEraDateOf(d.year(), d.month(), d.day());
+        ASSERT_EQ(EraDateOf(d), fromCalendar) << d.toString(Qt::ISODate).toStdString();
+        ASSERT_FALSE(fromCalendar.era.isEmpty());
+        ++compared;
+    }
+    EXPECT_GT(compared, 80000);
+    struct Edge {
+        int year, month, day;
+    };
+    const Edge kEdges[] = {
+        {1867, 6, 1},  {1868, 9, 7},  {1868, 9, 8},  {1872, 12, 31}, {1873, 1, 1}, {9999, 12, 31}, {10000, 1, 1},
+        {12000, 5, 1}, {1, 1, 1},     {2019, 0, 1},  {2019, 13, 5},  {2019, 4, 31}, {2024, 2, 30}, {2023, 2, 29},
+        {1989, 1, 0},  {1926, 12, 99}, {1912, 7, -4},
+    };
+    for (const Edge& e : kEdges) {
+        SCOPED_TRACE(std::to_string(e.year) + "-" + std::to_string(e.month) + "-" + std::to_string(e.day));
+        EXPECT_EQ(EraDateOf(e.year, e.month, e.day), CalendarEraDateOf(e.year, e.month, e.day));
+    }
+}
+
+TEST(EraDateTable, ConvertsEraYearsBackAsTheCalendarDoes) {
+    QStringList eras = CalendarModernEraNames();
+    eras << U("慶応") << U("元治") << U("新元") << QString();   // older eras and unknown ones go to the calendar
+    for (const QString& era : eras) {
+        for (int eraYear : {-9999, -100, -1, 0, 1, 2, 15, 31, 45, 64, 100, 150, 1000, 9999, 10000, 20000}) {
+            SCOPED_TRACE(era.toStdString() + std::to_string(eraYear));
+            EXPECT_EQ(GregorianYearOf(era, eraYear), CalendarGregorianYearOf(era, eraYear));
+        }
+    }
+}
+
+TEST(EraDateTable, KnowsEveryModernEraTheCalendarKnows) {
+    EXPECT_EQ(ModernEraNames(), CalendarModernEraNames());
+}
+
 }  // namespace
