@@ -98,7 +98,6 @@ EstimateListPage::EstimateListPage(EstimateListHost host, bool showAtesaki, QWid
     : QWidget(parent), m_host(std::move(host)), m_showAtesaki(showAtesaki) {
     setObjectName(QStringLiteral("TabSheetFilelist"));
     buildWidgets();
-    EnsureEstimateListIndexes(m_host.databasePath);
     SetFileGridColumns();
     ReadFileListConf();
 }
@@ -295,6 +294,9 @@ void EstimateListPage::updateVisibleRows() {
 }
 
 void EstimateListPage::ShowFirstPage() {
+    // Made with the first page (which the start-up shows once its first screen is painted) rather than with the
+    // page: the list works without them, only slower.
+    EnsureEstimateListIndexes(m_host.databasePath);
     m_page = 1;
     m_grid->setRowCount(100);
     if (m_comboBox1->currentIndex() < 0) m_comboBox1->setCurrentIndex(0);

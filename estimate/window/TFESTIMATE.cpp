@@ -125,6 +125,10 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
 
 TFESTIMATE::~TFESTIMATE() {
     if (FESTIMATE == this) FESTIMATE = nullptr;
+    // A window going away finishes no start-up: the close its destruction sends would build pages of a window
+    // half taken down.
+    delete m_deferredStartup;
+    m_deferredStartup = nullptr;
     // The work state writes its pending backup from the data set, which ends with this window's members: it goes
     // first, while they are whole.
     delete findChild<QObject*>(QStringLiteral("WorkStateHolder"), Qt::FindDirectChildrenOnly);
@@ -567,7 +571,10 @@ void TFESTIMATE::FormShow() {
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
         return;
     }
-    ResetWorkArea(m_ds, 1);
+    // The previous estimate's work files are set aside by NewEstimate when the start is empty: set aside here
+    // too, they would be deleted by it, and the new estimate's first files set aside in their place.
+    const bool startsEmpty = m_commandLineFile.isEmpty() && hooks.NewEstimate;
+    ResetWorkArea(m_ds, startsEmpty ? 0 : 1);
     ReadEstimateConf();
 
     m_model->setGridRowCount(100);   // 101 grid rows with the heading row
@@ -583,7 +590,9 @@ void TFESTIMATE::FormShow() {
     m_ds.Head.CUTLEVEL = m_settings.calc.CUTLEVEL;
     m_ds.Head.Opt1Int = m_ds.NameColumnSwitch ? 1 : 0;
 
-    if (hooks.ResetEditState) hooks.ResetEditState(*this);
+    // An empty start is reset and recorded by NewEstimate below: resetting and recording it here as well would
+    // only write work files and a backup that NewEstimate at once sets aside again.
+    if (hooks.ResetEditState && !startsEmpty) hooks.ResetEditState(*this);
 
     // A command-line file that is no estimate was refused with a message: the program starts empty.
     const bool opened = !m_commandLineFile.isEmpty() && (hooks.Direct_read ? hooks.Direct_read(*this, m_commandLineFile)
@@ -615,11 +624,9 @@ void TFESTIMATE::FormShow() {
     m_Item->setEnabled(false);
     DisplayStyleSet();
 
+    // The registered unit prices are the pane's page shown first; its other pages are filled by FinishStartup.
     if (hooks.LoadUnitPricePanes) hooks.LoadUnitPricePanes(*this);
-    if (hooks.LoadPartsPane) hooks.LoadPartsPane(*this, platform::joinPath(m_dataFolder, QStringLiteral("part")));
     m_pageControl2->setProperty("Tag", m_splitView->width());
-
-    if (hooks.LoadTakeoffGridWidths) hooks.LoadTakeoffGridWidths(*this);
 
     const QString version = hooks.VersionText ? hooks.VersionText()
                                               : QStringLiteral("Release Version ") + QCoreApplication::applicationVersion();
@@ -652,11 +659,8 @@ void TFESTIMATE::FormShow() {
     setStatusPanelText(2, m_estimateFileFolder);
     setStatusPanelText(3, m_dbPaths.estimate);
 
-    if (hooks.ShowFirstEstimateListPage) hooks.ShowFirstEstimateListPage(*this);
-
-    // Only now is there an estimate for the other programs' lines to land in, and buttons to start them.
-    BuildProgramLinkButtons(*this, findChild<QWidget*>(QStringLiteral("TabSheetDact")),
-                            findChild<QWidget*>(QStringLiteral("TabSheetHaikan")));
+    // Only now is there an estimate for the other programs' lines to land in. Their buttons are on pages not
+    // shown first, and come with FinishStartup, as the estimate list's first page does.
     m_commandReceiver = new CommandReceiver(*this, [this] { return &WorkStateOf(*this); });
     if (hooks.PickupDataWrite)
         m_commandReceiver->PickupDataWrite = [this](const QString& line) {
@@ -675,6 +679,15 @@ void TFESTIMATE::FinishStartup() {
     m_deferredStartup = nullptr;
     deferred->deleteLater();
     auto& hooks = windowHooks();
+    // What the first showing left for after its paint: the empty estimate's saved copy, and the pages of the
+    // first screen not shown.
+    WorkStateOf(*this).WriteStartSnapshot();
+    if (hooks.LoadSpecificationUnitPrices) hooks.LoadSpecificationUnitPrices(*this);
+    if (hooks.LoadPartsPane) hooks.LoadPartsPane(*this, platform::joinPath(m_dataFolder, QStringLiteral("part")));
+    if (hooks.LoadTakeoffGridWidths) hooks.LoadTakeoffGridWidths(*this);
+    if (hooks.ShowFirstEstimateListPage) hooks.ShowFirstEstimateListPage(*this);
+    BuildProgramLinkButtons(*this, findChild<QWidget*>(QStringLiteral("TabSheetDact")),
+                            findChild<QWidget*>(QStringLiteral("TabSheetHaikan")));
     if (m_editions.piping && hooks.CreatePipingAggregation) hooks.CreatePipingAggregation(*this);
     if (m_editions.duct && hooks.CreateDuctAggregation) hooks.CreateDuctAggregation(*this);
     emit finishingStartup();
@@ -740,6 +753,8 @@ void TFESTIMATE::EndSession() {
     // Nobody is there to answer the closing question: the work state keeps the estimate as it stands (the next
     // start's バックアップファイルを読み込む brings it back), then everything a close saves is saved.
     if (!m_refused) {
+        // What is saved below includes what the start-up reads after its first paint (the take-off widths).
+        FinishStartup();
         WorkStateOf(*this).WriteWorkFiles();
         saveClosingSettings();
     }

@@ -603,6 +603,10 @@ void InstallUnitPricePaneHooks() {
         UnitPricePane* pane = UnitPricePaneOf(w);
         if (!pane) pane = new UnitPricePane(w);
         pane->CodeDataRead(-1);
+    };
+    h.LoadSpecificationUnitPrices = [](TFESTIMATE& w) {
+        UnitPricePane* pane = UnitPricePaneOf(w);
+        if (!pane) pane = new UnitPricePane(w);
         pane->TreeDataGrRead(-1);
         pane->TreeDataRead(-1);
     };

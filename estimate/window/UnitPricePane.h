@@ -81,5 +81,5 @@ private:
 
 // The pane of the window (built at the first showing); null before.
 UnitPricePane* UnitPricePaneOf(TFESTIMATE& window);
-// Sets the hooks LoadUnitPricePanes and LoadPartsPane.
+// Sets the hooks LoadUnitPricePanes, LoadSpecificationUnitPrices and LoadPartsPane.
 void InstallUnitPricePaneHooks();

@@ -53,7 +53,7 @@ struct EstimateWindowHooks {
     std::function<bool(TFESTIMATE&, const QString& kind)> SAVERECORD;
     std::function<bool(TFESTIMATE&, const QString& kind)> Saveitem;
     std::function<void(TFESTIMATE&)> ResetEditState;
-    // Without it an empty estimate is started from the reset work area.
+    // The first showing's empty estimate; without it one is started from the reset work area.
     std::function<void(TFESTIMATE&)> NewEstimate;
     // Without it the file is read as est2 into the work files and its first sheet loaded. False when the file
     // was refused (the open estimate is kept).
@@ -106,7 +106,8 @@ struct EstimateWindowHooks {
 
     // ---- panes and pages ----
     std::function<void(TFESTIMATE&)> ReadKeitoNames;                 // take-off system names
-    std::function<void(TFESTIMATE&)> LoadUnitPricePanes;             // CodeDataRead, TreeDataGrRead, TreeDataRead
+    std::function<void(TFESTIMATE&)> LoadUnitPricePanes;             // CodeDataRead
+    std::function<void(TFESTIMATE&)> LoadSpecificationUnitPrices;    // TreeDataGrRead, TreeDataRead
     std::function<void(TFESTIMATE&, const QString& folder)> LoadPartsPane;   // ReadPartFolders, ListPartFiles
     std::function<void(TFESTIMATE&)> LoadTakeoffGridWidths;          // "Pickupgrid", "Daikagrid"
     std::function<void(TFESTIMATE&)> SaveTakeoffGridWidths;

@@ -519,6 +519,32 @@ void WorkState::InitializeEstimate() {
 }
 
 void WorkState::NewEstimate() {
+    resetToNewEstimate();
+    // The empty estimate counts as saved.
+    m_startSnapshot.reset();
+    makeFolder(WorkTempFolder());
+    ExportEst2(m_ds, DbSaveFilePath(), 0, false);
+}
+
+void WorkState::NewEstimateAtStart() {
+    resetToNewEstimate();
+    makeFolder(WorkTempFolder());
+    m_startSnapshotReplaces = platform::fileIdentity(DbSaveFilePath());
+    // What ExportEst2 would write now: the head from memory, the sheet's rows as just written to its work file.
+    m_startSnapshot = Est2BytesFromMemory(m_ds, m_loadedSheet, m_lastItemBytes, &m_est2Files);
+}
+
+void WorkState::WriteStartSnapshot() {
+    if (!m_startSnapshot) return;
+    const QByteArray bytes = *m_startSnapshot;
+    m_startSnapshot.reset();
+    const QString path = DbSaveFilePath();
+    if (platform::fileIdentity(path) != m_startSnapshotReplaces) return;
+    makeFolder(WorkTempFolder());
+    platform::writeFileAtomically(path, bytes);
+}
+
+void WorkState::resetToNewEstimate() {
     flushBackup();
     dropHistory();
     m_ds.CostTableRefSwitch = false;
@@ -532,9 +558,6 @@ void WorkState::NewEstimate() {
     m_window.afterNewEstimate();
     m_window.coverRead();
     m_window.coverChange();
-    // The empty estimate counts as saved.
-    makeFolder(WorkTempFolder());
-    ExportEst2(m_ds, DbSaveFilePath(), 0, false);
 }
 
 bool WorkState::refuseUnreadableFile(const QString& Fs) {
@@ -620,6 +643,7 @@ bool WorkState::SaveEstimateDialog(bool databaseMode) {
 // ---- commands -------------------------------------------------------------------------------------------------
 
 bool WorkState::IsModified() {
+    WriteStartSnapshot();
     return IsEstimateModified(m_ds, [this] { m_window.coverChange(); }) != 0;
 }
 

@@ -160,6 +160,12 @@ public:
     void ResetEditState();
     void InitializeEstimate();
     void NewEstimate();
+    // The start-up's NewEstimate: the same estimate, files and screen, except that the copy it counts as saved
+    // (temp/dbsavefile.est2, a synced write) is only taken in memory; WriteStartSnapshot writes it once the first
+    // screen is painted. It is written before any comparison with it, and dropped should anything else write
+    // that file first.
+    void NewEstimateAtStart();
+    void WriteStartSnapshot();
     // Opens an est2 file (or a first-version file, extension exactly ".EST" or ".est") into the work files and
     // shows it, with a new undo history. `status`, when given, becomes the head's STATUS. With copykey 1 it stops
     // once the work files and the data set hold the estimate (the duplication). A file that is missing, empty,
@@ -229,6 +235,11 @@ private:
     bool askToSaveFirst(bool withCancel, bool* cancelled);
     // Shows why `Fs` cannot be opened, when it cannot; true then.
     bool refuseUnreadableFile(const QString& Fs);
+    void resetToNewEstimate();
+
+    // The start's saved copy not yet written, and the file it replaces as it was then.
+    std::optional<QByteArray> m_startSnapshot;
+    platform::FileIdentity m_startSnapshotReplaces;
 
     EstimateDataSet& m_ds;
     WorkStateWindow& m_window;

@@ -188,7 +188,7 @@ void InstallWorkStateHooks() {
     h.SAVERECORD = [](TFESTIMATE& w, const QString& kind) { return WorkStateOf(w).SAVERECORD(kind); };
     h.Saveitem = [](TFESTIMATE& w, const QString& kind) { return WorkStateOf(w).Saveitem(kind); };
     h.ResetEditState = [](TFESTIMATE& w) { WorkStateOf(w).ResetEditState(); };
-    h.NewEstimate = [](TFESTIMATE& w) { WorkStateOf(w).NewEstimate(); };
+    h.NewEstimate = [](TFESTIMATE& w) { WorkStateOf(w).NewEstimateAtStart(); };
     // The file named on the command line: the start-up then selects sheet tab 1, so that sheet is shown with it.
     h.Direct_read = [](TFESTIMATE& w, const QString& path) {
         if (!WorkStateOf(w).Direct_read(path)) return false;

@@ -31,6 +31,8 @@ class EstimateListPageTest : public testsupport::OpenEstimateWindowTest {
 protected:
     void SetUp() override {
         OpenEstimateWindowTest::SetUp();
+        // The pages not shown first are filled once the first screen is painted; the tests act as its user would.
+        window->FinishStartup();
         const QString text =
             platform::decodeCp932(platform::readAllBytes(QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2")));
         const char* const seeds[][3] = {{"L1", "東京;商事", "300"}, {"L2", "大阪", "200"}, {"L3", "名古屋", "100"}};

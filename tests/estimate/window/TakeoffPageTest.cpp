@@ -59,6 +59,8 @@ class TakeoffPageTest : public testsupport::OpenEstimateWindowTest {
 protected:
     void SetUp() override {
         OpenEstimateWindowTest::SetUp();
+        // The pages not shown first are filled once the first screen is painted; the tests act as its user would.
+        window->FinishStartup();
         page = TakeoffPageOf(*window);
         ASSERT_NE(page, nullptr);
     }

@@ -114,6 +114,8 @@ TEST_F(WorkStateWiringTest, RibbonPrintButtonsRunThePrintCommands) {
 }
 
 TEST_F(WorkStateWiringTest, ProgramButtonsCarryTheirTags) {
+    // The buttons of the pages not shown first come once the first screen is painted.
+    window->FinishStartup();
     struct Case { const char* name; int tag; };
     const Case cases[] = {
         {"SpeedButton6", 1}, {"SpeedButton9", 4}, {"SpeedButton20", 6}, {"SpeedButton60", 17},
