@@ -6,16 +6,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
@@ -113,12 +115,168 @@ QByteArray encodeCommandFrame(quint32 dataValue, const QString& text) {
     return u32Bytes(dataValue) + u32Bytes(static_cast<quint32>(body.size())) + body;
 }
 
-// ---- server ----------------------------------------------------------------------------------------------
+// ---- connections ----------------------------------------------------------------------------------------
+
+// One accepted connection: its descriptor, the bytes of a frame not yet complete and the answers the peer has
+// not taken yet. The server owns it; a QPointer to it tells a waiting frame whether its sender is still there.
+class CommandConnection : public QObject {
+public:
+    CommandConnection(int fd, QObject* parent) : QObject(parent), m_fd(fd) {
+        m_read = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        m_write = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+        m_write->setEnabled(false);
+        QObject::connect(m_write, &QSocketNotifier::activated, this, [this] { flush(); });
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+    }
+    ~CommandConnection() override { shut(); }
+
+    bool isConnected() const { return m_fd >= 0; }
+    int descriptor() const { return m_fd; }
+    QSocketNotifier* readNotifier() const { return m_read; }
+    QTimer* frameTimer() const { return m_timer; }
+    QByteArray& buffer() { return m_in; }
+
+    enum class ReadResult { Data, Nothing, Closed };
+    // Appends what the peer has sent to buffer(); Closed when the peer is gone (end of stream or an error).
+    ReadResult readAvailable() {
+        if (m_fd < 0) return ReadResult::Closed;
+        int available = 0;
+        if (::ioctl(m_fd, FIONREAD, &available) != 0 || available < 4096) available = 4096;
+        const qsizetype old = m_in.size();
+        m_in.resize(old + available);
+        ssize_t n;
+        do {
+            n = ::recv(m_fd, m_in.data() + old, static_cast<size_t>(available), 0);
+        } while (n < 0 && errno == EINTR);
+        m_in.resize(old + qMax<ssize_t>(n, 0));
+        if (n > 0) return ReadResult::Data;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ReadResult::Nothing;
+        return ReadResult::Closed;
+    }
+
+    // Queues `bytes` and sends as much as the socket takes now; the rest goes when it can. False when the peer
+    // is gone.
+    bool write(const QByteArray& bytes) {
+        if (m_fd < 0) return false;
+        m_out += bytes;
+        // Answers the peer has not taken yet go first, when the socket takes them.
+        return m_write->isEnabled() || flush();
+    }
+
+    // Closes the descriptor; nothing is read or written afterwards.
+    void shut() {
+        m_read->setEnabled(false);
+        m_write->setEnabled(false);
+        m_timer->stop();
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+        m_in.clear();
+        m_out.clear();
+    }
+
+private:
+    bool flush() {
+        while (m_fd >= 0 && !m_out.isEmpty()) {
+            const ssize_t n = ::send(m_fd, m_out.constData(), static_cast<size_t>(m_out.size()), MSG_NOSIGNAL);
+            if (n > 0) {
+                m_out.remove(0, n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                m_write->setEnabled(true);
+                return true;
+            } else {
+                // The peer went away; its reading side reports the close.
+                m_out.clear();
+                m_write->setEnabled(false);
+                return false;
+            }
+        }
+        m_write->setEnabled(false);
+        return m_fd >= 0;
+    }
+
+    int m_fd = -1;
+    QSocketNotifier* m_read = nullptr;
+    QSocketNotifier* m_write = nullptr;
+    QTimer* m_timer = nullptr;
+    QByteArray m_in;
+    QByteArray m_out;
+};
 
 namespace {
-const char* const kBufferProperty = "estimateFrameBuffer";
-const char* const kTimerName = "estimateFrameTimer";
+
+// The status bar has always shown these texts for a socket that could not be made; they stay as they were.
+QString listenError(int error) {
+    const QString function = QStringLiteral("QLocalServer::listen");
+    switch (error) {
+    case EACCES:
+        return QStringLiteral("%1: Permission denied").arg(function);
+    case ELOOP:
+    case ENOENT:
+    case ENAMETOOLONG:
+    case EROFS:
+    case ENOTDIR:
+        return QStringLiteral("%1: Name error").arg(function);
+    case EADDRINUSE:
+        return QStringLiteral("%1: Address in use").arg(function);
+    default:
+        return QStringLiteral("%1: Unknown error %2").arg(function).arg(error);
+    }
 }
+
+// Fills `addr` with `path`; false when the path does not fit.
+bool unixAddress(const QByteArray& path, sockaddr_un* addr) {
+    std::memset(addr, 0, sizeof(*addr));
+    addr->sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<size_t>(path.size()) + 1 > sizeof(addr->sun_path)) return false;
+    std::memcpy(addr->sun_path, path.constData(), static_cast<size_t>(path.size()));
+    return true;
+}
+
+// A new non-blocking stream socket connected to `path`, or -1 (errno set). A listener whose queue of
+// connections is full is tried again until the deadline.
+int connectUnix(const QByteArray& path, const QDeadlineTimer& deadline) {
+    sockaddr_un addr;
+    if (!unixAddress(path, &addr)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0) return fd;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error == EAGAIN && !deadline.hasExpired()) {
+            ::poll(nullptr, 0, qMin(10, msLeft(deadline)));
+            continue;
+        }
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+}
+
+// Waits until `fd` is ready for `events` or the deadline passes; false on the deadline or an error.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        if (deadline.hasExpired()) return false;
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, msLeft(deadline));
+        if (n > 0) return true;  // ready, or an error/hang-up the next call reports
+        if (n == 0) continue;
+        if (errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
+// ---- server ----------------------------------------------------------------------------------------------
+//
+// Plain Unix-domain sockets and socket notifiers, not Qt Network: that module and the libraries it brings in
+// would be loaded by every program of the suite before main() for this one socket.
 
 CommandServer::CommandServer(QObject* parent) : QObject(parent) {}
 
@@ -133,14 +291,7 @@ bool CommandServer::listen(const QString& path) {
         m_error = why.isEmpty() ? QStringLiteral("no private folder for the command socket") : why;
         return false;
     }
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &CommandServer::onNewConnection);
-    if (!startListening()) {
-        delete m_server;
-        m_server = nullptr;
-        return false;
-    }
+    if (!startListening()) return false;
     m_watch = new QTimer(this);
     m_watch->setInterval(kCommandRelistenMs);
     connect(m_watch, &QTimer::timeout, this, &CommandServer::checkListening);
@@ -149,49 +300,84 @@ bool CommandServer::listen(const QString& path) {
 }
 
 bool CommandServer::startListening() {
+    const QByteArray native = QFile::encodeName(m_path);
     if (QFileInfo::exists(m_path) || QFileInfo(m_path).isSymLink()) {
         // Listening would silently replace the socket file, so first tell a live server from the file
         // left by a run that crashed: only the latter may go.
-        QLocalSocket probe;
-        probe.connectToServer(m_path);
-        const bool alive = probe.waitForConnected(1000);
-        probe.abort();
-        if (alive) {
+        const int probe = connectUnix(native, QDeadlineTimer(1000));
+        if (probe >= 0) {
+            ::close(probe);
             m_error = QStringLiteral("another program is already listening at %1").arg(m_path);
             return false;
         }
-        QLocalServer::removeServer(m_path);
+        if (QFileInfo::exists(m_path)) QFile::remove(m_path);
     }
-    if (!m_server->listen(m_path)) {
-        m_error = m_server->errorString();
+    sockaddr_un addr;
+    if (!unixAddress(native, &addr)) {
+        m_error = listenError(ENAMETOOLONG);
         return false;
     }
+    // The socket is made under a private temporary name and renamed into place once it listens and only its
+    // owner may use it: no moment where the file is there with looser permissions or not yet listening.
+    QByteArray tempFolder = QFile::encodeName(QFileInfo(m_path).absolutePath()) + "/XXXXXX";
+    if (!::mkdtemp(tempFolder.data())) {
+        m_error = listenError(errno);
+        return false;
+    }
+    const QByteArray tempPath = tempFolder + "/s";
+    sockaddr_un tempAddr;
+    int error = 0;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0 || !unixAddress(tempPath, &tempAddr)) {
+        error = fd < 0 ? errno : ENAMETOOLONG;
+    } else if (::bind(fd, reinterpret_cast<const sockaddr*>(&tempAddr), sizeof(tempAddr)) != 0 ||
+               ::listen(fd, 50) != 0 || ::chmod(tempPath.constData(), S_IRWXU) != 0 ||
+               ::rename(tempPath.constData(), native.constData()) != 0) {
+        error = errno;
+    }
+    ::unlink(tempPath.constData());
+    ::rmdir(tempFolder.constData());
+    if (error != 0) {
+        if (fd >= 0) ::close(fd);
+        m_error = listenError(error);
+        return false;
+    }
+    m_listenFd = fd;
+    m_listenNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listenNotifier, &QSocketNotifier::activated, this, &CommandServer::onNewConnection);
     m_error.clear();
     return true;
 }
 
+void CommandServer::stopListening() {
+    delete m_listenNotifier;
+    m_listenNotifier = nullptr;
+    if (m_listenFd < 0) return;
+    ::close(m_listenFd);
+    m_listenFd = -1;
+    QFile::remove(m_path);
+}
+
 void CommandServer::checkListening() {
-    if (!m_server) return;
-    // A failed accept (no file descriptor left, for one) makes the local server close its socket and remove
-    // the file; the socket file may also have been removed under us. Either way no entry dialog could reach
-    // this program again until it restarts, so listen anew; connections already held are kept.
+    if (!m_watch) return;
+    // A failed accept (no file descriptor left, for one) closes the listening socket and removes its file;
+    // the socket file may also have been removed under us. Either way no entry dialog could reach this
+    // program again until it restarts, so listen anew; connections already held are kept.
     const bool fileThere = QFileInfo::exists(m_path);
-    if (m_server->isListening() && fileThere) return;
-    if (m_server->isListening()) m_server->close();
+    if (isListening() && fileThere) return;
+    stopListening();
     if (startListening()) emit listeningRestored();
 }
 
 void CommandServer::close() {
     delete m_watch;
     m_watch = nullptr;
-    if (!m_server) return;
-    m_server->close();
-    delete m_server;
-    m_server = nullptr;
+    stopListening();
+    for (const QPointer<CommandConnection>& c : std::as_const(m_connections)) delete c.data();
     m_connections.clear();
 }
 
-bool CommandServer::isListening() const { return m_server && m_server->isListening(); }
+bool CommandServer::isListening() const { return m_listenFd >= 0; }
 
 void CommandServer::hold() { ++m_holds; }
 
@@ -200,26 +386,30 @@ void CommandServer::release() {
     deliverPending();
 }
 
-bool CommandServer::hasPendingFrame(const QLocalSocket* socket) const {
+bool CommandServer::hasPendingFrame(const CommandConnection* socket) const {
     for (const Pending& p : m_pending)
         if (p.socket == socket) return true;
     return false;
 }
 
-void CommandServer::forget(QLocalSocket* socket) {
-    m_connections.removeIf([socket](const QPointer<QLocalSocket>& c) { return !c || c == socket; });
+void CommandServer::forget(CommandConnection* socket) {
+    m_connections.removeIf([socket](const QPointer<CommandConnection>& c) { return !c || c == socket; });
+}
+
+void CommandServer::drop(CommandConnection* socket) {
+    forget(socket);
+    socket->shut();
+    socket->deleteLater();
 }
 
 bool CommandServer::makeRoomForConnection() {
-    m_connections.removeIf([](const QPointer<QLocalSocket>& c) { return !c; });
+    m_connections.removeIf([](const QPointer<CommandConnection>& c) { return !c; });
     if (m_connections.size() < kMaxCommandConnections) return true;
     // The oldest connection that has nothing waiting goes; one whose line waits for its answer never does.
-    for (const QPointer<QLocalSocket>& c : std::as_const(m_connections)) {
+    for (const QPointer<CommandConnection>& c : std::as_const(m_connections)) {
         if (hasPendingFrame(c)) continue;
-        QLocalSocket* oldest = c;
-        forget(oldest);
-        oldest->abort();
-        oldest->deleteLater();
+        CommandConnection* oldest = c;
+        drop(oldest);
         emit connectionRejected(QStringLiteral("too many connections: the oldest idle one was closed"));
         return true;
     }
@@ -227,56 +417,60 @@ bool CommandServer::makeRoomForConnection() {
 }
 
 void CommandServer::onNewConnection() {
-    while (m_server && m_server->hasPendingConnections()) {
-        QLocalSocket* socket = m_server->nextPendingConnection();
-        if (!isPeerOfSameUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
+    while (m_listenFd >= 0) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+            // Out of descriptors or memory: the waiting connection would wake the notifier again at once, so
+            // stop listening; checkListening listens again a moment later.
+            stopListening();
+            return;
+        }
+        if (!isPeerOfSameUser(fd)) {
+            ::close(fd);
             emit connectionRejected(QStringLiteral("peer of another user"));
             continue;
         }
         if (!makeRoomForConnection()) {
-            socket->abort();
-            socket->deleteLater();
+            ::close(fd);
             emit connectionRejected(QStringLiteral("too many connections with lines waiting"));
             continue;
         }
+        auto* socket = new CommandConnection(fd, this);
         m_connections.append(socket);
-        auto* timer = new QTimer(socket);
-        timer->setObjectName(QLatin1String(kTimerName));
-        timer->setSingleShot(true);
+        QTimer* timer = socket->frameTimer();
         timer->setInterval(m_frameTimeoutMs);
         connect(timer, &QTimer::timeout, this, [this, socket] { onFrameTimeout(socket); });
         timer->start();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { forget(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->bytesAvailable() > 0) onReadyRead(socket);
+        connect(socket->readNotifier(), &QSocketNotifier::activated, this, [this, socket] { onReadyRead(socket); });
     }
 }
 
-void CommandServer::onFrameTimeout(QLocalSocket* socket) {
+void CommandServer::onFrameTimeout(CommandConnection* socket) {
     // A frame waiting for its turn is not idleness: its answer is on the way.
     if (hasPendingFrame(socket)) return;
-    forget(socket);
-    socket->setProperty(kBufferProperty, QByteArray());
-    socket->abort();
-    socket->deleteLater();
+    drop(socket);
     emit connectionRejected(QStringLiteral("no complete frame in time"));
 }
 
-void CommandServer::onReadyRead(QLocalSocket* socket) {
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray();
-    buffer += socket->readAll();
+void CommandServer::onReadyRead(CommandConnection* socket) {
+    const CommandConnection::ReadResult read = socket->readAvailable();
+    if (read == CommandConnection::ReadResult::Closed) {
+        // The peer went away, in the middle of a frame or not: nothing of it is handled, and a frame of its
+        // that still waits for its turn is dropped when that turn comes.
+        drop(socket);
+        return;
+    }
+    if (read == CommandConnection::ReadResult::Nothing) return;
+    QByteArray& buffer = socket->buffer();
     qsizetype pos = 0;
     bool queued = false;
     while (buffer.size() - pos >= kHeaderBytes) {
         const quint32 dataValue = readU32(buffer.constData() + pos);
         const quint32 count = readU32(buffer.constData() + pos + 4);
         if (count > kMaxCommandBytes) {
-            forget(socket);
-            socket->setProperty(kBufferProperty, QByteArray());
-            socket->abort();
+            drop(socket);
             emit connectionRejected(QStringLiteral("frame of %1 bytes").arg(count));
             return;
         }
@@ -289,10 +483,10 @@ void CommandServer::onReadyRead(QLocalSocket* socket) {
         queued = true;
         pos += kHeaderBytes + count;
     }
-    socket->setProperty(kBufferProperty, buffer.mid(pos));
+    buffer.remove(0, pos);
     if (queued) {
         // The clock starts again once the frame has its answer (deliverPending).
-        if (auto* timer = socket->findChild<QTimer*>(QLatin1String(kTimerName))) timer->stop();
+        socket->frameTimer()->stop();
         deliverPending();
     }
 }
@@ -302,15 +496,16 @@ void CommandServer::deliverPending() {
         const Pending p = m_pending.takeFirst();
         // A sender that gave up waiting has told its user the line was not sent; handling it now would
         // write a line the user is about to send again.
-        if (!p.socket || p.socket->state() != QLocalSocket::ConnectedState) continue;
+        if (!p.socket || !p.socket->isConnected()) continue;
         ++m_handling;
         const quint32 answer = m_handler ? m_handler(p.dataValue, p.text) : quint32(CommandAnswer::NotACommandLine);
         --m_handling;
-        if (p.socket && p.socket->state() == QLocalSocket::ConnectedState) {
-            p.socket->write(u32Bytes(answer));
-            p.socket->flush();
-            if (!hasPendingFrame(p.socket))
-                if (auto* timer = p.socket->findChild<QTimer*>(QLatin1String(kTimerName))) timer->start();
+        if (p.socket && p.socket->isConnected()) {
+            if (p.socket->write(u32Bytes(answer))) {
+                if (!hasPendingFrame(p.socket)) p.socket->frameTimer()->start();
+            } else {
+                drop(p.socket);
+            }
         }
         emit frameHandled(p.dataValue, p.text);
     }
@@ -323,31 +518,41 @@ SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeou
     const QString path = serverPath.isEmpty() ? commandServerPath() : serverPath;
     if (path.isEmpty()) return SendResult::NoWindow;
     QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(msLeft(deadline)))
-        return SendResult::NoWindow;
-    if (!isPeerOfSameUser(socket.socketDescriptor())) {
-        socket.abort();
+    const int fd = connectUnix(QFile::encodeName(path), deadline);
+    if (fd < 0) return SendResult::NoWindow;
+    if (!isPeerOfSameUser(fd)) {
+        ::close(fd);
         return SendResult::NoWindow;
     }
-    socket.write(encodeCommandFrame(dataValue, text));
-    while (socket.bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !socket.waitForBytesWritten(msLeft(deadline))) {
-            socket.abort();
-            return SendResult::Failed;
+    const QByteArray frame = encodeCommandFrame(dataValue, text);
+    qsizetype sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t n = ::send(fd, frame.constData() + sent, static_cast<size_t>(frame.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
         }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline)) continue;
+        ::close(fd);
+        return SendResult::Failed;
     }
-    while (socket.bytesAvailable() < 4) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(msLeft(deadline))) {
-            socket.abort();
-            return SendResult::Failed;
+    char reply[4];
+    qsizetype got = 0;
+    while (got < 4) {
+        const ssize_t n = ::recv(fd, reply + got, static_cast<size_t>(4 - got), 0);
+        if (n > 0) {
+            got += n;
+            continue;
         }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLIN, deadline)) continue;
+        ::close(fd);
+        return SendResult::Failed;
     }
-    const QByteArray reply = socket.read(4);
-    const quint32 code = readU32(reply.constData());
+    ::close(fd);
+    const quint32 code = readU32(reply);
     if (answer) *answer = code;
-    socket.disconnectFromServer();
     return code == CommandAnswer::Taken ? SendResult::Delivered : SendResult::NotTaken;
 }
 

@@ -18,11 +18,12 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 class QTimer;
 
 namespace platform {
+
+class CommandConnection;
 
 // Largest accepted text: a frame announcing more closes the connection unhandled.
 constexpr quint32 kMaxCommandBytes = 1024 * 1024;
@@ -131,23 +132,26 @@ signals:
 
 private:
     struct Pending {
-        QPointer<QLocalSocket> socket;
+        QPointer<CommandConnection> socket;
         quint32 dataValue = 0;
         QString text;
     };
     bool startListening();
+    void stopListening();
     void checkListening();
     void onNewConnection();
-    void onReadyRead(QLocalSocket* socket);
-    void onFrameTimeout(QLocalSocket* socket);
-    void forget(QLocalSocket* socket);
-    bool hasPendingFrame(const QLocalSocket* socket) const;
+    void onReadyRead(CommandConnection* socket);
+    void onFrameTimeout(CommandConnection* socket);
+    void forget(CommandConnection* socket);
+    void drop(CommandConnection* socket);
+    bool hasPendingFrame(const CommandConnection* socket) const;
     bool makeRoomForConnection();
     void deliverPending();
 
-    QLocalServer* m_server = nullptr;
+    int m_listenFd = -1;
+    QSocketNotifier* m_listenNotifier = nullptr;
     QTimer* m_watch = nullptr;
-    QList<QPointer<QLocalSocket>> m_connections;   // oldest first
+    QList<QPointer<CommandConnection>> m_connections;   // oldest first
     Handler m_handler;
     QString m_path;
     QString m_error;

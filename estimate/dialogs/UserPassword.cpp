@@ -7,7 +7,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -40,8 +40,7 @@ std::optional<Parsed> parse(const QString& stored) {
 }
 
 QByteArray derive(const QString& plain, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt, iterations,
-                                              kHashBytes);
+    return Pbkdf2HmacSha256(plain.toUtf8(), salt, iterations, kHashBytes);
 }
 
 // Compares without stopping at the first difference, so the time taken tells nothing about the stored value.
@@ -60,6 +59,30 @@ const QString kPasswordKey = QStringLiteral("[EDIT_OPT5]");
 const QString kMasterKey = QStringLiteral("[MASTER_PASSWORD]");
 
 }  // namespace
+
+QByteArray Pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
+    if (iterations < 1 || length < 1) return QByteArray();
+    QMessageAuthenticationCode hmac(QCryptographicHash::Sha256, password);
+    QByteArray key;
+    key.reserve(length + kHashBytes);
+    for (quint32 block = 1; key.size() < length; ++block) {
+        const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        hmac.reset();
+        hmac.addData(salt);
+        hmac.addData(index, 4);
+        QByteArray u = hmac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            hmac.reset();
+            hmac.addData(u);
+            u = hmac.result();
+            for (qsizetype j = 0; j < t.size(); ++j) t[j] = char(t[j] ^ u[j]);
+        }
+        key += t;
+    }
+    key.truncate(length);
+    return key;
+}
 
 QString HashUserPassword(const QString& plain, int iterations) {
     if (plain.isEmpty()) return QString();

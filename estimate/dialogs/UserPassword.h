@@ -14,8 +14,9 @@
 // followed by a value in the hashed form above (an [EDIT_OPT5] value written by the settings dialog will do).
 // The program never writes it and holds no value of its own.
 //
-// QtCore (and QPasswordDigestor of QtNetwork) only, so the main window's start-up check links it without widgets.
+// QtCore only, so the main window's start-up check links it without widgets.
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -24,6 +25,10 @@ namespace userpassword {
 
 // Iterations of a new hash.
 inline constexpr int kIterations = 210000;
+
+// PBKDF2 (RFC 8018) with HMAC-SHA256: `length` bytes derived from `password` and `salt`. Every stored hash was
+// made with it, so its output must never change.
+QByteArray Pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int iterations, int length);
 
 // The stored form of `plain` with a fresh random salt. An empty `plain` gives the empty value (no password).
 QString HashUserPassword(const QString& plain, int iterations = kIterations);

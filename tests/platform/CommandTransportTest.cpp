@@ -1,5 +1,6 @@
 #include "platform/CommandTransport.h"
 
+#include "support/LocalClient.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -106,15 +106,12 @@ TEST_F(CommandTransportTest, AnOversizeFrameClosesTheConnectionUnhandled) {
     std::atomic<bool> closed{false};
     std::atomic<bool> done{false};
     std::unique_ptr<QThread> t(QThread::create([&] {
-        QLocalSocket s;
-        s.connectToServer(m_path);
-        if (!s.waitForConnected(5000)) { done = true; return; }
+        testsupport::LocalClient s;
+        if (!s.connectTo(m_path)) { done = true; return; }
         QByteArray header(8, '\0');
         qToLittleEndian<quint32>(1, reinterpret_cast<uchar*>(header.data()));
         qToLittleEndian<quint32>(platform::kMaxCommandBytes + 2, reinterpret_cast<uchar*>(header.data() + 4));
-        s.write(header);
-        s.waitForBytesWritten(5000);
-        closed = s.state() == QLocalSocket::UnconnectedState || s.waitForDisconnected(10000);
+        closed = s.write(header) && s.waitForClosed(10000);
         done = true;
     }));
     int rejected = 0;
@@ -131,18 +128,15 @@ TEST_F(CommandTransportTest, AnOddByteCountLeavesTheLastByteOutAndTheNextFrameIn
     std::atomic<int> answers{0};
     std::atomic<bool> done{false};
     std::unique_ptr<QThread> t(QThread::create([&] {
-        QLocalSocket s;
-        s.connectToServer(m_path);
-        if (!s.waitForConnected(5000)) { done = true; return; }
+        testsupport::LocalClient s;
+        if (!s.connectTo(m_path)) { done = true; return; }
         // "AB" and one stray byte, then a whole frame, in one write.
         QByteArray odd(8, '\0');
         qToLittleEndian<quint32>(1, reinterpret_cast<uchar*>(odd.data()));
         qToLittleEndian<quint32>(5, reinterpret_cast<uchar*>(odd.data() + 4));
         odd += QByteArray::fromHex("4100420043");
-        s.write(odd + platform::encodeCommandFrame(1, QStringLiteral("WM_DATADISP;")));
-        s.waitForBytesWritten(5000);
-        while (s.bytesAvailable() < 8 && s.waitForReadyRead(10000)) {}
-        answers = static_cast<int>(s.bytesAvailable() / 4);
+        if (s.write(odd + platform::encodeCommandFrame(1, QStringLiteral("WM_DATADISP;")))) s.readAtLeast(8);
+        answers = static_cast<int>(s.received().size() / 4);
         done = true;
     }));
     t->start();
@@ -224,16 +218,64 @@ TEST_F(CommandTransportTest, AFrameArrivingWhileAHandlerRunsWaitsForIt) {
 TEST_F(CommandTransportTest, ASecondServerOnALiveSocketIsRefusedAndAStaleOneIsReplaced) {
     CommandServer other;
     EXPECT_FALSE(other.listen(m_path));
-    // The socket file of a server that went away without cleaning up: bound, never unlinked.
+    EXPECT_EQ(other.errorString(), QStringLiteral("another program is already listening at ") + m_path);
+    EXPECT_TRUE(m_server.isListening());
+
+    // What a run that went away without cleaning up can leave at the path.
     const QString stale = m_socketDir.path() + QStringLiteral("/TFESTIMATE-stale");
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, QFile::encodeName(stale).constData(), sizeof(addr.sun_path) - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    ::close(fd);
-    ASSERT_TRUE(QFileInfo::exists(stale));
-    EXPECT_TRUE(other.listen(stale)) << other.errorString().toStdString();
+    struct Case { const char* what; std::function<bool()> leave; };
+    const Case cases[] = {
+        {"a socket bound, never unlinked", [&] {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             std::strncpy(addr.sun_path, QFile::encodeName(stale).constData(), sizeof(addr.sun_path) - 1);
+             const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+             ::close(fd);
+             return bound;
+         }},
+        {"a plain file", [&] {
+             QFile f(stale);
+             return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+         }},
+        {"a link to nowhere", [&] { return QFile::link(m_socketDir.path() + QStringLiteral("/gone"), stale); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.leave());
+        ASSERT_TRUE(QFileInfo(stale).exists() || QFileInfo(stale).isSymLink());
+        CommandServer replacing;
+        replacing.setHandler([](quint32, const QString&) { return quint32(platform::CommandAnswer::Taken); });
+        ASSERT_TRUE(replacing.listen(stale)) << replacing.errorString().toStdString();
+        // A socket only its owner may use, answering.
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(stale).constData(), &st), 0);
+        EXPECT_TRUE(S_ISSOCK(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        SenderThread sender(1, U("WM_DATADISP;"), stale);
+        ASSERT_TRUE(sender.finish());
+        EXPECT_EQ(sender.result(), SendResult::Delivered);
+        replacing.close();
+        EXPECT_FALSE(QFileInfo(stale).exists() || QFileInfo(stale).isSymLink());
+    }
+    // Nothing of the temporary names the sockets were made under is left beside them.
+    EXPECT_EQ(QDir(m_socketDir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("TFESTIMATE-test")});
+}
+
+TEST(CommandTransport, ASocketThatCannotBeMadeSaysWhy) {
+    QTemporaryDir dir;
+    const QString cases[] = {
+        dir.path() + QStringLiteral("/missing/TFESTIMATE-x"),
+        dir.path() + QLatin1Char('/') + QString(120, QLatin1Char('n')),
+    };
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        CommandServer server;
+        EXPECT_FALSE(server.listen(path));
+        EXPECT_FALSE(server.isListening());
+        EXPECT_EQ(server.errorString(), QStringLiteral("QLocalServer::listen: Name error"));
+    }
 }
 
 // ---- answers, the connection cap, idle connections and a failed accept ----
@@ -264,26 +306,22 @@ TEST_F(CommandTransportTest, TheHandlersAnswerReachesTheSender) {
 }
 
 // Connects without ever sending a whole frame; the connection stays with the caller's thread.
-std::unique_ptr<QLocalSocket> idleConnection(const QString& path, const QByteArray& partial = QByteArray()) {
-    auto s = std::make_unique<QLocalSocket>();
-    s->connectToServer(path);
-    if (!s->waitForConnected(5000)) return nullptr;
-    if (!partial.isEmpty()) {
-        s->write(partial);
-        s->flush();
-    }
+std::unique_ptr<testsupport::LocalClient> idleConnection(const QString& path, const QByteArray& partial = QByteArray()) {
+    auto s = std::make_unique<testsupport::LocalClient>();
+    if (!s->connectTo(path)) return nullptr;
+    if (!partial.isEmpty() && !s->write(partial)) return nullptr;
     return s;
 }
 
 TEST_F(CommandTransportTest, MoreConnectionsThanTheCapStillLeaveRoomForALine) {
-    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    std::vector<std::unique_ptr<testsupport::LocalClient>> idle;
     for (int i = 0; i < platform::kMaxCommandConnections + 8; ++i) {
         idle.push_back(idleConnection(m_path));
         ASSERT_NE(idle.back(), nullptr);
     }
     ASSERT_TRUE(waitUntil([&] { return m_server.connectionCount() == platform::kMaxCommandConnections; }));
     // The oldest were closed to make room.
-    EXPECT_TRUE(waitUntil([&] { return idle.front()->state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(waitUntil([&] { return idle.front()->waitForClosed(); }));
 
     SenderThread sender(1, U("WM_DATADISP;"), m_path);
     ASSERT_TRUE(sender.finish());
@@ -303,7 +341,7 @@ TEST_F(CommandTransportTest, AConnectionThatNeverCompletesItsFrameIsClosedAndOth
 
     QStringList reasons;
     QObject::connect(&m_server, &CommandServer::connectionRejected, [&](const QString& r) { reasons << r; });
-    ASSERT_TRUE(waitUntil([&] { return stuck->state() == QLocalSocket::UnconnectedState; }));
+    ASSERT_TRUE(waitUntil([&] { return stuck->waitForClosed(); }));
     EXPECT_EQ(reasons, QStringList{QStringLiteral("no complete frame in time")});
     EXPECT_EQ(m_received.size(), 1u);
 }
@@ -369,6 +407,112 @@ TEST_F(CommandTransportTest, ARemovedSocketFileIsMadeAgain) {
     SenderThread sender(1, U("WM_DATADISP;"), m_path);
     ASSERT_TRUE(sender.finish());
     EXPECT_EQ(sender.result(), SendResult::Delivered);
+}
+
+// ---- frames split, cut short, back to back ----
+
+TEST_F(CommandTransportTest, AFrameArrivingInPiecesIsOneFrame) {
+    const QString shortLine = U("WM_DATAWRITE;角ダクト;400x200;m2;1000;");
+    const QString longLine = shortLine + QString(20000, QChar(0x3042));
+    struct Case { qsizetype piece; QString text; };
+    const Case cases[] = {{1, shortLine}, {3, shortLine}, {9, shortLine}, {4099, longLine}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        m_received.clear();
+        std::atomic<bool> answered{false};
+        std::atomic<bool> done{false};
+        std::unique_ptr<QThread> t(QThread::create([&] {
+            testsupport::LocalClient s;
+            if (s.connectTo(m_path)) {
+                const QByteArray frame = platform::encodeCommandFrame(1, c.text);
+                bool written = true;
+                for (qsizetype at = 0; written && at < frame.size(); at += c.piece) {
+                    written = s.write(frame.mid(at, c.piece));
+                    QThread::usleep(200);  // lets the server read each piece on its own
+                }
+                answered = written && s.readAtLeast(4) && s.received() == QByteArray(4, '\0');
+            }
+            done = true;
+        }));
+        t->start();
+        ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+        t->wait();
+        EXPECT_TRUE(answered);
+        ASSERT_EQ(m_received.size(), 1u);
+        EXPECT_EQ(m_received[0].text, c.text);
+    }
+}
+
+TEST_F(CommandTransportTest, ASenderThatGoesAwayIsForgottenAndOnlyItsCompleteFrameIsHandled) {
+    const QByteArray frame = platform::encodeCommandFrame(1, U("WM_DATADISP;"));
+    struct Case { const char* what; qsizetype sent; size_t handled; };
+    const Case cases[] = {
+        {"inside the header", 3, 0},
+        {"after the header", 8, 0},
+        {"inside the text", 13, 0},
+        {"after the whole frame, not waiting for the answer", frame.size(), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_received.clear();
+        testsupport::LocalClient s;
+        ASSERT_TRUE(s.connectTo(m_path));
+        ASSERT_TRUE(s.write(frame.left(c.sent)));
+        ASSERT_TRUE(waitUntil([&] { return m_server.connectionCount() == 1; }));
+        s.close();
+        ASSERT_TRUE(waitUntil([&] { return m_server.connectionCount() == 0; }));
+        EXPECT_EQ(m_received.size(), c.handled);
+    }
+    // The server goes on answering.
+    SenderThread sender(1, U("WM_DATADISP;"), m_path);
+    ASSERT_TRUE(sender.finish());
+    EXPECT_EQ(sender.result(), SendResult::Delivered);
+}
+
+TEST_F(CommandTransportTest, ManyFramesBackToBackAreAllHandledInOrderAndAnswered) {
+    // The sender reads no answer before every frame was handled: more answers than the socket takes at once
+    // wait in the server until it reads.
+    constexpr int kFrames = 3000;
+    QByteArray frames;
+    for (int i = 0; i < kFrames; ++i) frames += platform::encodeCommandFrame(1, QString::number(i));
+    std::atomic<int> handled{0};
+    m_server.setHandler([&](quint32 v, const QString& t) {
+        m_received.push_back({v, t});
+        ++handled;
+        return t.toInt() % 2 ? quint32(platform::CommandAnswer::NotOnThisPage) : quint32(platform::CommandAnswer::Taken);
+    });
+    QByteArray answers;
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> t(QThread::create([&] {
+        testsupport::LocalClient s;
+        if (s.connectTo(m_path) && s.write(frames)) {
+            const QDeadlineTimer deadline(20000);
+            while (handled < kFrames && !deadline.hasExpired()) QThread::msleep(1);
+            if (s.readAtLeast(4 * kFrames)) answers = s.received();
+        }
+        done = true;
+    }));
+    t->start();
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }, 30000));
+    t->wait();
+    ASSERT_EQ(answers.size(), 4 * kFrames);
+    ASSERT_EQ(m_received.size(), size_t(kFrames));
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(m_received[size_t(i)].text, QString::number(i));
+        ASSERT_EQ(qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(answers.constData() + 4 * i)),
+                  i % 2 ? quint32(platform::CommandAnswer::NotOnThisPage) : quint32(platform::CommandAnswer::Taken))
+            << i;
+    }
+}
+
+TEST_F(CommandTransportTest, ASendWhoseAnswerDoesNotComeInTimeFailsAndItsLineIsNeverHandled) {
+    m_server.hold();
+    SenderThread sender(1, U("WM_DATAWRITE;late;"), m_path, 300);
+    ASSERT_TRUE(sender.finish());
+    EXPECT_EQ(sender.result(), SendResult::Failed);
+    ASSERT_TRUE(waitUntil([&] { return m_server.connectionCount() == 0; }));
+    m_server.release();
+    EXPECT_TRUE(m_received.empty());
 }
 
 TEST(CommandTransport, TheKeyFollowsTheApplicationDataFolder) {

@@ -50,6 +50,50 @@ TEST(UserPassword, VerifiesEachStoredForm) {
     }
 }
 
+TEST(UserPassword, KeyDerivationMatchesPublishedVectors) {
+    // PBKDF2-HMAC-SHA256 vectors of RFC 7914 (section 11) and the commonly published set beside RFC 6070's.
+    struct Case { QByteArray password; QByteArray salt; int iterations; int length; const char* hex; };
+    const Case cases[] = {
+        {"passwd", "salt", 1, 64,
+         "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"},
+        {"Password", "NaCl", 80000, 64,
+         "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"},
+        {"password", "salt", 1, 32, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        {"password", "salt", 2, 32, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+        {"password", "salt", 4096, 32, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+        {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 40,
+         "348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9"},
+        {QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096, 16, "89b69d0516f829893c696226650a8687"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hex);
+        EXPECT_EQ(Pbkdf2HmacSha256(c.password, c.salt, c.iterations, c.length).toHex(), QByteArray(c.hex));
+    }
+}
+
+TEST(UserPassword, KeyDerivationKeepsTheValuesOfEarlierReleases) {
+    // Derived by the earlier releases' key derivation for stored passwords: UTF-8 text, a 16-byte salt, 32
+    // bytes; keys shorter than, as long as and longer than a SHA-256 block, and none.
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    struct Case { QByteArray password; int iterations; const char* hex; };
+    const Case cases[] = {
+        {U("秘密pass").toUtf8(), 210000, "cc76877c3b99c12f665a5158589ebb4ac9aac8f5275d9bc44f6f2f05ebab12d2"},
+        {"abc", 1000, "1de390c2938da3231e8fdb6e4281d5897741886fda05c7bacbba92f83ff9cf8e"},
+        {QByteArray(64, 'k'), 3, "ba734574d73cb288f40ecdf0bca05051d216213dcc200aa0d7652a32e8f5ba6a"},
+        {QByteArray(65, 'k'), 3, "851473f81abc0d3696ae0ddb2c8c799875705ee38ac4079ab175c7b62bb9160c"},
+        {QByteArray(100, 'k'), 3, "ae09aeec2863caad41c436fb67b04ac8c1d4d167a85fbafd7cb91f0bcfdcbf4f"},
+        {QByteArray(), 3, "c8b6e91be881318c43b906ad5d15961427273a8d9b74224890eca6f3458b7362"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hex);
+        EXPECT_EQ(Pbkdf2HmacSha256(c.password, salt, c.iterations, 32).toHex(), QByteArray(c.hex));
+    }
+    // A value an earlier release stored in Estimate.conf still opens the window, and only with its password.
+    const QString stored = U("pbkdf2-sha256$210000$ABEiM0RVZneImaq7zN3u/w==$zHaHfDuZwS9mWlFYWJ67SsmqyPUnXZvET28vBeurEtI=");
+    EXPECT_TRUE(VerifyUserPassword(stored, U("秘密pass")));
+    EXPECT_FALSE(VerifyUserPassword(stored, U("秘密pas")));
+}
+
 class StartupPasswordTest : public testsupport::TempAppDataTest {
 protected:
     QString conf() const { return m_appData.path() + U("/Estimate.conf"); }

@@ -3,6 +3,7 @@
 // refused without touching the estimate.
 #include "estimate/data/RecordCodec.h"
 #include "platform/CommandTransport.h"
+#include "support/LocalClient.h"
 #include "support/RunningTovanel.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -222,14 +222,12 @@ TEST_F(CommandMessagesE2ETest, ALineWhoseWorkStateCannotBeWrittenIsNotTakenAndCa
 TEST_F(CommandMessagesE2ETest, TheSocketAnswersAfterMoreConnectionsThanItHoldsAndAfterAStuckOne) {
     ASSERT_TRUE(start()) << tovanel.errorOutput().toStdString();
     // A program that opens connections and never uses them, one of them stopping in the middle of a frame.
-    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    std::vector<std::unique_ptr<testsupport::LocalClient>> idle;
     for (int i = 0; i < platform::kMaxCommandConnections + 16; ++i) {
-        auto s = std::make_unique<QLocalSocket>();
-        s->connectToServer(platform::commandServerPath());
-        ASSERT_TRUE(s->waitForConnected(10000)) << i;
+        auto s = std::make_unique<testsupport::LocalClient>();
+        ASSERT_TRUE(s->connectTo(platform::commandServerPath(), 10000)) << i;
         if (i == 0) {
-            s->write(QByteArray("\x01\x00\x00\x00\x40\x00", 6));
-            s->flush();
+            ASSERT_TRUE(s->write(QByteArray("\x01\x00\x00\x00\x40\x00", 6)));
         }
         idle.push_back(std::move(s));
     }
@@ -237,8 +235,7 @@ TEST_F(CommandMessagesE2ETest, TheSocketAnswersAfterMoreConnectionsThanItHoldsAn
     EXPECT_EQ(answerTo(QStringLiteral("WM_DATADISP;"), &result), platform::CommandAnswer::Taken);
     EXPECT_EQ(result, platform::SendResult::Delivered);
     // The stuck connection is closed in its time; the socket keeps answering.
-    ASSERT_TRUE(idle.front()->state() == QLocalSocket::UnconnectedState ||
-                idle.front()->waitForDisconnected(platform::kCommandFrameTimeoutMs * 4));
+    ASSERT_TRUE(idle.front()->waitForClosed(platform::kCommandFrameTimeoutMs * 4));
     EXPECT_EQ(answerTo(QStringLiteral("WM_DATADISP;")), platform::CommandAnswer::Taken);
 }
 
