@@ -4,7 +4,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QShortcutEvent>
 
 #include <cmath>
@@ -155,11 +154,11 @@ void TGradBtn::paintGradient(QPainter& p) const {
 
 void TGradBtn::paintEvent(QPaintEvent*) {
     const int W = width(), H = height();
-    // Everything is drawn off screen and copied in one step, so the face never flickers.
-    QPixmap bitmap(size());
-    bitmap.fill(m_beginColor);
+    // The window's backing store already shows the face in one step, so it is drawn in place: a picture of
+    // its own would only be made and copied on every paint.
+    QPainter p(this);
+    p.fillRect(rect(), m_beginColor);
     {
-        QPainter p(&bitmap);
         paintGradient(p);
 
         const QColor topLeft = m_released ? m_btnHiliteClr : m_btnShadowClr;
@@ -197,8 +196,6 @@ void TGradBtn::paintEvent(QPaintEvent*) {
             p.drawRect(QRect(QPoint(2, 2), QPoint(W - 3, H - 3)));
         }
     }
-    QPainter screen(this);
-    screen.drawPixmap(0, 0, bitmap);
 }
 
 bool TGradBtn::event(QEvent* e) {

@@ -64,6 +64,14 @@ void SheetGridModel::flushRefresh() {
 SheetGridDelegate::SheetGridDelegate(const SheetGridState& state, QObject* parent)
     : QStyledItemDelegate(parent), m_state(state) {}
 
+void SheetGridDelegate::beginPaintPass() { m_passAlternateRows = m_state.alternateRows && m_state.alternateRows(); }
+void SheetGridDelegate::endPaintPass() { m_passAlternateRows.reset(); }
+
+bool SheetGridDelegate::alternateRows() const {
+    if (m_passAlternateRows) return *m_passAlternateRows;
+    return m_state.alternateRows && m_state.alternateRows();
+}
+
 namespace {
 QColor rgb(unsigned c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 }  // namespace
@@ -81,15 +89,15 @@ void SheetGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->fillRect(r, option.palette.button());
     } else {
         painter->fillRect(r, Qt::white);
-        const bool alternate = m_state.alternateRows && m_state.alternateRows();
-        if (alternate && gridRow % 2 == 0) painter->fillRect(r.adjusted(-4, 0, 0, 0), rgb(cellcolour::AlternateRow));
+        if (alternateRows() && gridRow % 2 == 0) painter->fillRect(r.adjusted(-4, 0, 0, 0), rgb(cellcolour::AlternateRow));
         if (selected) painter->fillRect(r.adjusted(-4, 0, 0, 0), rgb(cellcolour::SelectedRow));
     }
     painter->setPen(selected ? Qt::white : rgb(cell.colour));
     int flags = Qt::AlignTop | Qt::TextSingleLine;
     flags |= cell.align == CellAlign::Right ? Qt::AlignRight : cell.align == CellAlign::Centre ? Qt::AlignHCenter
                                                                                               : Qt::AlignLeft;
-    painter->setFont(option.font);
+    // The view's painter already has the grid's font unless the model gave the cell another one.
+    if (painter->font() != option.font) painter->setFont(option.font);
     painter->drawText(r.adjusted(3, 2, -4, 0), flags, cell.text);
     // Grid lines: vertical always, horizontal only when the settings ask for them (the fixed column keeps both).
     painter->setPen(QColor(0xD0, 0xD0, 0xD0));
@@ -142,6 +150,13 @@ void SheetGridView::selectGridRows(int top, int bottom) {
     selectionModel()->setCurrentIndex(a, QItemSelectionModel::NoUpdate);
     selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(a);
+}
+
+void SheetGridView::paintEvent(QPaintEvent* event) {
+    auto* delegate = qobject_cast<SheetGridDelegate*>(itemDelegate());
+    if (delegate) delegate->beginPaintPass();
+    QTableView::paintEvent(event);
+    if (delegate) delegate->endPaintPass();
 }
 
 void SheetGridView::setTopVisibleRow(int row) {

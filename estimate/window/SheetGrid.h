@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class EstimateDataSet;
 
@@ -59,9 +60,15 @@ class SheetGridDelegate : public QStyledItemDelegate {
 public:
     SheetGridDelegate(const SheetGridState& state, QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The view's paint pass asks the settings once for all its cells; outside a pass each cell asks.
+    void beginPaintPass();
+    void endPaintPass();
 
 private:
+    bool alternateRows() const;
+
     const SheetGridState& m_state;
+    std::optional<bool> m_passAlternateRows;
 };
 
 // The grid view with its settings: row height 22, whole-row range selection, column sizing.
@@ -75,4 +82,7 @@ public:
     int bottomSelectedRow() const;
     void selectGridRows(int top, int bottom);
     void setTopVisibleRow(int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
