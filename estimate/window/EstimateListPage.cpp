@@ -251,7 +251,7 @@ void EstimateListPage::buildWidgets() {
             [this](const QPoint& p) { m_popup->popup(m_grid->viewport()->mapToGlobal(p)); });
 
     // The page's main menu.
-    m_menu = new QMenu(S("ファイル読込(見積一覧表)"), this);
+    m_menu = new QMenu(menuTitle(), this);
     m_menu->setObjectName(QStringLiteral("N166"));
     auto menuItem = [&](const char* name, const char* text, void (EstimateListPage::*slot)()) {
         QAction* a = m_menu->addAction(S(text));
@@ -292,6 +292,8 @@ void EstimateListPage::updateVisibleRows() {
     const int rows = visibleGridRows();
     if (rows > 0 && rows != m_visibleRows) setVisibleRows(rows);
 }
+
+QString EstimateListPage::menuTitle() { return S("ファイル読込(見積一覧表)"); }
 
 void EstimateListPage::ShowFirstPage() {
     // Made with the first page (which the start-up shows once its first screen is painted) rather than with the

@@ -80,8 +80,9 @@ public:
     void CSV3Click();   // CSV of the shown page
     void ActionExcelOutFilelistExecute();
 
-    // The main menu N166 of the page (its commands).
+    // The main menu N166 of the page (its commands), and its title.
     QMenu* menu() const { return m_menu; }
+    static QString menuTitle();
     // The list state, for the window and tests.
     qint64 page() const { return m_page; }
     void setPage(qint64 page) { m_page = page; }

@@ -79,10 +79,14 @@ EstimateListHost hostFor(TFESTIMATE& w) {
     return h;
 }
 
-void setup(TFESTIMATE& w) {
-    if (EstimateListPageOf(w)) return;
+// Where the page's menu goes in the menu bar until the page is built.
+const QLatin1String kMenuPlace("N166Place");
+
+// The page itself, its grid and its menu; shown nowhere until the list is asked for.
+EstimateListPage* buildPage(TFESTIMATE& w) {
+    if (EstimateListPage* page = EstimateListPageOf(w)) return page;
     auto* pages = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-    if (!pages) return;
+    if (!pages) return nullptr;
     // Index 2 is the cost table's; until it is there its place is held empty.
     while (pages->count() < kListPage) {
         auto* holder = new QWidget(pages);
@@ -92,8 +96,25 @@ void setup(TFESTIMATE& w) {
     const bool showAtesaki = conf("[FILE_OPT2]", QString()) == QLatin1String("0");
     auto* page = new EstimateListPage(hostFor(w), showAtesaki, pages);
     pages->insertTab(kListPage, page, S("見積一覧"));
-    w.menuBar()->addMenu(page->menu());
     page->menu()->setEnabled(false);
+    if (QMenu* place = w.findChild<QMenu*>(kMenuPlace, Qt::FindDirectChildrenOnly)) {
+        w.menuBar()->insertMenu(place->menuAction(), page->menu());
+        delete place;
+    } else {
+        w.menuBar()->addMenu(page->menu());
+    }
+    return page;
+}
+
+// What the first screen shows of the list: its menu's title in the menu bar (disabled until the list is shown),
+// the entry command and the ribbon buttons. The page comes with its first page, once that screen is painted.
+void setup(TFESTIMATE& w) {
+    if (EstimateListPageOf(w) || w.findChild<QMenu*>(kMenuPlace, Qt::FindDirectChildrenOnly)) return;
+    if (!w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))) return;
+    auto* place = new QMenu(EstimateListPage::menuTitle(), &w);
+    place->setObjectName(kMenuPlace);
+    w.menuBar()->addMenu(place);
+    place->setEnabled(false);
 
     // The entry command: in the file menu and on the two ribbons.
     auto* action = new QAction(S("ファイル読込(見積一覧表)"), &w);
@@ -152,7 +173,7 @@ void InstallEstimateListHooks() {
     auto& h = windowHooks();
     h.SetupEstimateList = [](TFESTIMATE& w) { setup(w); };
     h.ShowFirstEstimateListPage = [](TFESTIMATE& w) {
-        if (EstimateListPage* page = EstimateListPageOf(w)) page->ShowFirstPage();
+        if (EstimateListPage* page = buildPage(w)) page->ShowFirstPage();
     };
     h.SaveEstimateList = [](TFESTIMATE& w) {
         if (EstimateListPage* page = EstimateListPageOf(w)) page->SaveFileListConf();

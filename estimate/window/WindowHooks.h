@@ -111,8 +111,8 @@ struct EstimateWindowHooks {
     std::function<void(TFESTIMATE&, const QString& folder)> LoadPartsPane;   // ReadPartFolders, ListPartFiles
     std::function<void(TFESTIMATE&)> LoadTakeoffGridWidths;          // "Pickupgrid", "Daikagrid"
     std::function<void(TFESTIMATE&)> SaveTakeoffGridWidths;
-    std::function<void(TFESTIMATE&)> SetupEstimateList;              // SetFileGridColumns, ReadFileListConf
-    std::function<void(TFESTIMATE&)> ShowFirstEstimateListPage;      // step 23 of the first showing
+    std::function<void(TFESTIMATE&)> SetupEstimateList;              // its menu's place, command and buttons
+    std::function<void(TFESTIMATE&)> ShowFirstEstimateListPage;      // the page (SetFileGridColumns, ReadFileListConf), page 1
     std::function<void(TFESTIMATE&)> SaveEstimateList;               // SaveFileListConf
     std::function<void(TFESTIMATE&)> ClearEstimateList;              // ClearFileListData
     // Take-off page commands of the cursor menu (top, last, select all, cancel) while that page is shown.

@@ -9,6 +9,8 @@
 #include "estimate/dialogs/Tfpickupedit.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/window/DuctAggregationWiring.h"
+#include "estimate/window/EstimateListPage.h"
+#include "estimate/window/EstimateListWiring.h"
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/WorkState.h"
 #include "estimate/window/WorkStateWiring.h"
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -58,6 +62,14 @@ protected:
         auto* folders = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
         ASSERT_NE(folders, nullptr);
         EXPECT_GT(folders->topLevelItemCount(), 0);
+        // The estimate list's page, its menu standing in the menu bar where its title stood from the start.
+        EstimateListPage* list = EstimateListPageOf(*window);
+        ASSERT_NE(list, nullptr);
+        QList<QAction*> titled;
+        for (QAction* a : window->menuBar()->actions())
+            if (a->text() == EstimateListPage::menuTitle()) titled << a;
+        EXPECT_EQ(titled, QList<QAction*>{list->menu()->menuAction()});
+        EXPECT_FALSE(titled.value(0) && titled.value(0)->isEnabled());
     }
 
     std::unique_ptr<QSignalSpy> finishing;
