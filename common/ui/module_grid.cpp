@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 QColor rgb(unsigned v) { return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)); }
@@ -71,4 +73,20 @@ void LoadGridColWidths(QTableView& grid, const QString& folder, const QString& n
     }
     grid.setUpdatesEnabled(updates);
     grid.viewport()->update();
+}
+
+void GridColWidthsRead::read(const QString& folder, const QString& name, int columns) {
+    // The file sets a column's width or leaves it: what it leaves keeps either of two marks.
+    QList<int> a(columns, -1), b(columns, -2);
+    if (!LoadGridColWidthFile(folder, name, a)) return;
+    LoadGridColWidthFile(folder, name, b);
+    m_widths.resize(std::max<qsizetype>(m_widths.size(), columns));
+    for (int i = 0; i < columns; ++i)
+        if (a.at(i) == b.at(i)) m_widths[i] = a.at(i);
+}
+
+void GridColWidthsRead::applyTo(QTableView& grid) const {
+    const int columns = grid.model() ? grid.model()->columnCount() : 0;
+    for (int i = 0; i < columns && i < m_widths.size(); ++i)
+        if (m_widths.at(i) && grid.columnWidth(i) != *m_widths.at(i)) grid.setColumnWidth(i, *m_widths.at(i));
 }

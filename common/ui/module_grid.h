@@ -1,7 +1,10 @@
 #pragma once
 // The string grids' shared owner drawing and their column-width files.
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 class QPainter;
 class QRect;
@@ -30,3 +33,15 @@ void DrawGridCell(QPainter& painter, const QTableView& grid, int column, int row
 bool SaveGridColWidths(const QTableView& grid, const QString& folder, const QString& name);
 // Reads them back into the grid with repainting suspended; a missing file leaves the widths as they are.
 void LoadGridColWidths(QTableView& grid, const QString& folder, const QString& name);
+
+// LoadGridColWidths for a grid that is made later: the file is read now, and applied to the grid once it is
+// made it leaves the widths as LoadGridColWidths would have left them when the file was read. Reads add up
+// as loads into the grid would.
+class GridColWidthsRead {
+public:
+    void read(const QString& folder, const QString& name, int columns);
+    void applyTo(QTableView& grid) const;
+
+private:
+    QList<std::optional<int>> m_widths;   // per column, what the file set
+};

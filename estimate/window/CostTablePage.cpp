@@ -41,6 +41,7 @@ CostTablePage::CostTablePage(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
+    m_column = column;
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("GradPan6"));
@@ -56,6 +57,12 @@ CostTablePage::CostTablePage(QWidget* parent) : QWidget(parent) {
     row->addWidget(excel);
     column->addWidget(bar);
 
+    connect(csv, &QPushButton::clicked, this, &CostTablePage::Button9Click);
+    connect(excel, &QPushButton::clicked, this, &CostTablePage::Button11Click);
+}
+
+QTableWidget* CostTablePage::grid() {
+    if (m_grid) return m_grid;
     m_grid = new QTableWidget(kCostTableMinRows - 1, kCostTableColumns, this);
     m_grid->setObjectName(QStringLiteral("daikagrid"));
     m_grid->verticalHeader()->hide();
@@ -64,17 +71,31 @@ CostTablePage::CostTablePage(QWidget* parent) : QWidget(parent) {
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAlternatingRowColors(true);
-    column->addWidget(m_grid, 1);
+    m_column->addWidget(m_grid, 1);
     ShowDaikaHeadings();
-
-    connect(csv, &QPushButton::clicked, this, &CostTablePage::Button9Click);
-    connect(excel, &QPushButton::clicked, this, &CostTablePage::Button11Click);
+    m_widthsRead.applyTo(*m_grid);
+    if (m_gridSetup) m_gridSetup(*m_grid);
+    // In the tab order after the caption bar's buttons, as it was made after them.
+    if (auto* excel = findChild<QWidget*>(QStringLiteral("Button11"))) QWidget::setTabOrder(excel, m_grid);
+    if (isVisible()) m_grid->setVisible(true);
+    return m_grid;
 }
 
-void CostTablePage::ShowDaikaHeadings() { m_grid->setHorizontalHeaderLabels(CostTableHeadings()); }
+void CostTablePage::setGridSetup(std::function<void(QTableWidget&)> setup) {
+    m_gridSetup = std::move(setup);
+    if (m_grid && m_gridSetup) m_gridSetup(*m_grid);
+}
+
+void CostTablePage::showEvent(QShowEvent* event) {
+    grid();
+    QWidget::showEvent(event);
+}
+
+void CostTablePage::ShowDaikaHeadings() { grid()->setHorizontalHeaderLabels(CostTableHeadings()); }
 
 void CostTablePage::ShowTable(const QStringList& table) {
     m_lines = table;
+    grid();
     m_grid->setUpdatesEnabled(false);
     m_grid->clearContents();
     ShowDaikaHeadings();
@@ -121,9 +142,10 @@ void CostTablePage::Button11Click() {
 }
 
 void CostTablePage::LoadWidths() {
+    if (!m_grid) return m_widthsRead.read(DataFolderPath(), QStringLiteral("Daikagrid"), kCostTableColumns);
     LoadGridColWidths(*m_grid, DataFolderPath(), QStringLiteral("Daikagrid"));
 }
 
 void CostTablePage::SaveWidths() {
-    SaveGridColWidths(*m_grid, DataFolderPath(), QStringLiteral("Daikagrid"));
+    SaveGridColWidths(*grid(), DataFolderPath(), QStringLiteral("Daikagrid"));
 }

@@ -13,11 +13,13 @@
 #include "estimate/data/RecordCodec.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/dialogs/TFTITLEDATA.h"
+#include "estimate/window/MadeLater.h"
 #include "platform/Cp932.h"
 #include "platform/LineFile.h"
 #include "platform/Prompt.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,10 +66,34 @@ TGradBtn* coverButton(QWidget* parent, const char* name, const QString& caption)
     return b;
 }
 
+// An editable combo box as setEditable(true) makes it, but for its popup list, which setEditable makes at once
+// and this box only when it is first opened: that list is the costliest part of a box few are ever opened.
+class EditableComboBox : public QComboBox {
+public:
+    explicit EditableComboBox(QWidget* parent) : QComboBox(parent) {
+        auto* edit = new QLineEdit(this);
+        edit->setPalette(palette());
+        setLineEdit(edit);
+    }
+    void showPopup() override {
+        if (!m_listMade) {
+            m_listMade = true;
+            // The list of an editable box scrolls, where the style shows lists as popups.
+            QStyleOptionComboBox opt;
+            initStyleOption(&opt);
+            if (style()->styleHint(QStyle::SH_ComboBox_Popup, &opt, this))
+                view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    bool m_listMade = false;
+};
+
 QComboBox* textBox(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
+    auto* c = new EditableComboBox(parent);
     c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMinimumWidth(160);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -115,8 +143,8 @@ CoverSheet::CoverSheet(EstimateDataSet& ds, CoverSheetHost host, QWidget* parent
     buildForm();
     // The fixed choices of the window's initialisation.
     RadioGroup1->addItems(EstimateStatusTexts);
-    area->addItem(S("すべて"));
-    area->addItems(PrefectureNames);
+    // The prefecture box shows its first choice until an address is set.
+    m_address[1] = S("すべて");
     gengou->addItems(ModernEraNames());
     const QDate today = QDate::currentDate();
     const EraDate era = EraDateOf(today);
@@ -176,9 +204,8 @@ void CoverSheet::buildForm() {
     date->addStretch(1);
     g->addLayout(date, 0, 2, 1, 2);
     title13 = coverButton(cover, "title13", S("宛先名称1"));
-    keisyo = new QComboBox(cover);
+    keisyo = new EditableComboBox(cover);
     keisyo->setObjectName(QStringLiteral("keisyo"));
-    keisyo->setEditable(true);
     keisyo->addItems({S("御中"), S("様"), S("係"), S("行")});
     keisyo->setFixedWidth(70);
     auto* addressee = new QHBoxLayout();
@@ -204,29 +231,12 @@ void CoverSheet::buildForm() {
     g->setColumnStretch(5, 1);
     PageControl3->addTab(cover, S("積算表紙"));
 
-    auto* address = new QWidget(PageControl3);
-    address->setObjectName(QStringLiteral("TabSheetAddress"));
-    auto* a = new QGridLayout(address);
-    a->setContentsMargins(4, 3, 4, 3);
-    zipcode = addressEdit(address, "zipcode");
-    zipcode->setMaxLength(8);
-    area = new QComboBox(address);
-    area->setObjectName(QStringLiteral("area"));
-    area->setEditable(true);
-    city = addressEdit(address, "city");
-    location = addressEdit(address, "location");
-    building = addressEdit(address, "building");
-    const std::pair<const char*, QWidget*> addressRows[] = {
-        {"郵便番号", zipcode}, {"都道府県", area}, {"市区町村", city}, {"番地", location}, {"ビル名等", building}};
-    int r = 0;
-    for (const auto& [caption, widget] : addressRows) {
-        a->addWidget(new QLabel(S(caption), address), r % 3, (r / 3) * 2);
-        a->addWidget(widget, r % 3, (r / 3) * 2 + 1);
-        ++r;
-    }
-    a->setColumnStretch(1, 1);
-    a->setColumnStretch(3, 1);
-    PageControl3->addTab(address, S("宛先住所"));
+    m_addressPage = new QWidget(PageControl3);
+    m_addressPage->setObjectName(QStringLiteral("TabSheetAddress"));
+    PageControl3->addTab(m_addressPage, S("宛先住所"));
+    connect(PageControl3, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl3->widget(index) == m_addressPage) addressPage();
+    });
 
     // Beside the pages: the status and the tag.
     auto* side = new QGridLayout();
@@ -249,6 +259,68 @@ void CoverSheet::buildForm() {
     connect(historyBox(0), &QComboBox::activated, this, &CoverSheet::atesaki_1Change);
 }
 
+QWidget* CoverSheet::addressPage() {
+    if (zipcode) return m_addressPage;
+    QWidget* address = m_addressPage;
+    auto* a = new QGridLayout(address);
+    a->setContentsMargins(4, 3, 4, 3);
+    zipcode = addressEdit(address, "zipcode");
+    zipcode->setMaxLength(8);
+    area = new EditableComboBox(address);
+    area->setObjectName(QStringLiteral("area"));
+    city = addressEdit(address, "city");
+    location = addressEdit(address, "location");
+    building = addressEdit(address, "building");
+    const std::pair<const char*, QWidget*> addressRows[] = {
+        {"郵便番号", zipcode}, {"都道府県", area}, {"市区町村", city}, {"番地", location}, {"ビル名等", building}};
+    int r = 0;
+    for (const auto& [caption, widget] : addressRows) {
+        a->addWidget(new QLabel(S(caption), address), r % 3, (r / 3) * 2);
+        a->addWidget(widget, r % 3, (r / 3) * 2 + 1);
+        ++r;
+    }
+    a->setColumnStretch(1, 1);
+    a->setColumnStretch(3, 1);
+    // In the tab order they come before the status box, as they were made before it.
+    PlaceInTabOrder(FocusableAtOrBefore(RadioGroup1->previousInFocusChain()), address);
+    area->addItem(S("すべて"));
+    area->addItems(PrefectureNames);
+    const std::array<QString, 5> kept = m_address;
+    setAddress(kept[0], kept[1], kept[2], kept[3], kept[4]);
+    ShowMadeControls(address);
+    return m_addressPage;
+}
+
+void CoverSheet::setAddress(const QString& zip, const QString& prefecture, const QString& cityName,
+                            const QString& locationName, const QString& buildingName) {
+    if (!zipcode) {
+        // As the zip code's box would keep it.
+        m_address = {zip.left(8), prefecture, cityName, locationName, buildingName};
+        return;
+    }
+    zipcode->setText(zip);
+    area->setEditText(prefecture);
+    city->setText(cityName);
+    location->setText(locationName);
+    building->setText(buildingName);
+}
+
+void CoverSheet::addressInto(CoverFields& f) const {
+    if (!zipcode) {
+        f.zipcode = m_address[0];
+        f.area = m_address[1];
+        f.city = m_address[2];
+        f.location = m_address[3];
+        f.building = m_address[4];
+        return;
+    }
+    f.zipcode = zipcode->text();
+    f.area = area->currentText();
+    f.city = city->text();
+    f.location = location->text();
+    f.building = building->text();
+}
+
 // ---- values -------------------------------------------------------------------------------------------------
 
 CoverFields CoverSheet::fields() const {
@@ -266,11 +338,7 @@ CoverFields CoverSheet::fields() const {
     f.keisyo = keisyo->currentText();
     f.BL_headid = BL_headid->caption();
     f.status = RadioGroup1->currentIndex();
-    f.zipcode = zipcode->text();
-    f.area = area->currentText();
-    f.city = city->text();
-    f.location = location->text();
-    f.building = building->text();
+    addressInto(f);
     return f;
 }
 
@@ -282,11 +350,7 @@ void CoverSheet::setFields(const CoverFields& f) {
     keisyo->setEditText(f.keisyo);
     BL_headid->setCaption(f.BL_headid);
     RadioGroup1->setCurrentIndex(f.status >= 0 && f.status < RadioGroup1->count() ? f.status : -1);
-    zipcode->setText(f.zipcode);
-    area->setEditText(f.area);
-    city->setText(f.city);
-    location->setText(f.location);
-    building->setText(f.building);
+    setAddress(f.zipcode, f.area, f.city, f.location, f.building);
 }
 
 void CoverSheet::showDate(const QString& era, qint32 eraYear, qint32 month, qint32 day) {
@@ -482,11 +546,7 @@ void CoverSheet::title13Click() {
     historyBox(0)->setEditText(pick->name);
     keisyo->setEditText(pick->keisyo);
     historyBox(1)->setEditText(pick->namae2);
-    zipcode->setText(pick->zipcode);
-    area->setEditText(pick->area);
-    city->setText(pick->city);
-    location->setText(pick->location);
-    building->setText(pick->building);
+    setAddress(pick->zipcode, pick->area, pick->city, pick->location, pick->building);
     BL_headid->setCaption(pick->id);
 
     const EstimateWindowSettings s = m_host.settings ? m_host.settings() : EstimateWindowSettings{};

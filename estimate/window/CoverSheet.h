@@ -81,11 +81,19 @@ public:
     CoverFields fields() const;
     void setFields(const CoverFields& f);
 
+    // 宛先住所, the page behind the cover: made at its first showing, or here for whoever reaches into it first.
+    QWidget* addressPage();
+
 private:
     void buildForm();
     void showDate(const QString& era, qint32 eraYear, qint32 month, qint32 day);
     void setTitleCaptions(const QString& title1, const QString& title2);
     QComboBox* historyBox(int index) const { return m_history[size_t(index)]; }
+    // The address fields of `f` into the address page's controls, or kept until they are made, as they would
+    // hold them; and back.
+    void setAddress(const QString& zip, const QString& prefecture, const QString& cityName,
+                    const QString& locationName, const QString& buildingName);
+    void addressInto(CoverFields& f) const;
     bool drawNumber(const QString& customerId);
 
     EstimateDataSet& m_ds;
@@ -104,6 +112,9 @@ private:
     TGradBtn* title13 = nullptr;
     TBoxLabel* BL_headid = nullptr;
     QComboBox* RadioGroup1 = nullptr;
+    QWidget* m_addressPage = nullptr;
     QLineEdit *zipcode = nullptr, *city = nullptr, *location = nullptr, *building = nullptr;
     QComboBox* area = nullptr;
+    // The address while its controls are not made (zipcode, area, city, location, building).
+    std::array<QString, 5> m_address;
 };

@@ -74,6 +74,7 @@ void TakeoffPage::buildWidgets() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
+    m_column = column;
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("GradPan5"));
@@ -101,22 +102,6 @@ void TakeoffPage::buildWidgets() {
     m_tabs->setExpanding(false);
     for (int i = 0; i < 10; ++i) m_tabs->addTab(tabCaption(i));
     column->addWidget(m_tabs);
-
-    m_grid = new QTableWidget(kInitialRows, kPickupGridColumns, this);
-    m_grid->setObjectName(QStringLiteral("pickupgrid"));
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->horizontalHeader()->setSectionsMovable(false);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    column->addWidget(m_grid, 1);
-    m_grid->setColumnWidth(0, 30);
-    m_grid->setColumnWidth(1, 180);
-    m_grid->setColumnWidth(2, 150);
-    applyHeadings();
 
     // PickupMenu, the grid's popup menu.
     m_menu = new QMenu(this);
@@ -146,8 +131,6 @@ void TakeoffPage::buildWidgets() {
          &TakeoffPage::ActionPickupPartsLoadExecute);
     m_menu->addSeparator();
     item("ActionpickupCsvout", "CSV出力", &TakeoffPage::ActionpickupCsvoutExecute);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (m_tabs->signalsBlocked()) return;
@@ -163,12 +146,47 @@ void TakeoffPage::buildWidgets() {
     connect(button7, &QPushButton::clicked, this, &TakeoffPage::ActionpickupCsvoutExecute);
 }
 
+QTableWidget* TakeoffPage::grid() const {
+    if (!m_grid) const_cast<TakeoffPage*>(this)->makeGrid();
+    return m_grid;
+}
+
+void TakeoffPage::makeGrid() {
+    m_grid = new QTableWidget(kInitialRows, kPickupGridColumns, this);
+    m_grid->setObjectName(QStringLiteral("pickupgrid"));
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->horizontalHeader()->setSectionsMovable(false);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_column->addWidget(m_grid, 1);
+    m_grid->setColumnWidth(0, 30);
+    m_grid->setColumnWidth(1, 180);
+    m_grid->setColumnWidth(2, 150);
+    applyHeadings();
+    m_widthsRead.applyTo(*m_grid);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+    // In the tab order after the system tabs, as it was made after them.
+    QWidget::setTabOrder(m_tabs, m_grid);
+    if (isVisible()) m_grid->setVisible(true);
+}
+
+void TakeoffPage::showEvent(QShowEvent* event) {
+    grid();
+    QWidget::showEvent(event);
+}
+
 void TakeoffPage::setHeadingLayout(PickupHeading layout) {
     m_heading = layout;
     applyHeadings();
 }
 
 void TakeoffPage::applyHeadings() {
+    if (!m_grid) return;   // the grid takes them when it is made
     m_grid->setHorizontalHeaderLabels(PickupHeadings(m_heading));
     for (int r = 0; r < m_grid->rowCount(); ++r)
         for (int c = 0; c < kPickupGridColumns; ++c)
@@ -281,20 +299,20 @@ void TakeoffPage::Button5Click() {
 // ---- the grid ---------------------------------------------------------------------------------------------------------
 
 void TakeoffPage::ClearPickupGrid() {
-    m_grid->setUpdatesEnabled(false);
+    grid()->setUpdatesEnabled(false);
     m_PJPL->setText(m_tabs->tabText(std::max(0, m_tabs->currentIndex())));
-    m_grid->clearContents();
-    m_grid->setUpdatesEnabled(true);
+    grid()->clearContents();
+    grid()->setUpdatesEnabled(true);
 }
 
 void TakeoffPage::growGrid(int rows) {
     // The list (element 0 included) reaching the grid's rows: 50 more, every row numbered.
-    if (rows < m_grid->rowCount() + 1) return;
-    const int before = m_grid->rowCount();
-    m_grid->setRowCount(before + 50);
-    for (int r = 0; r < m_grid->rowCount(); ++r) {
+    if (rows < grid()->rowCount() + 1) return;
+    const int before = grid()->rowCount();
+    grid()->setRowCount(before + 50);
+    for (int r = 0; r < grid()->rowCount(); ++r) {
         auto* it = new QTableWidgetItem(QString::number(r + 1));
-        m_grid->setItem(r, 0, it);
+        grid()->setItem(r, 0, it);
     }
 }
 
@@ -307,34 +325,34 @@ void TakeoffPage::drawRow(int row, int position) {
     m_heading = duct ? PickupHeading::Duct : PickupHeading::Piping;
     growGrid(int(m_ds.Pickups.size()));
     for (int c = 0; c < kPickupGridColumns; ++c) {
-        if (c == 0 && cells[0].isEmpty() && m_grid->item(row - 1, 0)) continue;
+        if (c == 0 && cells[0].isEmpty() && grid()->item(row - 1, 0)) continue;
         auto* it = new QTableWidgetItem(cells[c]);
-        m_grid->setItem(row - 1, c, it);
+        grid()->setItem(row - 1, c, it);
     }
 }
 
 void TakeoffPage::ShowPickupRows() {
-    m_grid->setUpdatesEnabled(false);
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        for (int c = 1; c < kPickupGridColumns; ++c) delete m_grid->takeItem(r, c);
+    grid()->setUpdatesEnabled(false);
+    for (int r = 0; r < grid()->rowCount(); ++r)
+        for (int c = 1; c < kPickupGridColumns; ++c) delete grid()->takeItem(r, c);
     growGrid(int(m_ds.Pickups.size()));
     m_shownNames = systemNames();
     int row = 0;
     for (int p : m_work.positions()) drawRow(++row, p);
     applyHeadings();
     int free = 1;
-    while (free <= m_grid->rowCount() && m_grid->item(free - 1, 1) && !m_grid->item(free - 1, 1)->text().isEmpty())
+    while (free <= grid()->rowCount() && grid()->item(free - 1, 1) && !grid()->item(free - 1, 1)->text().isEmpty())
         ++free;
     selectRows(free, free);
     m_PJPL->setText(m_tabs->tabText(std::max(0, m_tabs->currentIndex())));
-    m_grid->setUpdatesEnabled(true);
-    m_grid->viewport()->update();
+    grid()->setUpdatesEnabled(true);
+    grid()->viewport()->update();
 }
 
 TakeoffSelection TakeoffPage::selection() const {
-    const QList<QTableWidgetSelectionRange> ranges = m_grid->selectedRanges();
+    const QList<QTableWidgetSelectionRange> ranges = grid()->selectedRanges();
     if (ranges.isEmpty()) {
-        const int current = std::max(0, m_grid->currentRow());
+        const int current = std::max(0, grid()->currentRow());
         return {current + 1, current + 1};
     }
     int top = ranges.first().topRow(), bottom = ranges.first().bottomRow();
@@ -348,11 +366,11 @@ TakeoffSelection TakeoffPage::selection() const {
 void TakeoffPage::selectRows(int top, int bottom) {
     top = std::max(1, top);
     bottom = std::max(top, bottom);
-    if (bottom > m_grid->rowCount()) m_grid->setRowCount(bottom + 50);
-    m_grid->clearSelection();
-    m_grid->setCurrentCell(top - 1, 1, QItemSelectionModel::NoUpdate);
-    m_grid->setRangeSelected(QTableWidgetSelectionRange(top - 1, 0, bottom - 1, kPickupGridColumns - 1), true);
-    m_grid->scrollToItem(m_grid->item(top - 1, 0) ? m_grid->item(top - 1, 0) : nullptr);
+    if (bottom > grid()->rowCount()) grid()->setRowCount(bottom + 50);
+    grid()->clearSelection();
+    grid()->setCurrentCell(top - 1, 1, QItemSelectionModel::NoUpdate);
+    grid()->setRangeSelected(QTableWidgetSelectionRange(top - 1, 0, bottom - 1, kPickupGridColumns - 1), true);
+    grid()->scrollToItem(grid()->item(top - 1, 0) ? grid()->item(top - 1, 0) : nullptr);
 }
 
 void TakeoffPage::PickupCursorDown() {
@@ -516,11 +534,12 @@ void TakeoffPage::rowAction(const QString& action) {
 // ---- column widths ----------------------------------------------------------------------------------------------------
 
 void TakeoffPage::LoadPickupGridWidths() {
-    LoadGridColWidths(*m_grid, DataFolderPath(), QStringLiteral("Pickupgrid"));
+    if (!m_grid) return m_widthsRead.read(DataFolderPath(), QStringLiteral("Pickupgrid"), kPickupGridColumns);
+    LoadGridColWidths(*grid(), DataFolderPath(), QStringLiteral("Pickupgrid"));
 }
 
 void TakeoffPage::SavePickupGridWidths() {
-    SaveGridColWidths(*m_grid, DataFolderPath(), QStringLiteral("Pickupgrid"));
+    SaveGridColWidths(*grid(), DataFolderPath(), QStringLiteral("Pickupgrid"));
 }
 
 void TakeoffPage::LoadPickupDisplayWidths() {
@@ -540,8 +559,8 @@ void TakeoffPage::LoadPickupDisplayWidths() {
             if (c.key != QStringLiteral("[StrColGrid1_Colwidths[") + QString::number(i) + QStringLiteral("]]")) continue;
             bool ok = false;
             const int w = c.value.toInt(&ok);
-            m_grid->setColumnWidth(i, ok ? w : 50);
+            grid()->setColumnWidth(i, ok ? w : 50);
         }
     }
-    m_grid->setColumnWidth(0, 30);
+    grid()->setColumnWidth(0, 30);
 }

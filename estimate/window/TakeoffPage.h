@@ -8,6 +8,7 @@
 #include "estimate/takeoff/KeitoNames.h"
 #include "estimate/takeoff/TakeoffGridText.h"
 #include "estimate/takeoff/TakeoffWork.h"
+#include "common/ui/module_grid.h"
 
 #include <QWidget>
 
@@ -17,7 +18,9 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QTabBar;
+class QShowEvent;
 class QTableWidget;
+class QVBoxLayout;
 
 // What the page needs of the main window.
 struct TakeoffPageHost {
@@ -42,7 +45,8 @@ public:
     SystemNameList systemNames() const;
     PickupHeading headingLayout() const { return m_heading; }
     void setHeadingLayout(PickupHeading layout);
-    QTableWidget* grid() const { return m_grid; }
+    // The grid is made when it is first needed (the page is hidden at the start): by this, or by showing the page.
+    QTableWidget* grid() const;
     QTabBar* systemTabs() const { return m_tabs; }
 
     // Opens the take-off of the data set's current sheet (the sheet's work state written first).
@@ -99,8 +103,12 @@ public:
     void SavePickupGridWidths();
     void LoadPickupDisplayWidths();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildWidgets();
+    void makeGrid();
     QString tabCaption(int system) const;
     void showUndoState();
     void showRestoreState();
@@ -119,5 +127,7 @@ private:
     QCheckBox* m_CheckBox1 = nullptr;
     QTabBar* m_tabs = nullptr;
     QTableWidget* m_grid = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    GridColWidthsRead m_widthsRead;   // the widths file, read before the grid was made
     QMenu* m_menu = nullptr;
 };

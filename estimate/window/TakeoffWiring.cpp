@@ -254,12 +254,14 @@ void BuildTakeoffPages(TFESTIMATE& w) {
     auto* costTable = new CostTablePage(pages);
     pages->insertTab(2, costTable, S("代価表"));
     // The table shares the sheet's popup menu: its commands keep working on the current detail sheet.
-    QTableWidget* daikagrid = costTable->grid();
-    daikagrid->setProperty("PopupMenu", QStringLiteral("PopupMenu1"));
-    daikagrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(daikagrid, &QWidget::customContextMenuRequested, &w, [win, daikagrid](const QPoint& at) {
-        auto* popup = win->findChild<QMenu*>(daikagrid->property("PopupMenu").toString());
-        if (popup && !popup->isEmpty()) popup->popup(daikagrid->viewport()->mapToGlobal(at));
+    costTable->setGridSetup([win](QTableWidget& grid) {
+        QTableWidget* daikagrid = &grid;
+        daikagrid->setProperty("PopupMenu", QStringLiteral("PopupMenu1"));
+        daikagrid->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(daikagrid, &QWidget::customContextMenuRequested, win, [win, daikagrid](const QPoint& at) {
+            auto* popup = win->findChild<QMenu*>(daikagrid->property("PopupMenu").toString());
+            if (popup && !popup->isEmpty()) popup->popup(daikagrid->viewport()->mapToGlobal(at));
+        });
     });
     // The base-cost form, kept with the window: hidden until the page asks, so it comes after the first paint,
     // or with the page's first showing should that come first.

@@ -18,11 +18,15 @@
 #include "support/TestPrinters.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -61,7 +65,7 @@ TEST_F(CoverSheetTest, ANewCoverShowsTodayAsAnEraDate) {
     EXPECT_EQ(window->dataSet().Head.GENGOU, today.era);
     EXPECT_EQ(box("RadioGroup1")->count(), 7);
     EXPECT_EQ(box("RadioGroup1")->currentIndex(), 0);   // none chosen counted as the first, and shown
-    EXPECT_EQ(box("area")->count(), 48);
+    EXPECT_EQ(cover->addressPage()->findChild<QComboBox*>(U("area"))->count(), 48);
 }
 
 TEST_F(CoverSheetTest, TypingTheAddresseeWritesTheHeadAndSavingTwiceKeepsOneHistoryEntry) {
@@ -75,7 +79,7 @@ TEST_F(CoverSheetTest, TypingTheAddresseeWritesTheHeadAndSavingTwiceKeepsOneHist
 }
 
 TEST_F(CoverSheetTest, TheWorkStateCopyLeavesTheAddressAndCoverChangeTakesIt) {
-    child<QLineEdit>("zipcode")->setText(U("100-0001"));
+    cover->addressPage()->findChild<QLineEdit*>(U("zipcode"))->setText(U("100-0001"));
     box("where")->setEditText(U("本社"));
     window->SAVERECORD(U("WRK"));
     EXPECT_EQ(window->dataSet().Head.WHERE, U("本社"));
@@ -83,6 +87,72 @@ TEST_F(CoverSheetTest, TheWorkStateCopyLeavesTheAddressAndCoverChangeTakesIt) {
     cover->coverChange();
     EXPECT_EQ(window->dataSet().Head.ZIPCODE, U("100-0001"));
     EXPECT_EQ(headOnDisk().ZIPCODE, U("100-0001"));
+}
+
+TEST_F(CoverSheetTest, TheAddressIsKeptAsItsPageWouldKeepItUntilThePageIsFirstShown) {
+    auto* pages = child<QTabWidget>("PageControl3");
+    ASSERT_NE(pages, nullptr);
+    CoverFields f = cover->fields();
+    f.zipcode = U("100-00012345");
+    f.area = U("東京都");
+    f.city = U("千代田区");
+    f.location = U("1-1");
+    f.building = U("Aビル");
+    cover->setFields(f);
+    const CoverFields before = cover->fields();
+    EXPECT_EQ(before.zipcode, U("100-0001"));   // as long as the zip code's box takes
+    EXPECT_EQ(before.city, U("千代田区"));
+    cover->coverChange();
+    EXPECT_EQ(headOnDisk().ZIPCODE, U("100-0001"));
+    EXPECT_EQ(headOnDisk().AREA, U("東京都"));
+
+    pages->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto* zipcode = child<QLineEdit>("zipcode");
+    ASSERT_NE(zipcode, nullptr);
+    EXPECT_TRUE(zipcode->isVisible());
+    EXPECT_EQ(zipcode->text(), U("100-0001"));
+    EXPECT_EQ(box("area")->currentText(), U("東京都"));
+    EXPECT_EQ(box("area")->count(), 48);
+    EXPECT_EQ(child<QLineEdit>("building")->text(), U("Aビル"));
+    const CoverFields after = cover->fields();
+    EXPECT_EQ(after.zipcode, before.zipcode);
+    EXPECT_EQ(after.area, before.area);
+    EXPECT_EQ(after.location, before.location);
+
+    // Tab goes through the address in its order, then on to the status box.
+    QApplication::setActiveWindow(window.get());
+    zipcode->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), zipcode);
+    QWidget* expected[] = {box("area"), child<QLineEdit>("city"), child<QLineEdit>("location"),
+                           child<QLineEdit>("building"), box("RadioGroup1")};
+    for (QWidget* next : expected) {
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyClick(at, Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now == next || (now && now->parentWidget() == next)) << next->objectName().toStdString();
+    }
+}
+
+TEST_F(CoverSheetTest, EveryEditableBoxOpensItsListAsAnEditableComboBoxDoes) {
+    QComboBox reference;
+    reference.setEditable(true);
+    const Qt::ScrollBarPolicy expected = reference.view()->verticalScrollBarPolicy();
+    cover->addressPage();
+    int editable = 0;
+    for (QComboBox* box : cover->findChildren<QComboBox*>()) {
+        if (!box->isEditable()) continue;
+        ++editable;
+        SCOPED_TRACE(box->objectName().toStdString());
+        for (int i = 0; i < 40; ++i) box->addItem(QString::number(i));
+        box->showPopup();
+        EXPECT_EQ(box->view()->verticalScrollBarPolicy(), expected);
+        EXPECT_TRUE(box->view()->isVisible());
+        box->hidePopup();
+        EXPECT_NE(box->lineEdit()->completer(), nullptr);
+    }
+    EXPECT_EQ(editable, kCoverHistoryCount + 2);   // the histories, keisyo and area
 }
 
 TEST_F(CoverSheetTest, AnEmptiedOrRetypedDateBoxNeverBreaksAWrite) {

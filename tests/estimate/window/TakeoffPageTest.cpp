@@ -3,7 +3,11 @@
 // the aggregation through the hooks and comes back.
 #include "estimate/window/TakeoffPage.h"
 
+#include "common/GridColWidths.h"
 #include "estimate/data/WorkFiles.h"
+#include "estimate/takeoff/CostTable.h"
+#include "estimate/takeoff/TakeoffLine.h"
+#include "estimate/window/CostTablePage.h"
 #include "estimate/takeoff/KeitoNames.h"
 #include "platform/LineFile.h"
 #include "estimate/window/CommandReceiver.h"
@@ -26,10 +30,18 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The control Tab goes to from `from`: the next one in the tab order that takes the focus by Tab.
+QWidget* FocusableAfter(QWidget* from) {
+    for (QWidget* w = from->nextInFocusChain(); w != from; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && w->isEnabled()) return w;
+    return nullptr;
+}
 
 // A duct take-off line of system `system` as the duct dialogs send it on the take-off page.
 QString ductLine(const QString& name, int system, const char* key = "1001") {
@@ -499,6 +511,102 @@ TEST_F(TakeoffPageTest, ACancelledAggregationLeavesTheSheetAndTheTakeoffAsTheyWe
     EXPECT_EQ(sheetFile(), sheetBefore);
     ActionPickupShowExecute(*window);
     EXPECT_EQ(window->dataSet().Pickups.size(), after);
+}
+
+// The grids of the take-off and cost-table pages are made when first needed: whatever shows or reaches them
+// first finds them as they would have been made with the window.
+class TakeoffGridsMadeOnDemandTest : public testsupport::OpenEstimateWindowTest {
+protected:
+    QTabWidget* pages() const { return window->findChild<QTabWidget*>(QStringLiteral("PageControl1")); }
+    QTableWidget* madeGrid(const char* name) const { return window->findChild<QTableWidget*>(QLatin1String(name)); }
+    void reopen() {
+        window.reset();
+        SetUp();
+    }
+};
+
+TEST_F(TakeoffGridsMadeOnDemandTest, EveryWayToAPageShowsItsGridReady) {
+    const struct {
+        const char* name;
+        std::function<void(TFESTIMATE&)> enter;
+        int page;
+        const char* grid;
+        QString firstHeading;
+    } cases[] = {
+        {"数量調書", [](TFESTIMATE& w) { w.findChild<QAction*>(QStringLiteral("ActionPickupShow"))->trigger(); }, 1,
+         "pickupgrid", PickupHeadings(PickupHeading::Duct).value(0)},
+        {"数量調書WZ", [](TFESTIMATE& w) { w.findChild<QAction*>(QStringLiteral("ActionPickupWz"))->trigger(); }, 1,
+         "pickupgrid", PickupHeadings(PickupHeading::Piping).value(0)},
+        {"the take-off page set directly",
+         [](TFESTIMATE& w) { w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1); }, 1,
+         "pickupgrid", PickupHeadings(PickupHeading::Piping).value(0)},
+        {"代価表",
+         [](TFESTIMATE& w) {
+             w.dataSet().CostTable = {PriceCodeOfKey(Money::fromInt(1198)) + U(";a;用途;種別;摘要;規格;m;100;90;")};
+             w.findChild<QAction*>(QStringLiteral("ActionDaikaActive"))->trigger();
+         },
+         2,
+         "daikagrid", CostTableHeadings().value(0)},
+        {"the cost table set directly",
+         [](TFESTIMATE& w) { w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(2); }, 2,
+         "daikagrid", CostTableHeadings().value(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        ASSERT_EQ(madeGrid(c.grid), nullptr);   // hidden at the start, so not made yet
+        c.enter(*window);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(pages()->currentIndex(), c.page);
+        QTableWidget* grid = madeGrid(c.grid);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_GT(grid->height(), 100);
+        EXPECT_GE(grid->rowCount(), c.page == 1 ? 100 : kCostTableMinRows - 1);
+        ASSERT_NE(grid->horizontalHeaderItem(0), nullptr);
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), c.firstHeading);
+        EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
+        if (c.page == 2) EXPECT_EQ(grid->property("PopupMenu").toString(), QStringLiteral("PopupMenu1"));
+        // Tab reaches it from the control made before it on its page.
+        QWidget* before = c.page == 1 ? static_cast<QWidget*>(TakeoffPageOf(*window)->systemTabs())
+                                      : CostTablePageOf(*window)->findChild<QWidget*>(QStringLiteral("Button11"));
+        EXPECT_EQ(FocusableAfter(before), grid);
+    }
+}
+
+TEST_F(TakeoffGridsMadeOnDemandTest, WidthsReadAtTheStartAreTheGridsAndClosingKeepsThem) {
+    const struct {
+        const char* file;
+        const char* grid;
+        int columns;
+    } grids[] = {{"Pickupgrid", "pickupgrid", kPickupGridColumns}, {"Daikagrid", "daikagrid", kCostTableColumns}};
+    for (const auto& g : grids) {
+        QList<int> widths;
+        for (int c = 0; c < g.columns; ++c) widths << 40 + c;
+        widths.resize(g.columns - 1);   // the last column is left to the grid
+        ASSERT_TRUE(SaveGridColWidthFile(DataFolderPath(), QLatin1String(g.file), widths));
+    }
+    reopen();
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.file);
+        // Changed after the start: the widths were read then.
+        ASSERT_TRUE(SaveGridColWidthFile(DataFolderPath(), QLatin1String(g.file), QList<int>(g.columns, 77)));
+        QTableWidget* grid = g.columns == kPickupGridColumns ? TakeoffPageOf(*window)->grid()
+                                                             : CostTablePageOf(*window)->grid();
+        for (int c = 0; c < g.columns - 1; ++c) EXPECT_EQ(grid->columnWidth(c), 40 + c) << c;
+        EXPECT_NE(grid->columnWidth(g.columns - 1), 77);
+    }
+    // Closing writes every grid's widths, made or not.
+    reopen();
+    for (const auto& g : grids) ASSERT_TRUE(QFile::remove(DataFolderPath() + QStringLiteral("/conf/%1.ini").arg(QLatin1String(g.file))));
+    prompt.answerMessage(platform::PromptAnswer::No);   // not saved
+    ASSERT_TRUE(window->close());
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.file);
+        QList<int> read(g.columns, -1);
+        ASSERT_TRUE(LoadGridColWidthFile(DataFolderPath(), QLatin1String(g.file), read));
+        EXPECT_FALSE(read.contains(-1));
+    }
 }
 
 }  // namespace
