@@ -519,9 +519,11 @@ class TakeoffGridsMadeOnDemandTest : public testsupport::OpenEstimateWindowTest 
 protected:
     QTabWidget* pages() const { return window->findChild<QTabWidget*>(QStringLiteral("PageControl1")); }
     QTableWidget* madeGrid(const char* name) const { return window->findChild<QTableWidget*>(QLatin1String(name)); }
+    // A window opened anew, with its start-up finished as after the first paint.
     void reopen() {
         window.reset();
         SetUp();
+        window->FinishStartup();
     }
 };
 
