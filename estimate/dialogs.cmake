@@ -1,6 +1,5 @@
 # The main program's dialogs. `estimatesettings` holds the settings store, the settings files and the password
-# hash: QtCore only (QPasswordDigestor comes with QtNetwork), so the main window's
-# start-up and the tests use them without widgets. `estimatedialogs` holds the forms.
+# hash: QtCore only, so the main window's start-up and the tests use them without widgets. `estimatedialogs` holds the forms.
 set(ESTIMATE_DIALOGS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/dialogs)
 
 # Deployment settings of the product information dialog.
@@ -28,7 +27,7 @@ add_library(estimatesettings STATIC
   ${ESTIMATE_DIALOGS_DIR}/EstimateSettingsStore.cpp
   ${ESTIMATE_DIALOGS_DIR}/PasswordSetting.cpp
 )
-target_link_libraries(estimatesettings PUBLIC productversion estimatedata common platform Qt6::Core Qt6::Network)
+target_link_libraries(estimatesettings PUBLIC productversion estimatedata common platform Qt6::Core)
 
 # Widget-free logic of the cover-data picker, the name and note selection, the duplication options, the
 # unit-price libraries, the line entry, the calculated lines, the calculation settings, the expenses and their

@@ -3,7 +3,7 @@ file(GLOB ESTIMATEWINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/w
 list(REMOVE_ITEM ESTIMATEWINDOW_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/window/main.cpp)
 add_library(estimatewindow STATIC ${ESTIMATEWINDOW_SOURCES})
 target_link_libraries(estimatewindow PUBLIC estimateediting estimatetakeoff estimatedata common commonui controls platform platformui
-                      Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+                      Qt6::Core Qt6::Gui Qt6::Widgets)
 target_include_directories(estimatewindow PUBLIC ${CMAKE_SOURCE_DIR})
 # The save dialog is shown by the work state's save command.
 target_link_libraries(estimatewindow PUBLIC estimatedialogs estimatelist)
