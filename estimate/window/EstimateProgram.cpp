@@ -6,6 +6,7 @@
 #include "estimate/window/StartupFiles.h"
 #include "estimate/window/StderrPrompt.h"
 #include "estimate/window/TFESTIMATE.h"
+#include "controls/TabFrame.h"
 #include "platform/CommandTransport.h"
 #include "platform/Prompt.h"
 #include "platform/TerminationSignals.h"
@@ -29,6 +30,16 @@ public:
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_ToolTip_WakeUpDelay) return 600;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    // Fusion blends the outlines of a tab widget's frame pixel by pixel along all four sides, a few
+    // milliseconds for each large page area; the same frame is put together from a small one.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const bool fusion = baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+        if (element == PE_FrameTabWidget && fusion &&
+            controls::drawTabFrameFromCorners(baseStyle(), option, painter, widget))
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
         if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
