@@ -57,6 +57,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -576,6 +577,8 @@ void TFESTIMATE::FormShow() {
     const bool startsEmpty = m_commandLineFile.isEmpty() && hooks.NewEstimate;
     ResetWorkArea(m_ds, startsEmpty ? 0 : 1);
     ReadEstimateConf();
+    // Nothing writes the settings before NewEstimate applies them again: it need not read them again.
+    m_estimateConfJustRead = startsEmpty;
 
     m_model->setGridRowCount(100);   // 101 grid rows with the heading row
     m_firstShown = 1;
@@ -603,6 +606,7 @@ void TFESTIMATE::FormShow() {
         SAVERECORD(QStringLiteral("WRK"));
     } else if (hooks.NewEstimate) {
         hooks.NewEstimate(*this);
+        m_estimateConfJustRead = false;
     } else {
         // An empty estimate from the reset work area, with the settings just read.
         m_ds.Breakdown[1] = NewSheetBreakdownRecord(m_ds.CalcSettings);
@@ -694,7 +698,8 @@ void TFESTIMATE::FinishStartup() {
 }
 
 void TFESTIMATE::ReadEstimateConf() {
-    ReadEstimateConfFiles(m_settings, EstimateConfPath(), m_dbPaths.estimate);
+    if (!std::exchange(m_estimateConfJustRead, false))
+        ReadEstimateConfFiles(m_settings, EstimateConfPath(), m_dbPaths.estimate);
     ApplyEstimateWindowSettings(m_ds, m_settings);
     m_gridState.view.tenColumns = m_settings.nameColumnSwitch;
     m_gridState.reductionMark = m_settings.reductionMark;

@@ -202,6 +202,7 @@ private:
     int m_splitterPos[2] = {200, 200};   // Splitter2, Splitter3 of the unit-price tabs
     CommandReceiver* m_commandReceiver = nullptr;
     DeferredStartup* m_deferredStartup = nullptr;   // set by the first showing until FinishStartup has run
+    bool m_estimateConfJustRead = false;   // the first showing's settings, still those on file for its NewEstimate
 };
 
 // The program's main window (one instance; null before it is created).
