@@ -18,6 +18,15 @@ inline QWidget* FocusableAtOrBefore(QWidget* from) {
     return nullptr;
 }
 
+// The last control inside `container` that can take the focus, in the tab order; null when there is none.
+inline QWidget* LastFocusableIn(QWidget* container) {
+    QWidget* window = container->window();
+    QWidget* last = nullptr;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+        if (container->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus) last = w;
+    return last;
+}
+
 // The focusable controls inside `container`, in their order, to follow `after` in the tab order.
 inline void PlaceInTabOrder(QWidget* after, QWidget* container) {
     if (!after || !container) return;

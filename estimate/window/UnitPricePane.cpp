@@ -5,6 +5,7 @@
 #include "estimate/dialogs/UnitPriceLibrary.h"
 #include "estimate/window/CommandReceiver.h"
 #include "estimate/window/DataIn.h"
+#include "estimate/window/MadeLater.h"
 #include "estimate/window/SheetGrid.h"
 #include "estimate/window/SheetRowCommands.h"
 #include "estimate/window/SheetRowWiring.h"
@@ -32,6 +33,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -93,13 +96,22 @@ QStringList names(const char* prefix, std::initializer_list<int> numbers) {
 
 QWidget* page(TFESTIMATE& w, const char* name) { return w.findChild<QWidget*>(QLatin1String(name)); }
 
+// The order a list with sorting on keeps its names in.
+QStringList sortedAsListed(QStringList names) {
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseSensitive) < 0; });
+    return names;
+}
+
 }  // namespace
 
 UnitPricePane::UnitPricePane(TFESTIMATE& window) : QObject(&window), m_w(window) {
     setObjectName(QStringLiteral("UnitPricePane"));
     if (QWidget* p = page(m_w, "TabSheetCode")) buildCodeTab(p);
-    if (QWidget* p = page(m_w, "TabSheetTree")) buildTreeTab(p);
-    if (QWidget* p = page(m_w, "TabSheetparts")) buildPartsTab(p);
+    // The other two tabs are hidden behind it: their controls are made when they are first shown.
+    m_treePage = page(m_w, "TabSheetTree");
+    m_partsPage = page(m_w, "TabSheetparts");
+    if (m_partsPage) makePartsActions();
     if (auto* pages = m_w.findChild<QTabWidget*>(QStringLiteral("PageControl2"))) {
         const struct {
             const char* page;
@@ -110,8 +122,14 @@ UnitPricePane::UnitPricePane(TFESTIMATE& window) : QObject(&window), m_w(window)
         connect(pages, &QTabWidget::currentChanged, this, [this, pages](int index) {
             QWidget* shown = pages->widget(index);
             if (!shown) return;
-            if (shown->objectName() == QLatin1String("TabSheetCode")) CodeDataRead(ListBoxCodeGr->currentRow());
-            else if (shown->objectName() == QLatin1String("TabSheetTree")) TreeDataRead(ListBoxTreeGr->currentRow());
+            if (shown->objectName() == QLatin1String("TabSheetCode")) {
+                CodeDataRead(ListBoxCodeGr->currentRow());
+            } else if (shown->objectName() == QLatin1String("TabSheetTree")) {
+                makeTreeTab();
+                TreeDataRead(ListBoxTreeGr->currentRow());
+            } else if (shown == m_partsPage) {
+                makePartsTab();
+            }
         });
     }
     // The piping tab's two buttons open the same dialogs as the pane's.
@@ -322,7 +340,16 @@ void UnitPricePane::buildTreeTab(QWidget* p) {
 }
 
 void UnitPricePane::TreeDataGrRead(int Rd) {
-    if (!ComboBoxTree || Rd != -1) return;
+    if (Rd != -1) return;
+    if (!ComboBoxTree) {
+        if (!m_treePage) return;
+        TreeTabData& d = m_treeData;
+        const QString selected = d.categories.value(d.category);
+        d.categories = UnitPriceLibrary(TankaGroup::Specification, database()).categories();
+        const int again = d.categories.indexOf(selected);
+        d.category = again >= 0 ? again : (d.categories.isEmpty() ? -1 : 0);
+        return;
+    }
     const QSignalBlocker block(ComboBoxTree);
     const QString selected = ComboBoxTree->currentText();
     ComboBoxTree->clear();
@@ -332,7 +359,21 @@ void UnitPricePane::TreeDataGrRead(int Rd) {
 }
 
 void UnitPricePane::TreeDataRead(int Rd) {
-    if (!ListBoxTreeGr) return;
+    if (!ListBoxTreeGr) {
+        if (!m_treePage) return;
+        TreeTabData& d = m_treeData;
+        if (Rd == -1 && !d.categories.isEmpty()) {
+            TankaFilter filter;
+            filter.category = d.categories.value(d.category);
+            d.items = sortedAsListed(UnitPriceLibrary(TankaGroup::Specification, database()).itemNames(filter));
+            d.item = -1;
+        }
+        if (d.items.isEmpty()) return;
+        if (d.item < 0) d.item = 0;
+        d.rows = TreeSizeRows(database(), d.categories.value(d.category), d.items.at(d.item));
+        d.gridRows = std::max(d.gridRows, int(d.rows.size()));
+        return;
+    }
     if (Rd == -1 && ComboBoxTree->count() > 0) {
         ListBoxTreeGr->clear();
         TankaFilter filter;
@@ -346,17 +387,20 @@ void UnitPricePane::TreeDataRead(int Rd) {
 }
 
 void UnitPricePane::TreeQuantityButton(int value, bool units) {
+    makeTreeTab();
     if (!units) return m_treeQuantity.tens(value);
     const int quantity = m_treeQuantity.units(value);
     enterEntry(10, currentId(Treeitem), quantity);
 }
 
 void UnitPricePane::TreeitemDblClick() {
+    makeTreeTab();
     m_treeQuantity.clear();
     enterEntry(10, currentId(Treeitem), 1);
 }
 
 void UnitPricePane::Treesearch() {
+    makeTreeTab();
     const QString item = TreeSearchItem->text();
     const QString size = TreeSearchSize->text();
     if (item.isEmpty() && size.isEmpty()) return;
@@ -375,6 +419,28 @@ void UnitPricePane::Code4Click() {
     TreeDataRead(-1);
 }
 
+void UnitPricePane::makeTreeTab() {
+    if (ComboBoxTree || !m_treePage) return;
+    buildTreeTab(m_treePage);
+    const TreeTabData d = m_treeData;
+    {
+        const QSignalBlocker block(ComboBoxTree);
+        ComboBoxTree->addItems(d.categories);
+        ComboBoxTree->setCurrentIndex(d.category);
+    }
+    ListBoxTreeGr->addItems(d.items);
+    if (d.item >= 0)
+        if (const auto found = ListBoxTreeGr->findItems(d.items.at(d.item), Qt::MatchExactly); !found.isEmpty())
+            ListBoxTreeGr->setCurrentItem(found.first());
+    if (d.gridRows > 0) {
+        Treeitem->setRowCount(d.gridRows);
+        fillGrid(Treeitem, d.rows);
+    }
+    // In the tab order after the registered tab's controls, as they were made after them.
+    if (QWidget* code = page(m_w, "TabSheetCode")) PlaceInTabOrder(LastFocusableIn(code), m_treePage);
+    ShowMadeControls(m_treePage);
+}
+
 // ---- registration ---------------------------------------------------------------------------------------------
 
 void UnitPricePane::RegisterRowsAsUnitPrice(int group) {
@@ -388,14 +454,7 @@ void UnitPricePane::RegisterRowsAsUnitPrice(int group) {
 
 // ---- パーツファイル --------------------------------------------------------------------------------------------
 
-void UnitPricePane::buildPartsTab(QWidget* p) {
-    auto* v = p->layout() ? static_cast<QVBoxLayout*>(p->layout()) : new QVBoxLayout(p);
-    auto* buttons = new QHBoxLayout;
-    auto* button8 = new QPushButton(S("新規フォルダー"), p);
-    button8->setObjectName(QStringLiteral("Button8"));
-    connect(button8, &QPushButton::clicked, this, &UnitPricePane::Button8Click);
-    buttons->addWidget(button8);
-
+void UnitPricePane::makePartsActions() {
     auto action = [&](const char* name, const char* caption, void (UnitPricePane::*slot)()) {
         QAction* a = m_w.findChild<QAction*>(QLatin1String(name));
         if (!a) {
@@ -405,11 +464,22 @@ void UnitPricePane::buildPartsTab(QWidget* p) {
         connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
         return a;
     };
-    QAction* load = action("ActionpartLoad", "選択行にパーツファイルを読み込む", &UnitPricePane::ActionpartLoadExecute);
-    QAction* save = action("ActionPartSave", "選択中のデータをパーツファイルとして登録", &UnitPricePane::ActionPartSaveExecute);
-    QAction* remove = action("ActionPartDelete", "パーツファイルを削除", &UnitPricePane::ActionPartDeleteExecute);
-    QAction* removeFolder =
+    m_partLoad = action("ActionpartLoad", "選択行にパーツファイルを読み込む", &UnitPricePane::ActionpartLoadExecute);
+    m_partSave = action("ActionPartSave", "選択中のデータをパーツファイルとして登録", &UnitPricePane::ActionPartSaveExecute);
+    m_partDelete = action("ActionPartDelete", "パーツファイルを削除", &UnitPricePane::ActionPartDeleteExecute);
+    m_partFolderDelete =
         action("ActionPartsFOlderDelete", "パーツフォルダー削除", &UnitPricePane::ActionPartsFOlderDeleteExecute);
+}
+
+void UnitPricePane::buildPartsTab(QWidget* p) {
+    QAction *load = m_partLoad, *save = m_partSave, *remove = m_partDelete, *removeFolder = m_partFolderDelete;
+    auto* v = p->layout() ? static_cast<QVBoxLayout*>(p->layout()) : new QVBoxLayout(p);
+    auto* buttons = new QHBoxLayout;
+    auto* button8 = new QPushButton(S("新規フォルダー"), p);
+    button8->setObjectName(QStringLiteral("Button8"));
+    connect(button8, &QPushButton::clicked, this, &UnitPricePane::Button8Click);
+    buttons->addWidget(button8);
+
     auto* button6 = new QPushButton(save->text(), p);
     button6->setObjectName(QStringLiteral("Button6"));
     connect(button6, &QPushButton::clicked, save, &QAction::trigger);
@@ -450,8 +520,23 @@ QString UnitPricePane::selectedFolder() const {
 
 QString UnitPricePane::listExtension() const { return takeoffPage() ? QStringLiteral("epp") : QStringLiteral("prt"); }
 
+void UnitPricePane::makePartsTab() {
+    if (TreeView1 || !m_partsPage) return;
+    buildPartsTab(m_partsPage);
+    for (const QString& name : m_partFolders) new QTreeWidgetItem(TreeView1, {name});
+    // In the tab order after the specification tab's controls (the registered tab's while those are not made).
+    QWidget* before = ComboBoxTree ? m_treePage : page(m_w, "TabSheetCode");
+    if (before) PlaceInTabOrder(LastFocusableIn(before), m_partsPage);
+    ShowMadeControls(m_partsPage);
+}
+
 void UnitPricePane::ReadPartFolders(const QString& folder) {
-    if (!TreeView1) return;
+    if (!TreeView1) {
+        if (!m_partsPage) return;
+        QDir().mkpath(folder);
+        m_partFolders = PartFolders(partRoot());
+        return;
+    }
     TreeView1->clear();
     QDir().mkpath(folder);
     for (const QString& name : PartFolders(partRoot())) new QTreeWidgetItem(TreeView1, {name});

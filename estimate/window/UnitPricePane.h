@@ -6,7 +6,9 @@
 #include "estimate/window/UnitPricePaneLogic.h"
 
 #include <QObject>
+#include <QStringList>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -52,6 +54,11 @@ public:
     QString selectedFolder() const;
     QString listExtension() const;
 
+    // The controls of the 仕様単価 and パーツファイル tabs, hidden at the start, are made at their first showing;
+    // these make them now for whoever reaches into them first. What was read for them before is shown.
+    void makeTreeTab();
+    void makePartsTab();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,6 +66,7 @@ private:
     void buildCodeTab(QWidget* page);
     void buildTreeTab(QWidget* page);
     void buildPartsTab(QWidget* page);
+    void makePartsActions();
     void enterEntry(int group, const QString& id, int quantity);
     QString currentId(QTableWidget* grid) const;
     void fillGrid(QTableWidget* grid, const std::vector<PaneItemRow>& rows);
@@ -77,6 +85,22 @@ private:
     QLineEdit* TreeSearchSize = nullptr;
     QTreeWidget* TreeView1 = nullptr;
     QTreeWidget* ListView1 = nullptr;
+    QAction *m_partLoad = nullptr, *m_partSave = nullptr, *m_partDelete = nullptr, *m_partFolderDelete = nullptr;
+
+    // What the tabs not made yet would show: the specification categories and the one chosen, the item names
+    // of that category (in the list's order) with the first chosen, the size rows the grid was filled with
+    // (it only grows), and the part folders.
+    struct TreeTabData {
+        QStringList categories;
+        int category = -1;
+        QStringList items;
+        int item = -1;
+        std::vector<PaneItemRow> rows;
+        int gridRows = 0;
+    } m_treeData;
+    QWidget* m_treePage = nullptr;
+    QWidget* m_partsPage = nullptr;
+    QStringList m_partFolders;
 };
 
 // The pane of the window (built at the first showing); null before.

@@ -7,6 +7,7 @@
 #include "estimate/data/EstimateDatabase.h"
 #include "estimate/dialogs/TFKq_DataSort.h"
 #include "estimate/dialogs/Tfpickupedit.h"
+#include "estimate/window/UnitPricePane.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/window/DuctAggregationWiring.h"
 #include "estimate/window/EstimateListPage.h"
@@ -59,6 +60,9 @@ protected:
     // What the first showing leaves to the start-up's end: the duct page's program buttons and the part folders.
     void expectHiddenPagesFilled() const {
         EXPECT_NE(window->findChild<QPushButton*>(QStringLiteral("SpeedButton6")), nullptr);
+        UnitPricePane* pane = UnitPricePaneOf(*window);
+        ASSERT_NE(pane, nullptr);
+        pane->makePartsTab();   // its controls wait for the tab's first showing
         auto* folders = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
         ASSERT_NE(folders, nullptr);
         EXPECT_GT(folders->topLevelItemCount(), 0);

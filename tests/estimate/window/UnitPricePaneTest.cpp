@@ -9,12 +9,17 @@
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -129,6 +134,7 @@ TEST_F(UnitPricePaneTest, SheetRowsAreRegisteredIntoTheImportCategory) {
 }
 
 TEST_F(UnitPricePaneTest, PartsFilesAreSavedListedLoadedAndNamesStayInsidePart) {
+    pane->makePartsTab();
     auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
     auto* files = window->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
     // A folder name with separators or ".." is refused and makes nothing.
@@ -176,6 +182,52 @@ TEST_F(UnitPricePaneTest, PartsFilesAreSavedListedLoadedAndNamesStayInsidePart) 
     pane->dropOnFolder(U("別"));
     EXPECT_EQ(files->topLevelItemCount(), 0);
     EXPECT_TRUE(QFile::exists(pane->partRoot() + U("/別/二行.prt")));
+}
+
+TEST_F(UnitPricePaneTest, TheHiddenTabsShowWhatWasReadForThemWhenFirstShown) {
+    addEntry(10, "配管", "鋼管", "20A", "100");
+    addEntry(10, "配管", "継手", "25A", "50");
+    addEntry(10, "配管", "継手", "20A", "40");
+    ASSERT_TRUE(QDir().mkpath(pane->partRoot() + U("/定型")));
+    pane->TreeDataGrRead(-1);
+    pane->TreeDataRead(-1);
+    pane->ReadPartFolders(pane->partRoot());
+    // Changed after the reads: showing the tabs does not read these again.
+    addEntry(10, "ダクト", "角ダクト", "300", "10");
+    ASSERT_TRUE(QDir().mkpath(pane->partRoot() + U("/後から")));
+    EXPECT_EQ(window->findChild<QComboBox*>(QStringLiteral("ComboBoxTree")), nullptr);   // made at the first showing
+    EXPECT_EQ(window->findChild<QTreeWidget*>(QStringLiteral("TreeView1")), nullptr);
+
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("TabSheetTree")));
+    auto* categories = window->findChild<QComboBox*>(QStringLiteral("ComboBoxTree"));
+    ASSERT_NE(categories, nullptr);
+    EXPECT_TRUE(categories->isVisible());
+    ASSERT_EQ(categories->count(), 1);
+    EXPECT_EQ(categories->currentText(), U("配管"));
+    auto* names = window->findChild<QListWidget*>(QStringLiteral("ListBoxTreeGr"));
+    ASSERT_EQ(names->count(), 2);
+    EXPECT_EQ(names->currentItem()->text(), names->item(0)->text());
+    EXPECT_EQ(names->item(0)->text(), U("継手"));
+    QTableWidget* sizes = grid("Treeitem");
+    ASSERT_GE(sizes->rowCount(), 2);
+    EXPECT_TRUE(sizes->item(0, 1) && sizes->item(1, 1));
+    // Tab goes on from the registered tab's controls to these, as before.
+    QWidget* lastCode = nullptr;
+    for (QWidget* w : window->findChild<QWidget*>(QStringLiteral("TabSheetCode"))->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus) lastCode = w;
+    EXPECT_EQ(lastCode->nextInFocusChain(), window->findChild<QPushButton*>(QStringLiteral("Code4")));
+
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("TabSheetparts")));
+    auto* folders = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+    ASSERT_NE(folders, nullptr);
+    EXPECT_TRUE(folders->isVisible());
+    EXPECT_EQ(folders->findItems(U("定型"), Qt::MatchExactly).size(), 1);
+    EXPECT_TRUE(folders->findItems(U("後から"), Qt::MatchExactly).isEmpty());
+    // The parts commands were there before their tab, in the unit-price menu.
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("Codemenu"));
+    for (const char* name : {"ActionpartLoad", "ActionPartSave"})
+        EXPECT_TRUE(menu->actions().contains(window->findChild<QAction*>(QLatin1String(name)))) << name;
 }
 
 TEST(UnitPricePaneLogic, PlainPartNamesAndMovesThatStopAtAnExistingName) {
