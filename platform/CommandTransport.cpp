@@ -271,6 +271,24 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
     }
 }
 
+// Sends (POLLOUT) or receives (POLLIN) exactly `size` bytes on the non-blocking `fd`, waiting for it until the
+// deadline; false when the peer went away, an error came or the deadline passed first.
+bool transferAll(int fd, char* data, qsizetype size, short direction, const QDeadlineTimer& deadline) {
+    qsizetype done = 0;
+    while (done < size) {
+        const auto left = static_cast<size_t>(size - done);
+        const ssize_t n = direction == POLLOUT ? ::send(fd, data + done, left, MSG_NOSIGNAL) : ::recv(fd, data + done, left, 0);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, direction, deadline)) continue;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- server ----------------------------------------------------------------------------------------------
@@ -524,29 +542,10 @@ SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeou
         ::close(fd);
         return SendResult::NoWindow;
     }
-    const QByteArray frame = encodeCommandFrame(dataValue, text);
-    qsizetype sent = 0;
-    while (sent < frame.size()) {
-        const ssize_t n = ::send(fd, frame.constData() + sent, static_cast<size_t>(frame.size() - sent), MSG_NOSIGNAL);
-        if (n > 0) {
-            sent += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline)) continue;
-        ::close(fd);
-        return SendResult::Failed;
-    }
+    QByteArray frame = encodeCommandFrame(dataValue, text);
     char reply[4];
-    qsizetype got = 0;
-    while (got < 4) {
-        const ssize_t n = ::recv(fd, reply + got, static_cast<size_t>(4 - got), 0);
-        if (n > 0) {
-            got += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLIN, deadline)) continue;
+    if (!transferAll(fd, frame.data(), frame.size(), POLLOUT, deadline)
+        || !transferAll(fd, reply, sizeof reply, POLLIN, deadline)) {
         ::close(fd);
         return SendResult::Failed;
     }

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QColor>
+#include <QHeaderView>
 #include <QPainter>
 #include <QTableView>
 
@@ -58,6 +59,15 @@ bool SaveGridColWidths(const QTableView& grid, const QString& folder, const QStr
     const int columns = grid.model() ? grid.model()->columnCount() : 0;
     for (int i = 0; i < columns; ++i) widths << grid.columnWidth(i);
     return SaveGridColWidthFile(folder, name, widths);
+}
+
+void SetUpRowListGrid(QTableView& grid) {
+    grid.verticalHeader()->hide();
+    grid.verticalHeader()->setDefaultSectionSize(20);
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setAlternatingRowColors(true);
 }
 
 void LoadGridColWidths(QTableView& grid, const QString& folder, const QString& name) {

@@ -28,6 +28,10 @@ constexpr unsigned kGridSelectedColour = 0x53556C;  // red 83, green 85, blue 10
 void DrawGridCell(QPainter& painter, const QTableView& grid, int column, int row, const QRect& rect,
                   const QString& caption, const QString& alignment, int state);
 
+// The look of the program's read-only row lists (take-off lines, cost table): no row headings, 20-pixel rows,
+// whole rows selected in one run, no editing in place, alternate rows coloured.
+void SetUpRowListGrid(QTableView& grid);
+
 // Writes the grid's column widths to <folder>/conf/<name>.ini (nothing when the conf folder is missing); false
 // when nothing was written. Reports nothing, for the reason SaveGridColWidthFile gives.
 bool SaveGridColWidths(const QTableView& grid, const QString& folder, const QString& name);

@@ -65,12 +65,7 @@ QTableWidget* CostTablePage::grid() {
     if (m_grid) return m_grid;
     m_grid = new QTableWidget(kCostTableMinRows - 1, kCostTableColumns, this);
     m_grid->setObjectName(QStringLiteral("daikagrid"));
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setAlternatingRowColors(true);
+    SetUpRowListGrid(*m_grid);
     m_column->addWidget(m_grid, 1);
     ShowDaikaHeadings();
     m_widthsRead.applyTo(*m_grid);

@@ -154,12 +154,7 @@ QTableWidget* TakeoffPage::grid() const {
 void TakeoffPage::makeGrid() {
     m_grid = new QTableWidget(kInitialRows, kPickupGridColumns, this);
     m_grid->setObjectName(QStringLiteral("pickupgrid"));
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setAlternatingRowColors(true);
+    SetUpRowListGrid(*m_grid);
     m_grid->horizontalHeader()->setSectionsMovable(false);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_column->addWidget(m_grid, 1);
