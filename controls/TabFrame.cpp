@@ -6,12 +6,34 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
+#include <cstring>
+
 namespace controls {
 
 namespace {
 // The edge pattern is at most this deep; the small frame is twice that plus one centre pixel.
 constexpr int kEdge = 8;
 constexpr int kSmall = 2 * kEdge + 1;
+
+// The edges are the small frame's middle column (or row) repeated, written straight into an image of the final
+// size: QImage::scaled would give the same pixels but starts Qt's thread pool for a large result.
+QImage repeatColumn(const QImage& img, int column, int top, int width) {
+    QImage strip(width, kEdge, img.format());
+    for (int row = 0; row < kEdge; ++row) {
+        const QRgb pixel = reinterpret_cast<const QRgb*>(img.constScanLine(top + row))[column];
+        auto* line = reinterpret_cast<QRgb*>(strip.scanLine(row));
+        std::fill(line, line + width, pixel);
+    }
+    return strip;
+}
+
+QImage repeatRow(const QImage& img, int left, int row, int height) {
+    QImage strip(kEdge, height, img.format());
+    const uchar* source = img.constScanLine(row) + left * sizeof(QRgb);
+    for (int y = 0; y < height; ++y) std::memcpy(strip.scanLine(y), source, kEdge * sizeof(QRgb));
+    return strip;
+}
 }  // namespace
 
 bool drawTabFrameFromCorners(const QStyle* base, const QStyleOption* option, QPainter* painter,
@@ -43,10 +65,10 @@ bool drawTabFrameFromCorners(const QStyle* base, const QStyleOption* option, QPa
     painter->drawImage(QPoint(x + W - k, y), img, QRect(far, 0, k, k));
     painter->drawImage(QPoint(x, y + H - k), img, QRect(0, far, k, k));
     painter->drawImage(QPoint(x + W - k, y + H - k), img, QRect(far, far, k, k));
-    painter->drawImage(QPoint(x + k, y), img.copy(k, 0, 1, k).scaled(midW, k));
-    painter->drawImage(QPoint(x + k, y + H - k), img.copy(k, far, 1, k).scaled(midW, k));
-    painter->drawImage(QPoint(x, y + k), img.copy(0, k, k, 1).scaled(k, midH));
-    painter->drawImage(QPoint(x + W - k, y + k), img.copy(far, k, k, 1).scaled(k, midH));
+    painter->drawImage(QPoint(x + k, y), repeatColumn(img, k, 0, midW));
+    painter->drawImage(QPoint(x + k, y + H - k), repeatColumn(img, k, far, midW));
+    painter->drawImage(QPoint(x, y + k), repeatRow(img, 0, k, midH));
+    painter->drawImage(QPoint(x + W - k, y + k), repeatRow(img, far, k, midH));
     painter->fillRect(QRect(x + k, y + k, midW, midH), QColor::fromRgb(centre));
     return true;
 }
