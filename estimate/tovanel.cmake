@@ -16,3 +16,9 @@ target_compile_definitions(estimatewindow PRIVATE
 add_executable(tovanel ${CMAKE_CURRENT_SOURCE_DIR}/window/main.cpp)
 target_link_libraries(tovanel PRIVATE estimatewindow)
 target_compile_definitions(tovanel PRIVATE TOVANEL_VERSION="${PROJECT_VERSION}")
+# Fontconfig (which Qt loads anyway) is started by main() on a thread of its own.
+pkg_check_modules(FONTCONFIG IMPORTED_TARGET fontconfig)
+if(FONTCONFIG_FOUND)
+  target_link_libraries(tovanel PRIVATE PkgConfig::FONTCONFIG)
+  target_compile_definitions(tovanel PRIVATE TOVANEL_FONTCONFIG)
+endif()
