@@ -2,7 +2,9 @@
 
 #include "platform/Folders.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +14,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -559,20 +563,45 @@ SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeou
 
 SingleInstanceLock::SingleInstanceLock(const QString& path) : m_path(path.isEmpty() ? instanceLockPath() : path) {}
 
+SingleInstanceLock::~SingleInstanceLock() { unlock(); }
+
 bool SingleInstanceLock::tryLock() {
+    if (m_fd >= 0) return true;
     if (m_path.isEmpty()) return false;
-    if (!m_lock) {
-        m_lock = std::make_unique<QLockFile>(m_path);
-        // Only a lock whose owner process is gone counts as stale, however old it is.
-        m_lock->setStaleLockTime(0);
+    const QByteArray name = QFile::encodeName(m_path);
+    // A holder that lets go removes the file first: a lock taken on the file it removed would not be the lock the
+    // path names now, so it is given up and the path opened again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
+            && held.st_ino == named.st_ino) {
+            // Who holds it, for a person looking at the folder; nothing reads it back.
+            char host[256] = {};
+            ::gethostname(host, sizeof host - 1);
+            const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n'
+                                     + QCoreApplication::applicationName().toUtf8() + '\n' + QByteArray(host) + '\n';
+            if (::ftruncate(fd, 0) == 0) (void)!::write(fd, owner.constData(), size_t(owner.size()));
+            m_fd = fd;
+            return true;
+        }
+        ::close(fd);
     }
-    return m_lock->isLocked() || m_lock->tryLock(0);
+    return false;
 }
 
 void SingleInstanceLock::unlock() {
-    if (m_lock) m_lock->unlock();
+    if (m_fd < 0) return;
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+    m_fd = -1;
 }
 
-bool SingleInstanceLock::isLocked() const { return m_lock && m_lock->isLocked(); }
+bool SingleInstanceLock::isLocked() const { return m_fd >= 0; }
 
 }  // namespace platform

@@ -10,7 +10,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QLockFile>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -174,11 +173,14 @@ enum class SendResult {
 SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeoutMs = 60000,
                               const QString& serverPath = QString(), quint32* answer = nullptr);
 
-// The main program's single-instance lock, in the command folder. A lock left by a crashed process is taken
-// over (QLockFile checks whether its owner is still alive).
+// The main program's single-instance lock, in the command folder: a lock on the open file, which the system
+// lets go of when its process ends however it ends, so a file left by a crashed process is simply taken over.
 class SingleInstanceLock {
 public:
     explicit SingleInstanceLock(const QString& path = QString());
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
     // True when this process now holds the lock; false when another running instance holds it or the
     // folder is unusable.
     bool tryLock();
@@ -188,7 +190,7 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,7 +21,10 @@
 #include <memory>
 #include <cstring>
 #include <fcntl.h>
+#include <csignal>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -549,6 +553,43 @@ TEST(SingleInstanceLock, ASecondInstanceIsRefusedUntilTheFirstLetsGo) {
     EXPECT_FALSE(second.tryLock());
     first.unlock();
     EXPECT_TRUE(second.tryLock());
+}
+
+TEST(SingleInstanceLock, AHolderThatDiedLeavesItsFileAndTheLockIsTakenOver) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/ESTIMATE-test.lock");
+    const QByteArray name = QFile::encodeName(path);
+    int ready[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ready), 0);
+    // The child holds the lock the way a running instance does and is then killed: it never lets go itself.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0600);
+        const char ok = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? '1' : '0';
+        (void)!::write(ready[1], &ok, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(ok, '1');
+
+    platform::SingleInstanceLock mine(path);
+    EXPECT_FALSE(mine.tryLock());   // its holder is alive
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(mine.tryLock());
+    EXPECT_TRUE(mine.isLocked());
+    platform::SingleInstanceLock other(path);
+    EXPECT_FALSE(other.tryLock());
+    mine.unlock();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(other.tryLock());
 }
 
 }  // namespace
