@@ -395,6 +395,37 @@ qsizetype encodeCp932Into(QStringView text, char* out, int capacity) {
     return o;
 }
 
+bool isCp932RoundTrip(const char* data, qsizetype size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qsizetype i = 0;
+    while (i < size && p[i] < 0x80) ++i;
+    if (i == size) return true;  // ASCII reads and writes as itself
+    const Tables& t = tables();
+    while (i < size) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if (t.single[b] != b) return false;
+            ++i;
+            continue;
+        }
+        char16_t u;
+        quint16 code;
+        if (isLeadByte(b)) {
+            if (i + 1 == size || !isTrailByte(p[i + 1])) return false;
+            u = t.pair[b][p[i + 1]];
+            code = quint16(b << 8 | p[i + 1]);
+            i += 2;
+        } else {
+            u = t.single[b];
+            code = b;
+            ++i;
+        }
+        // A replaced pair, one for iconv, or a second form of a character (its own form is another): not as is.
+        if (u < 0x80 || u == kAskIconv || u == 0xFFFD || t.encoded[u] != code) return false;
+    }
+    return true;
+}
+
 bool isCp932Representable(const QString& text) {
     bool ok = true;
     encodeThroughTables(text, -1, &ok);

@@ -26,6 +26,12 @@ QByteArray encodeCp932Cut(const QString& text, int capacity);
 // returns how many were written. For the short strings of the binary records, encoded by the ten thousand.
 qsizetype encodeCp932Into(QStringView text, char* out, int capacity);
 
+// True when the bytes are what encodeCp932(decodeCp932(data, size)) gives back: every byte or pair decodes to a
+// character whose one CP932 form it is (no replaced byte, no cut pair, no second form of a character), so the
+// bytes can stand where the text they decode to would be encoded. May say false for bytes that do round-trip
+// (those iconv alone converts); never true for bytes that do not.
+bool isCp932RoundTrip(const char* data, qsizetype size);
+
 // True when every character of `text` has a CP932 form.
 bool isCp932Representable(const QString& text);
 

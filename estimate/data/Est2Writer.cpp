@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QVarLengthArray>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,40 +40,47 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString money(Money m) { return m.toPlainString(); }
 
+// Money::toPlainString's text (sign, whole units, then the decimals without trailing zeros) and a ";" at `p`;
+// returns the end. Room for 32 bytes.
+char* moneyField(char* p, Money m) {
+    const qint64 raw = m.raw();
+    const unsigned long long a =
+        raw < 0 ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
+    if (raw < 0) *p++ = '-';
+    p = std::to_chars(p, p + 24, a / Money::kScale).ptr;
+    unsigned long long frac = a % Money::kScale;
+    if (frac != 0) {
+        char digits[4];
+        for (int k = 3; k >= 0; --k) {
+            digits[k] = char('0' + frac % 10);
+            frac /= 10;
+        }
+        int n = 4;
+        while (digits[n - 1] == '0') --n;
+        *p++ = '.';
+        for (int k = 0; k < n; ++k) *p++ = digits[k];
+    }
+    *p++ = ';';
+    return p;
+}
+char* int32Field(char* p, qint32 v) {
+    p = std::to_chars(p, p + 12, v).ptr;
+    *p++ = ';';
+    return p;
+}
+
 // The fields of a line appended in place, each followed by ";": the same texts as money(), int32() and the
 // field itself, without a temporary string per field.
 class LineFields {
 public:
     explicit LineFields(QString& line) : m_line(line) {}
     void money(Money m) {
-        // Money::toPlainString's text: sign, whole units, then the decimals without trailing zeros.
         char buf[48];
-        char* p = buf;
-        const qint64 raw = m.raw();
-        const unsigned long long a =
-            raw < 0 ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
-        if (raw < 0) *p++ = '-';
-        p = std::to_chars(p, buf + sizeof buf, a / Money::kScale).ptr;
-        unsigned long long frac = a % Money::kScale;
-        if (frac != 0) {
-            char digits[4];
-            for (int k = 3; k >= 0; --k) {
-                digits[k] = char('0' + frac % 10);
-                frac /= 10;
-            }
-            int n = 4;
-            while (digits[n - 1] == '0') --n;
-            *p++ = '.';
-            for (int k = 0; k < n; ++k) *p++ = digits[k];
-        }
-        *p++ = ';';
-        m_line.append(QLatin1StringView(buf, p - buf));
+        m_line.append(QLatin1StringView(buf, moneyField(buf, m) - buf));
     }
     void int32(qint32 v) {
         char buf[16];
-        char* p = std::to_chars(buf, buf + sizeof buf, v).ptr;
-        *p++ = ';';
-        m_line.append(QLatin1StringView(buf, p - buf));
+        m_line.append(QLatin1StringView(buf, int32Field(buf, v) - buf));
     }
     void text(QStringView t) {
         m_line += t;
@@ -81,6 +90,39 @@ public:
 private:
     QString& m_line;
 };
+
+// The same fields as CP932 bytes, taken straight from a work file's record: its strings are CP932 already, and
+// bytes that decode and encode back to themselves go in as they are. Any other string is decoded and encoded as
+// the text path does, so the line's bytes are those of the text line encoded.
+class ByteFields {
+public:
+    void money(Money m) {
+        char buf[48];
+        m_line.append(buf, moneyField(buf, m) - buf);
+    }
+    void int32(qint32 v) {
+        char buf[16];
+        m_line.append(buf, int32Field(buf, v) - buf);
+    }
+    void ascii(QByteArrayView t) {
+        m_line.append(t.data(), t.size());
+        m_line.append(';');
+    }
+    void text(QStringView t) { ascii(platform::encodeCp932(t.toString())); }
+    // A string of the record, as the record's decoding gives it.
+    void bytes(QByteArrayView b) {
+        if (platform::isCp932RoundTrip(b.data(), b.size())) {
+            ascii(b);
+        } else {
+            text(platform::decodeCp932(b.data(), b.size()));
+        }
+    }
+    QByteArrayView line() const { return QByteArrayView(m_line.constData(), m_line.size()); }
+
+private:
+    QVarLengthArray<char, 2048> m_line;
+};
+
 QString int32(qint32 v) { return QString::number(v); }
 
 // A field holding a line break would split its line and shift every later line's meaning, so no line we write
@@ -119,17 +161,20 @@ QString quantityText(qint32 rowType, Money q, int decimals) {
     return q.toPlainString();
 }
 
-// Takes the text as it is written, in pieces of whole lines (CP932 encodes a piece of whole lines as it encodes
-// them within the whole text, so the bytes are the same however the text is cut).
-using TextSpill = std::function<void(const QString& lines)>;
+// Takes the bytes as they are written, in pieces of whole lines (CP932 encodes a piece of whole lines as it
+// encodes them within the whole text, so the bytes are the same however the text is cut).
+using ByteSpill = std::function<void(const QByteArray& bytes)>;
 
-// Text written beyond this many characters is handed to the spill, when there is one.
+// Text written beyond this many characters (or bytes) is handed to the spill, when there is one.
 constexpr qsizetype kSpillChars = qsizetype(1) << 20;
 
+// The text of the file: lines of text, and lines built straight in CP932 bytes. The text before a line of bytes is
+// encoded when the line begins, so the bytes are those of the whole text encoded.
 class TextBuilder {
 public:
-    TextBuilder(qsizetype reserve, TextSpill spill) : m_spill(std::move(spill)) {
+    TextBuilder(qsizetype reserve, ByteSpill spill) : m_spill(std::move(spill)) {
         m_text.reserve(m_spill ? kSpillChars + 4096 : reserve);
+        if (m_spill) m_bytes.reserve(kSpillChars + 4096);
     }
     void line(const QString& l) {
         m_text += l;
@@ -163,16 +208,46 @@ public:
         m_text += kCrLf;
         spill();
     }
+    // A line of CP932 bytes, after the text before it (encoded). A line break in it is taken out as end() takes it
+    // out of a text line: CR and LF are never part of a double-byte character, so the bytes are those of the text
+    // line encoded.
+    void line(QByteArrayView l) {
+        encodeText();
+        const char* p = l.data();
+        const qsizetype n = l.size();
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + n + 2);
+        char* o = m_bytes.data() + at;
+        for (qsizetype i = 0; i < n; ++i)
+            if (p[i] != '\r' && p[i] != '\n') *o++ = p[i];
+        *o++ = '\r';
+        *o++ = '\n';
+        m_bytes.truncate(o - m_bytes.constData());
+        spill();
+    }
+    // The text written (when no line was written as bytes).
     QString take() { return std::move(m_text); }
+    // The bytes written and not yet spilled.
+    QByteArray takeBytes() {
+        encodeText();
+        return std::move(m_bytes);
+    }
 
 private:
+    void encodeText() {
+        if (m_text.isEmpty()) return;
+        m_bytes += platform::encodeCp932(m_text);
+        m_text.truncate(0);  // the room stays for the next lines
+    }
     void spill() {
-        if (!m_spill || m_text.size() < kSpillChars) return;
-        m_spill(m_text);
-        m_text.truncate(0);  // the room stays for the next piece
+        if (!m_spill || m_text.size() + m_bytes.size() < kSpillChars) return;
+        encodeText();
+        m_spill(m_bytes);
+        m_bytes.truncate(0);
     }
     QString m_text;
-    TextSpill m_spill;
+    QByteArray m_bytes;
+    ByteSpill m_spill;
     qsizetype m_lineStart = 0;
 };
 
@@ -184,6 +259,10 @@ public:
     virtual const QList<TItemRecord>* items(int sheet) = 0;
     virtual const QList<TPickupRecord>* pickups(int sheet) = 0;
     virtual const QStringList* settings(int sheet) = 0;
+    // The same rows as the bytes of their work file (records one after another), when the source reads files:
+    // the writer then builds their lines from the bytes. Null when the source has none (or no such file).
+    virtual const QByteArray* itemBytes(int sheet) { (void)sheet; return nullptr; }
+    virtual const QByteArray* pickupBytes(int sheet) { (void)sheet; return nullptr; }
 };
 
 class EstimateRowSource final : public RowSource {
@@ -204,10 +283,11 @@ private:
 
 class Writer {
 public:
-    Writer(const Est2WriteOptions& o, const Est2Estimate& e, RowSource& rows, TextSpill spill = {})
+    Writer(const Est2WriteOptions& o, const Est2Estimate& e, RowSource& rows, ByteSpill spill = {})
         : m_o(o), m_e(e), m_rows(rows), m_out(spill ? 0 : estimateSize(e), std::move(spill)) {}
 
-    QString run() {
+    // The whole text; with a spill, what is left of it after the spill took its pieces.
+    void run() {
         writeTitle();
         writeItems();
         writeData();
@@ -215,8 +295,9 @@ public:
         writeConfig();
         writeDaika();
         m_out.line(QStringLiteral("</EOF>"));
-        return m_out.take();
     }
+    QString text() { return m_out.take(); }
+    QByteArray bytes() { return m_out.takeBytes(); }
 
 private:
     static qsizetype estimateSize(const Est2Estimate& e) {
@@ -236,6 +317,11 @@ private:
     void writeItems();
     void writeData();
     void writeSheet(int s, const TBreakdownRecord& section, const QList<TItemRecord>& rows);
+    void writeSheet(int s, const TBreakdownRecord& section, const QByteArray& file);
+    void writeSheetTitle(const QString& sheetNo, const TBreakdownRecord& section, qint32 firstRowType);
+    void writeRow(const QString& sheetNo, const TBreakdownRecord& section, int decimals, const TItemRecord& r);
+    void writePickupRow(const QString& sheetNo, const TPickupRecord& r);
+    void writePickups(int s, const QByteArray& file);
     QString remarkOf(const TItemRecord& r);
     void writePickup();
     void writeConfig();
@@ -351,21 +437,27 @@ void Writer::writeData() {
         if (m_o.singleSheet && s != m_o.sheet) continue;
         const TBreakdownRecord& section = m_e.breakdown.at(s - 1);
         if (est2KindHasNoSheet(section.Kind)) continue;
-        if (const QList<TItemRecord>* rows = sheetRows(s)) writeSheet(s, section, *rows);
+        if (const QByteArray* file = m_rows.itemBytes(s))
+            writeSheet(s, section, *file);
+        else if (const QList<TItemRecord>* rows = sheetRows(s))
+            writeSheet(s, section, *rows);
     }
     m_out.line(QStringLiteral("</DATA>"));
 }
 
-void Writer::writeSheet(int s, const TBreakdownRecord& section, const QList<TItemRecord>& rows) {
-    const QString sheetNo = int32(s);
+void Writer::writeSheetTitle(const QString& sheetNo, const TBreakdownRecord& section, qint32 firstRowType) {
     // The recalculation stores the title row in the sheet itself; a second one written here would come back as
     // one more title row after every save and reopen.
-    const bool hasTitleRow = !rows.isEmpty() && rows.first().RowType == 100;
-    if (m_o.sheetTitle && !section.Name.isEmpty() && !hasTitleRow) {
+    if (m_o.sheetTitle && !section.Name.isEmpty() && firstRowType != 100) {
         // 22 fields like every detail line, so that the row read back from it is written the same way.
         m_out.line(withoutCrLf(sheetNo + kSep + section.Name + kSep +
                                QStringLiteral(";0;11999;;100;0;0;0;0;0;0;0;0;0;0;0;0;;;;")));
     }
+}
+
+void Writer::writeSheet(int s, const TBreakdownRecord& section, const QList<TItemRecord>& rows) {
+    const QString sheetNo = int32(s);
+    writeSheetTitle(sheetNo, section, rows.isEmpty() ? 0 : rows.first().RowType);
     // The decimals the recalculation keeps on this sheet; a value cut the same way reads back unchanged.
     const int decimals = QuantityDecimals(section.QuantityPrecision);
     const bool print = m_o.target == Est2Target::PrintData;
@@ -373,45 +465,117 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QList<TIte
         // Rows gathered as unlisted are left out of the printed quotation only; every stored copy keeps them.
         // On an expense row the same mark is the expense digit choice, and the row prints.
         if (print && IsUnlistedRow(r)) continue;
-        const bool total = r.RowType == 99;
-        QString welfareSpec;
-        QStringView spec;
-        if (r.RowType == 97) {
-            welfareSpec = welfareSpecPart(r.Name);
-            spec = welfareSpec;
-        } else {
-            spec = specPart(r.Name);
-        }
-        LineFields f(m_out.begin());
-        f.text(sheetNo);
-        f.text(namePart(r.Name));
-        f.text(spec);
-        f.money(r.Construction);
-        f.money(r.SortKey);
-        f.text(r.Unit);
-        f.int32(r.RowType);
-        if (isTruncatedDecimalType(r.RowType)) {
-            f.text(quantityText(r.RowType, r.NetQuantity, decimals));
-            f.text(quantityText(r.RowType, r.PresentQuantity, decimals));
-        } else {
-            f.money(r.NetQuantity);
-            f.money(r.PresentQuantity);
-        }
-        f.money(r.NetPrice);
-        f.money(r.PresentPrice);
-        f.money(r.SpareAmount);
-        f.money(r.NetAdditional);
-        f.money(r.PresentAdditional);
-        f.money(total ? section.NetTotal : r.NetAmount);
-        f.money(total ? section.PresentTotal : r.PresentAmount);
-        f.int32(r.Opt1);
-        f.int32(r.RangeMark);
-        f.money(r.Opt2);
-        f.text(r.Opt3);
-        f.text(remarkOf(r));
-        f.text(r.PriceCode);
-        m_out.end();
+        writeRow(sheetNo, section, decimals, r);
     }
+}
+
+namespace {
+// The fields of a work file's record, at the offsets RecordCodec reads them from.
+qint32 i32At(const char* p) { return qFromLittleEndian<qint32>(p); }
+Money moneyAt(const char* p) { return Money::fromRaw(qFromLittleEndian<qint64>(p)); }
+QByteArrayView strAt(const char* record, int offset, int capacity) {
+    return QByteArrayView(record + offset + 1, qMin(int(static_cast<unsigned char>(record[offset])), capacity));
+}
+// The name and specification parts of a record's name (see namePart and specPart), as bytes. ";" is never part
+// of a double-byte character, so its first byte is its first character.
+void nameFields(ByteFields& f, QByteArrayView name) {
+    if (platform::isCp932RoundTrip(name.data(), name.size())) {
+        const qsizetype i = name.indexOf(';');
+        f.ascii(i < 0 ? name : name.first(i));
+        f.ascii(i < 0 ? QByteArrayView() : name.sliced(i + 1));
+    } else {
+        const QString decoded = platform::decodeCp932(name.data(), name.size());
+        f.text(namePart(decoded));
+        f.text(specPart(decoded));
+    }
+}
+}  // namespace
+
+// The same lines from the bytes of the sheet's work file, built as CP932 bytes; a row the text path treats apart
+// (a welfare or total row, any row of print data) is decoded and written as above.
+void Writer::writeSheet(int s, const TBreakdownRecord& section, const QByteArray& file) {
+    constexpr int kSize = TItemRecord::RecordSize;
+    const qsizetype n = file.size() / kSize;  // a short tail is passed over, as everywhere the files are read
+    const char* const base = file.constData();
+    const QString sheetNo = int32(s);
+    const QByteArray sheetNoBytes = sheetNo.toLatin1();
+    writeSheetTitle(sheetNo, section, n == 0 ? 0 : i32At(base + 136));
+    const int decimals = QuantityDecimals(section.QuantityPrecision);
+    const bool print = m_o.target == Est2Target::PrintData;
+    for (qsizetype k = 0; k < n; ++k) {
+        const char* rec = base + k * kSize;
+        const qint32 rowType = i32At(rec + 136);
+        if (print || rowType == 97 || rowType == 99) {
+            TItemRecord r;
+            RecordCodec::decode(QByteArrayView(rec, kSize), r);
+            if (print && IsUnlistedRow(r)) continue;
+            writeRow(sheetNo, section, decimals, r);
+            continue;
+        }
+        ByteFields f;
+        f.ascii(sheetNoBytes);
+        nameFields(f, strAt(rec, 4, 100));
+        f.money(moneyAt(rec + 112));  // Construction
+        f.money(moneyAt(rec + 120));  // SortKey
+        f.bytes(strAt(rec, 128, 4));  // Unit
+        f.int32(rowType);
+        if (isTruncatedDecimalType(rowType)) {
+            f.ascii(quantityText(rowType, moneyAt(rec + 144), decimals).toLatin1());
+            f.ascii(quantityText(rowType, moneyAt(rec + 152), decimals).toLatin1());
+        } else {
+            f.money(moneyAt(rec + 144));  // NetQuantity
+            f.money(moneyAt(rec + 152));  // PresentQuantity
+        }
+        for (int at = 160; at <= 208; at += 8) f.money(moneyAt(rec + at));  // prices, spare, additionals, amounts
+        f.int32(i32At(rec + 216));        // Opt1
+        f.int32(i32At(rec + 220));        // RangeMark
+        f.money(moneyAt(rec + 224));      // Opt2
+        f.bytes(strAt(rec, 232, 12));     // Opt3
+        f.bytes(strAt(rec, 245, 40));     // Note (the remark of a stored copy)
+        f.bytes(strAt(rec, 286, 20));     // PriceCode
+        m_out.line(f.line());
+    }
+}
+
+void Writer::writeRow(const QString& sheetNo, const TBreakdownRecord& section, int decimals, const TItemRecord& r) {
+    const bool total = r.RowType == 99;
+    QString welfareSpec;
+    QStringView spec;
+    if (r.RowType == 97) {
+        welfareSpec = welfareSpecPart(r.Name);
+        spec = welfareSpec;
+    } else {
+        spec = specPart(r.Name);
+    }
+    LineFields f(m_out.begin());
+    f.text(sheetNo);
+    f.text(namePart(r.Name));
+    f.text(spec);
+    f.money(r.Construction);
+    f.money(r.SortKey);
+    f.text(r.Unit);
+    f.int32(r.RowType);
+    if (isTruncatedDecimalType(r.RowType)) {
+        f.text(quantityText(r.RowType, r.NetQuantity, decimals));
+        f.text(quantityText(r.RowType, r.PresentQuantity, decimals));
+    } else {
+        f.money(r.NetQuantity);
+        f.money(r.PresentQuantity);
+    }
+    f.money(r.NetPrice);
+    f.money(r.PresentPrice);
+    f.money(r.SpareAmount);
+    f.money(r.NetAdditional);
+    f.money(r.PresentAdditional);
+    f.money(total ? section.NetTotal : r.NetAmount);
+    f.money(total ? section.PresentTotal : r.PresentAmount);
+    f.int32(r.Opt1);
+    f.int32(r.RangeMark);
+    f.money(r.Opt2);
+    f.text(r.Opt3);
+    f.text(remarkOf(r));
+    f.text(r.PriceCode);
+    m_out.end();
 }
 
 // The remark of a row: its note, or in print data with the cost-table switch on, the page and number of the
@@ -430,41 +594,75 @@ void Writer::writePickup() {
     m_out.line(QStringLiteral("<PICKUP>"));
     // Every sheet's take-off rows, in single-sheet mode too: the viewer's take-off pages need them all.
     for (int s = 1; s <= rowCount(); ++s) {
+        if (const QByteArray* file = m_rows.pickupBytes(s)) {
+            writePickups(s, *file);
+            continue;
+        }
         const QList<TPickupRecord>* rows = m_rows.pickups(s);
         if (!rows) continue;
         const QString sheetNo = int32(s);
-        for (const TPickupRecord& r : *rows) {
-            LineFields f(m_out.begin());
-            f.text(sheetNo);
-            f.int32(r.Layout);
-            f.int32(r.SystemNo);
-            f.text(namePart(r.Name));
-            f.text(specPart(r.Name));
-            f.money(r.Construction);
-            f.money(r.SortKey);
-            f.text(r.Unit);
-            f.int32(r.RowType);
-            f.int32(r.Opt1);
-            f.money(r.NetQuantity);
-            f.money(r.PresentQuantity);
-            f.money(r.NetPrice);
-            f.money(r.PresentPrice);
-            f.money(r.NetAmount);
-            f.money(r.PresentAmount);
-            f.text(r.Note);
-            f.money(r.AuxRate);
-            for (const Money& v : {r.AuxValue1, r.AuxValue2, r.AuxValue3, r.AuxValue4}) f.money(v);
-            f.text(r.AuxCode);
-            for (qint32 flag : {r.AuxFlag1, r.AuxFlag2, r.AuxFlag3, r.AuxFlag4, r.AuxFlag5, r.AuxFlag6}) f.int32(flag);
-            f.int32(r.PipeLocation);
-            for (const Money& a : {r.AuxAmount1, r.AuxAmount2, r.AuxAmount3, r.AuxAmount4, r.AuxAmount5,
-                                   r.AuxAmount6, r.AuxAmount7, r.AuxAmount8, r.AuxAmount9, r.AuxAmount10})
-                f.money(a);
-            f.text(r.PriceCode);
-            m_out.end();
-        }
+        for (const TPickupRecord& r : *rows) writePickupRow(sheetNo, r);
     }
     m_out.line(QStringLiteral("</PICKUP>"));
+}
+
+void Writer::writePickupRow(const QString& sheetNo, const TPickupRecord& r) {
+    LineFields f(m_out.begin());
+    f.text(sheetNo);
+    f.int32(r.Layout);
+    f.int32(r.SystemNo);
+    f.text(namePart(r.Name));
+    f.text(specPart(r.Name));
+    f.money(r.Construction);
+    f.money(r.SortKey);
+    f.text(r.Unit);
+    f.int32(r.RowType);
+    f.int32(r.Opt1);
+    f.money(r.NetQuantity);
+    f.money(r.PresentQuantity);
+    f.money(r.NetPrice);
+    f.money(r.PresentPrice);
+    f.money(r.NetAmount);
+    f.money(r.PresentAmount);
+    f.text(r.Note);
+    f.money(r.AuxRate);
+    for (const Money& v : {r.AuxValue1, r.AuxValue2, r.AuxValue3, r.AuxValue4}) f.money(v);
+    f.text(r.AuxCode);
+    for (qint32 flag : {r.AuxFlag1, r.AuxFlag2, r.AuxFlag3, r.AuxFlag4, r.AuxFlag5, r.AuxFlag6}) f.int32(flag);
+    f.int32(r.PipeLocation);
+    for (const Money& a : {r.AuxAmount1, r.AuxAmount2, r.AuxAmount3, r.AuxAmount4, r.AuxAmount5, r.AuxAmount6,
+                           r.AuxAmount7, r.AuxAmount8, r.AuxAmount9, r.AuxAmount10})
+        f.money(a);
+    f.text(r.PriceCode);
+    m_out.end();
+}
+
+// The same lines from the bytes of the sheet's take-off file (see writeSheet).
+void Writer::writePickups(int s, const QByteArray& file) {
+    constexpr int kSize = TPickupRecord::RecordSize;
+    const qsizetype n = file.size() / kSize;
+    const QByteArray sheetNo = QByteArray::number(s);
+    for (qsizetype k = 0; k < n; ++k) {
+        const char* rec = file.constData() + k * kSize;
+        ByteFields f;
+        f.ascii(sheetNo);
+        f.int32(i32At(rec + 4));   // Layout
+        f.int32(i32At(rec + 8));   // SystemNo
+        nameFields(f, strAt(rec, 12, 100));
+        f.money(moneyAt(rec + 120));   // Construction
+        f.money(moneyAt(rec + 128));   // SortKey
+        f.bytes(strAt(rec, 136, 4));   // Unit
+        f.int32(i32At(rec + 144));     // RowType
+        f.int32(i32At(rec + 148));     // Opt1
+        for (int at = 152; at <= 192; at += 8) f.money(moneyAt(rec + at));  // quantities, prices, amounts
+        f.bytes(strAt(rec, 200, 40));  // Note
+        for (int at = 248; at <= 280; at += 8) f.money(moneyAt(rec + at));  // AuxRate, AuxValue1..4
+        f.bytes(strAt(rec, 288, 12));  // AuxCode
+        for (int at = 304; at <= 328; at += 4) f.int32(i32At(rec + at));    // AuxFlag1..6, PipeLocation
+        for (int at = 336; at <= 408; at += 8) f.money(moneyAt(rec + at));  // AuxAmount1..10
+        f.bytes(strAt(rec, 416, 20));  // PriceCode
+        m_out.line(f.line());
+    }
 }
 
 void Writer::writeConfig() {
@@ -502,15 +700,16 @@ bool writeTo(QIODevice* device, const Est2WriteOptions& o, const Est2Estimate& e
         return false;
     }
     bool ok = true;
-    auto put = [&](const QString& lines) {
-        if (!ok || lines.isEmpty()) return;
-        const QByteArray bytes = platform::encodeCp932(lines);
+    auto put = [&](const QByteArray& bytes) {
+        if (!ok || bytes.isEmpty()) return;
         if (device->write(bytes) == bytes.size()) return;
         ok = false;
         *error = device->errorString();
         if (error->isEmpty()) *error = QStringLiteral("書き込みに失敗しました。");
     };
-    put(Writer(o, e, rows, put).run());
+    Writer writer(o, e, rows, put);
+    writer.run();
+    put(writer.bytes());
     return ok;
 }
 
@@ -538,7 +737,9 @@ bool writeFile(const QString& path, const Est2WriteOptions& o, const Est2Estimat
 
 QString Est2Writer::toText(const Est2Estimate& estimate) const {
     EstimateRowSource rows(estimate);
-    return Writer(m_options, estimate, rows).run();
+    Writer writer(m_options, estimate, rows);
+    writer.run();
+    return writer.text();
 }
 
 QByteArray Est2Writer::toBytes(const Est2Estimate& estimate) const {
@@ -603,33 +804,37 @@ bool readFileInto(const char* path, QByteArray& buffer) {
     return true;
 }
 
-// What one work file holds for the export: its rows or lines, and whether it was there.
+// What one work file holds for the export: its bytes (records are decoded only when asked for: the writer builds
+// their lines from the bytes) or its lines, and whether it was there.
 struct SheetFile {
     enum Kind { Items, Pickups, Settings };
     bool exists = false;
-    QList<TItemRecord> items;
-    QList<TPickupRecord> pickups;
     QStringList lines;
     QByteArray bytes;  // read buffer, kept for the next file
 
     // Reads the regular file at `path` as a file of `kind`. False when there is none (or it cannot be opened).
     bool load(const char* path, Kind kind) {
-        items.clear();
-        pickups.clear();
+        m_items.clear();
+        m_pickups.clear();
+        m_decoded = false;
         lines.clear();
         exists = readFileInto(path, bytes);
         if (!exists) return false;
-        switch (kind) {
-        case Items: decodeRecords(items); break;
-        case Pickups: decodeRecords(pickups); break;
-        case Settings: lines = platform::splitLines(platform::decodeCp932(bytes)); break;
-        }
+        if (kind == Settings) lines = platform::splitLines(platform::decodeCp932(bytes));
         return true;
+    }
+    const QList<TItemRecord>& items() {
+        if (!m_decoded) decodeRecords(m_items);
+        return m_items;
+    }
+    const QList<TPickupRecord>& pickups() {
+        if (!m_decoded) decodeRecords(m_pickups);
+        return m_pickups;
     }
 
 private:
     template <class Record>
-    void decodeRecords(QList<Record>& rows) const {
+    void decodeRecords(QList<Record>& rows) {
         // A short tail (less than one record) is passed over, as everywhere the files are read.
         const qsizetype n = bytes.size() / Record::RecordSize;
         rows.reserve(n);
@@ -638,12 +843,16 @@ private:
             RecordCodec::decode(QByteArrayView(bytes).sliced(i * Record::RecordSize, Record::RecordSize), r);
             rows.append(std::move(r));
         }
+        m_decoded = true;
     }
+    QList<TItemRecord> m_items;
+    QList<TPickupRecord> m_pickups;
+    bool m_decoded = false;
 };
 
-// Reads and decodes the files an export is going to ask for, in the order it asks for them, on a thread of its
-// own a few files ahead of the writing: hundreds of small files are read for one export, and their opening,
-// reading and decoding then take no time from the text. Nothing writes the work files while an export runs.
+// Reads the files an export is going to ask for, in the order it asks for them, on a thread of its own a few
+// files ahead of the writing: hundreds of small files are read for one export, and their opening and reading then
+// take no time from the text. Nothing writes the work files while an export runs.
 class ReadAhead {
 public:
     struct Wanted {
@@ -751,10 +960,18 @@ public:
         // A kind without a sheet of its own has no rows, whatever file lies under its number.
         if (sheet < 1 || sheet > m_breakdown.size() || est2KindHasNoSheet(m_breakdown.at(sheet - 1).Kind))
             return nullptr;
-        return get(m_items, sheet, ItemWorkPath(sheet), SheetFile::Items) ? &m_items.file.items : nullptr;
+        return get(m_items, sheet, ItemWorkPath(sheet), SheetFile::Items) ? &m_items.file.items() : nullptr;
     }
     const QList<TPickupRecord>* pickups(int sheet) override {
-        return get(m_pickups, sheet, PickupWorkPath(sheet), SheetFile::Pickups) ? &m_pickups.file.pickups : nullptr;
+        return get(m_pickups, sheet, PickupWorkPath(sheet), SheetFile::Pickups) ? &m_pickups.file.pickups() : nullptr;
+    }
+    const QByteArray* itemBytes(int sheet) override {
+        if (sheet < 1 || sheet > m_breakdown.size() || est2KindHasNoSheet(m_breakdown.at(sheet - 1).Kind))
+            return nullptr;
+        return get(m_items, sheet, ItemWorkPath(sheet), SheetFile::Items) ? &m_items.file.bytes : nullptr;
+    }
+    const QByteArray* pickupBytes(int sheet) override {
+        return get(m_pickups, sheet, PickupWorkPath(sheet), SheetFile::Pickups) ? &m_pickups.file.bytes : nullptr;
     }
     const QStringList* settings(int sheet) override {
         return get(m_settings, sheet, DataSortWorkPath(sheet), SheetFile::Settings) ? &m_settings.file.lines

@@ -204,3 +204,36 @@ TEST(Cp932, EncodingIntoABufferGivesTheBytesOfTheCutEncoding) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes said to round-trip are copied into est2 text and records in place of their decoded and encoded text.
+TEST(Cp932, BytesSaidToRoundTripAreWhatDecodingAndEncodingGiveBack) {
+    auto roundTrips = [](const QByteArray& b) { return platform::encodeCp932(platform::decodeCp932(b)) == b; };
+    int said = 0;
+    for (int b = 0; b < 256; ++b) {
+        for (int c = 0; c < 256; ++c) {
+            for (const QByteArray& text : {QByteArray(1, char(b)) + char(c), QByteArray("x") + char(b) + char(c) + 'y',
+                                           QByteArray(1, char(b)), QByteArray("\x83\x65") + char(b)}) {
+                if (!platform::isCp932RoundTrip(text.constData(), text.size())) continue;
+                ++said;
+                if (!roundTrips(text)) {
+                    ADD_FAILURE() << "bytes " << text.toHex().constData();
+                    return;
+                }
+            }
+        }
+    }
+    // Nearly every pair of a lead and a trail byte holds a character of its own.
+    EXPECT_GT(said, 7000);
+    const QByteArray asIs[] = {QByteArray(), "abc;12.5", platform::encodeCp932(U("角ダクト;φ150 ①～－ｱｲ㎡"))};
+    for (const QByteArray& b : asIs) EXPECT_TRUE(platform::isCp932RoundTrip(b.constData(), b.size())) << b.toHex().constData();
+    // A cut pair, a lead byte before an ASCII byte, an unmapped pair, and ¬ in its second (IBM) form 0xEEF9.
+    const QByteArray notAsIs[] = {"ab\x83", "\x83;a", "\x85\x40", "\xEE\xF9", "\xFA\x54"};
+    for (const QByteArray& b : notAsIs) {
+        EXPECT_FALSE(platform::isCp932RoundTrip(b.constData(), b.size())) << b.toHex().constData();
+        EXPECT_FALSE(roundTrips(b)) << b.toHex().constData();
+    }
+}
+
+}  // namespace

@@ -274,18 +274,73 @@ TEST_F(Est2LargeFileTest, AnExportReadAheadGivesTheBytesOfTheEstimateReadFromThe
     ASSERT_TRUE(QFile::rename(temp.filePath(U("WITEM30.WRK")), temp.filePath(U("witem30.wrk"))));
     LoadHeadWork(m_ds);
     m_ds.Breakdown[21].Kind = 20;  // its rows stay in WITEM21.WRK, but the kind has no sheet
-    for (const bool single : {false, true}) {
-        SCOPED_TRACE(single ? "one sheet" : "whole estimate");
-        const QString out = m_appData.path() + QStringLiteral("/out.est2");
-        ASSERT_TRUE(ExportEst2(m_ds, out, 30, single, Est2Target::PrintData));
-        Est2WriteOptions o;
-        o.target = Est2Target::PrintData;
-        o.singleSheet = single;
-        o.sheet = 30;
-        o.sheetTitle = m_ds.SheetTitleSwitch;
-        const QByteArray expected = Est2Writer(o).toBytes(CollectEst2Estimate(m_ds));
-        EXPECT_TRUE(platform::readAllBytes(out) == expected);
-        EXPECT_GT(expected.size(), single ? 100'000 : 1'000'000);
+    for (const Est2Target target : {Est2Target::PrintData, Est2Target::EstimateFile}) {
+        for (const bool single : {false, true}) {
+            SCOPED_TRACE(single ? "one sheet" : "whole estimate");
+            SCOPED_TRACE(target == Est2Target::PrintData ? "print data" : "estimate file");
+            const QString out = m_appData.path() + QStringLiteral("/out.est2");
+            ASSERT_TRUE(ExportEst2(m_ds, out, 30, single, target));
+            Est2WriteOptions o;
+            o.target = target;
+            o.singleSheet = single;
+            o.sheet = 30;
+            o.sheetTitle = m_ds.SheetTitleSwitch;
+            const QByteArray expected = Est2Writer(o).toBytes(CollectEst2Estimate(m_ds));
+            EXPECT_TRUE(platform::readAllBytes(out) == expected);
+            EXPECT_GT(expected.size(), single ? 100'000 : 1'000'000);
+        }
+    }
+}
+
+TEST_F(Est2LargeFileTest, AnExportTakesTheStringsOfTheWorkFilesAsTheirDecodingReadsThem) {
+    // The export builds its lines from the records' CP932 bytes; strings whose bytes are not what decoding and
+    // encoding give back (a cut pair, a lead byte before ";", an unmapped pair, a second form of a character, a line
+    // break, a length past the capacity) must come out as the records decoded and written from memory.
+    const QByteArray strings[] = {"ab;c\x83", "\x83;x", "\x85\x40;\xB1\xB2", "\xEE\xF9;\xFA\x54\x81\xCA",
+                                  "x\r\ny;z\n", platform::encodeCp932(U("角ダクト;φ150 ①～－")), "", ";", "a;b;c"};
+    Est2Estimate e = largeEstimate(3, 0);
+    e.sheets[2].first().RowType = 100;  // a title row of its own: no second one is written
+    e.sheets[2][1].RowType = 97;        // welfare: its formula is the specification
+    e.sheets[2][1].Name = U("法定福利費 ;労務費*0.15;");
+    e.sheets[2][2].RowType = 99;        // total: the sheet's totals
+    ASSERT_TRUE(ImportEst2(m_ds, file("odd.est2", Est2Writer().toBytes(e))));
+    auto put = [](QByteArray& record, int offset, int capacity, const QByteArray& b) {
+        record[offset] = char(b.size() > capacity ? 0xFF : b.size());  // a length past the capacity reads as it
+        record.replace(offset + 1, qMin<int>(b.size(), capacity), b.left(capacity));
+    };
+    QByteArray items = platform::readAllBytes(ItemWorkPath(1)), pickups = platform::readAllBytes(PickupWorkPath(1));
+    int k = 0;
+    for (const QByteArray& text : strings) {
+        for (const int offset : {4, 128, 232, 245, 286}) {
+            QByteArray r = items.mid(k % 50 * TItemRecord::RecordSize, TItemRecord::RecordSize);
+            const int capacity = offset == 4 ? 100 : offset == 128 ? 4 : offset == 232 ? 12 : offset == 245 ? 40 : 20;
+            put(r, offset, capacity, text);
+            items.replace(k % 50 * TItemRecord::RecordSize, TItemRecord::RecordSize, r);
+            ++k;
+        }
+        for (const int offset : {12, 136, 200, 288, 416}) {
+            const int at = k % 5 * TPickupRecord::RecordSize;
+            QByteArray r = pickups.mid(at, TPickupRecord::RecordSize);
+            const int capacity = offset == 12 ? 100 : offset == 136 ? 4 : offset == 200 ? 40 : offset == 288 ? 12 : 20;
+            put(r, offset, capacity, text);
+            pickups.replace(at, TPickupRecord::RecordSize, r);
+            ++k;
+        }
+    }
+    ASSERT_TRUE(platform::replaceFileWithoutSync(ItemWorkPath(1), items + "short tail"));
+    ASSERT_TRUE(platform::replaceFileWithoutSync(PickupWorkPath(1), pickups));
+    LoadHeadWork(m_ds);
+    for (const Est2Target target : {Est2Target::EstimateFile, Est2Target::PrintData}) {
+        for (const bool title : {false, true}) {
+            m_ds.SheetTitleSwitch = title;
+            const QString out = m_appData.path() + QStringLiteral("/out.est2");
+            ASSERT_TRUE(ExportEst2(m_ds, out, 0, false, target));
+            Est2WriteOptions o;
+            o.target = target;
+            o.sheetTitle = title;
+            EXPECT_TRUE(platform::readAllBytes(out) == Est2Writer(o).toBytes(CollectEst2Estimate(m_ds)))
+                << "title " << title;
+        }
     }
 }
 
