@@ -15,6 +15,8 @@ namespace {
 // The edge pattern is at most this deep; the small frame is twice that plus one centre pixel.
 constexpr int kEdge = 8;
 constexpr int kSmall = 2 * kEdge + 1;
+// Rows of a side drawn at once: few enough that even a clip cutting every row in two stays under Qt's threshold.
+constexpr int kSidePiece = 40;
 
 // The edges are the small frame's middle column (or row) repeated, written straight into an image of the final
 // size: QImage::scaled would give the same pixels but starts Qt's thread pool for a large result.
@@ -67,8 +69,15 @@ bool drawTabFrameFromCorners(const QStyle* base, const QStyleOption* option, QPa
     painter->drawImage(QPoint(x + W - k, y + H - k), img, QRect(far, far, k, k));
     painter->drawImage(QPoint(x + k, y), repeatColumn(img, k, 0, midW));
     painter->drawImage(QPoint(x + k, y + H - k), repeatColumn(img, k, far, midW));
-    painter->drawImage(QPoint(x, y + k), repeatRow(img, 0, k, midH));
-    painter->drawImage(QPoint(x + W - k, y + k), repeatRow(img, far, k, midH));
+    // Qt's raster engine hands a blend of about a hundred rows or more to its thread pool and waits for it; the
+    // tall sides go in shorter pieces, blended here on this thread with the same pixels.
+    const int piece = std::min(midH, kSidePiece);
+    const QImage left = repeatRow(img, 0, k, piece), right = repeatRow(img, far, k, piece);
+    for (int top = 0; top < midH; top += piece) {
+        const QRect source(0, 0, k, std::min(piece, midH - top));
+        painter->drawImage(QPoint(x, y + k + top), left, source);
+        painter->drawImage(QPoint(x + W - k, y + k + top), right, source);
+    }
     painter->fillRect(QRect(x + k, y + k, midW, midH), QColor::fromRgb(centre));
     return true;
 }
