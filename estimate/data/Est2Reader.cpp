@@ -633,8 +633,10 @@ std::optional<Est2Estimate> Est2Reader::readFile(const QString& path, Est2RowSin
 
 namespace {
 
-// Writes the rows of an estimate out as they are read, sheet by sheet, on a thread of its own so that the
-// files are made while the text is still being read.
+// Writes the rows of an estimate out as they are read, sheet by sheet, on two threads of their own so that the
+// files are made while the text is still being read: one of them at a time makes the files (a new file costs tens
+// of microseconds here, most of it under the folder's lock), and otherwise they append the rows to them, each
+// file's pieces in order, one thread at a time per file.
 //
 // When the folder holds no HEAD.WRK (the callers empty it first), a work file that is not there is written
 // straight under its own name: nothing takes it for part of an estimate before HEAD.WRK, written last, names its
@@ -642,6 +644,10 @@ namespace {
 // there, so that no file of this estimate ever stands beside another estimate's head) is written beside its work
 // file and renamed over it only once the whole text has read cleanly, so a failed import leaves it as it was.
 // Work files are caches of the estimate: written without a sync.
+//
+// A sheet's take-off and settings files are made as soon as its detail rows begin, while the text of those rows
+// is read, rather than all at the end of the text where their sections come; the ones the text then names no rows
+// for are removed again before HEAD.WRK is written.
 class WorkFileStream final : public Est2RowSink {
 public:
     WorkFileStream() {
@@ -652,7 +658,7 @@ public:
     WorkFileStream(const WorkFileStream&) = delete;
     WorkFileStream& operator=(const WorkFileStream&) = delete;
     ~WorkFileStream() override {
-        stopWriter();
+        stopThreads();
         discard();
     }
 
@@ -665,8 +671,13 @@ public:
         // sheet, and a hostile file naming thousands of sheets must not fill the temp folder.
         if (sheet < 1 || sheet > m_lastSheet) return;
         m_section = section;
-        Entry& f = m_files[{int(section), sheet}];
-        if (f.file.target.isEmpty()) f.file.target = QFile::encodeName(targetPath(section, sheet));
+        Entry& f = entry(section, sheet);
+        f.named = true;
+        make(f);
+        if (section == Est2Section::Data) {
+            make(entry(Est2Section::Pickup, sheet));
+            make(entry(Est2Section::Config, sheet));
+        }
         m_current = &f;
     }
     void item(TItemRecord&& row) override {
@@ -691,8 +702,23 @@ public:
     bool commit(const Est2Estimate* e, QString* error) {
         flush();
         m_current = nullptr;
-        stopWriter();
+        stopThreads();
         bool ok = m_error.isEmpty();
+        // The files made ahead for rows the text did not have go again; a file the text named that could not
+        // be made fails the import.
+        for (auto it = m_files.begin(); it != m_files.end();) {
+            File& f = it->second.file;
+            if (!it->second.named) {
+                if (!f.path.isEmpty()) ::unlink(f.path.constData());
+                it = m_files.erase(it);
+                continue;
+            }
+            if (ok && !f.failure.isEmpty()) {
+                m_error = f.failure;
+                ok = false;
+            }
+            ++it;
+        }
         for (auto it = m_files.begin(); ok && it != m_files.end(); ++it) {
             File& f = it->second.file;
             if (f.direct || f.path.isEmpty()) continue;
@@ -732,13 +758,21 @@ private:
 
     struct File {
         QByteArray target;  // the work file (encoded name)
-        QByteArray path;    // the file written: the work file itself or one beside it; empty before the first write
-        bool direct = false;  // written under its own name (there was none)
+        // Set by the thread that makes the file, read by the others once `made` says so (under the mutex).
+        QByteArray path;    // the file made: the work file itself or one beside it; empty when it could not be
+        bool direct = false;  // made under its own name (there was none)
+        QString failure;      // why it could not be made
+        bool made = false;
+        bool busy = false;    // a piece is being appended to it
+    };
+    struct Entry {
+        File file;
+        bool requested = false;  // handed to the thread that makes the files
+        bool named = false;      // the text has a section of this sheet: the file stays
     };
     struct Piece {
         File* file;
         QByteArray bytes;
-        bool direct;  // a file not there yet may be written under its own name
     };
 
     static QString targetPath(Est2Section section, int sheet) {
@@ -750,8 +784,26 @@ private:
         return DataSortWorkPath(sheet);
     }
 
-    // Hands what is pending to the writer for the current sheet's file; the file is made (empty when no row is
-    // pending) at the sheet's first start.
+    Entry& entry(Est2Section section, int sheet) {
+        Entry& f = m_files[{int(section), sheet}];
+        if (f.file.target.isEmpty()) f.file.target = QFile::encodeName(targetPath(section, sheet));
+        return f;
+    }
+
+    // Hands the file to the thread that makes the files, once.
+    void make(Entry& f) {
+        if (f.requested || m_failed.load(std::memory_order_relaxed)) return;
+        f.requested = true;
+        if (!m_folderMade) m_folderMade = QDir().mkpath(WorkTempFolder());
+        startThreads();
+        {
+            std::lock_guard lock(m_mutex);
+            m_toMake.push_back(&f.file);
+        }
+        m_work.notify_one();
+    }
+
+    // Hands what is pending to the writer for the current sheet's file.
     void flush() {
         if (!m_current || m_failed.load(std::memory_order_relaxed)) {
             m_bytes.clear();
@@ -762,73 +814,100 @@ private:
             m_bytes = platform::encodeCp932(m_text);
             m_text.clear();
         }
-        if (m_current->queued && m_bytes.isEmpty()) return;
-        m_current->queued = true;
-        if (!m_folderMade) m_folderMade = QDir().mkpath(WorkTempFolder());
+        if (m_bytes.isEmpty()) return;
         QByteArray bytes = std::move(m_bytes);
         m_bytes = QByteArray();
         m_bytes.reserve(bytes.capacity());
         std::unique_lock lock(m_mutex);
         m_room.wait(lock, [&] { return m_pending <= kMaxPending || m_failed.load(); });
         m_pending += bytes.size();
-        m_queue.push_back(Piece{&m_current->file, std::move(bytes), m_direct});
-        if (!m_writer.joinable()) m_writer = std::thread([this] { writeLoop(); });
+        m_queue.push_back(Piece{&m_current->file, std::move(bytes)});
         lock.unlock();
-        m_work.notify_one();
+        m_work.notify_all();
     }
 
-    // The writer's thread: the pieces in the order they were handed over.
-    void writeLoop() {
+    void startThreads() {
+        if (m_workers[0].joinable()) return;
+        for (std::thread& t : m_workers) t = std::thread([this] { workLoop(); });
+    }
+
+    // Each worker's thread: makes the next file asked for when no other thread is making one, otherwise appends
+    // the first piece whose file is made and not being written to (the first of its file's pieces).
+    void workLoop() {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_work.wait(lock, [&] { return m_stop || !m_queue.empty(); });
-            if (m_queue.empty()) return;
-            Piece piece = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            QString error;
-            if (!m_failed.load()) error = write(*piece.file, piece.bytes, piece.direct);
-            const qsizetype size = piece.bytes.size();
-            piece.bytes = QByteArray();
-            lock.lock();
-            m_pending -= size;
-            if (!error.isEmpty() && !m_failed.load()) {
-                m_error = error;
-                m_failed.store(true);
+            if (!m_toMake.empty() && !m_making) {
+                File* f = m_toMake.front();
+                m_toMake.pop_front();
+                m_making = true;
+                const bool skip = m_failed.load();
+                lock.unlock();
+                if (!skip) makeFile(*f, m_direct);
+                lock.lock();
+                f->made = true;
+                m_making = false;
+                m_work.notify_all();
+                continue;
             }
-            m_room.notify_all();
+            auto it = m_queue.begin();
+            while (it != m_queue.end() && (!it->file->made || it->file->busy)) ++it;
+            if (it != m_queue.end()) {
+                Piece piece = std::move(*it);
+                m_queue.erase(it);
+                File& f = *piece.file;
+                f.busy = true;
+                lock.unlock();
+                QString error;
+                if (!m_failed.load()) error = f.path.isEmpty() ? f.failure : append(f, piece.bytes);
+                const qsizetype size = piece.bytes.size();
+                piece.bytes = QByteArray();
+                lock.lock();
+                f.busy = false;
+                m_pending -= size;
+                if (!error.isEmpty() && !m_failed.load()) {
+                    m_error = error;
+                    m_failed.store(true);
+                }
+                m_room.notify_all();
+                m_work.notify_all();
+                continue;
+            }
+            if (m_stop && m_toMake.empty() && m_queue.empty()) return;
+            m_work.wait(lock);
         }
     }
-    // Lets the writer finish what it was handed and ends its thread.
-    void stopWriter() {
-        if (!m_writer.joinable()) return;
+    // Lets the threads finish what they were handed and ends them.
+    void stopThreads() {
+        if (!m_workers[0].joinable()) return;
         {
             std::lock_guard lock(m_mutex);
             m_stop = true;
         }
-        m_work.notify_one();
-        m_writer.join();
+        m_work.notify_all();
+        for (std::thread& t : m_workers) t.join();
         m_stop = false;
     }
 
-    // On the writer's thread: appends a piece to its file, making the file at the first piece. The error, if any.
-    static QString write(File& f, const QByteArray& bytes, bool direct) {
+    // On a worker's thread: makes the file, empty, under its own name when `direct` and there is none there,
+    // otherwise beside it.
+    static void makeFile(File& f, bool direct) {
         int fd = -1;
-        if (f.path.isEmpty()) {
-            if (direct) fd = ::open(f.target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                f.path = f.target;
-                f.direct = true;
-            } else if (!direct || errno == EEXIST) {
-                static std::atomic<quint64> counter{0};
-                const QByteArray temp = f.target + ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' +
-                                        QByteArray::number(counter.fetch_add(1));
-                fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-                if (fd >= 0) f.path = temp;
-            }
-        } else {
-            fd = ::open(f.path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (direct) fd = ::open(f.target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            f.path = f.target;
+            f.direct = true;
+        } else if (!direct || errno == EEXIST) {
+            static std::atomic<quint64> counter{0};
+            const QByteArray temp = f.target + ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' +
+                                    QByteArray::number(counter.fetch_add(1));
+            fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) f.path = temp;
         }
+        if (fd < 0 || ::close(fd) != 0) f.failure = failure(f, errno);
+    }
+    // On a worker's thread: appends a piece to its file. The error, if any.
+    static QString append(const File& f, const QByteArray& bytes) {
+        const int fd = ::open(f.path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd < 0) return failure(f, errno);
         const char* p = bytes.constData();
         qsizetype left = bytes.size();
@@ -850,8 +929,8 @@ private:
         return QStringLiteral("%1: %2").arg(QFile::decodeName(f.target), QString::fromLocal8Bit(std::strerror(err)));
     }
 
-    // Removes every file written: the ones beside a work file, and the ones made under a work file's name.
-    // Only once the writer has stopped.
+    // Removes every file made: the ones beside a work file, and the ones made under a work file's name. Only
+    // once the threads have stopped.
     void discard() {
         for (auto& [key, f] : m_files)
             if (!f.file.path.isEmpty()) ::unlink(f.file.path.constData());
@@ -862,25 +941,23 @@ private:
     bool m_direct = false;  // no HEAD.WRK in the folder
     int m_lastSheet = 1;
     Est2Section m_section = Est2Section::Data;
-    struct Entry {
-        File file;
-        bool queued = false;  // handed to the writer at least once (the file will exist)
-    };
     std::map<std::pair<int, int>, Entry> m_files;  // by section and sheet
     Entry* m_current = nullptr;
     QByteArray m_bytes;
     QString m_text;
     bool m_folderMade = false;
 
-    // Shared with the writer's thread.
-    std::thread m_writer;
+    // Shared with the workers' threads.
+    std::thread m_workers[2];
     std::mutex m_mutex;
     std::condition_variable m_work, m_room;
+    std::deque<File*> m_toMake;
+    bool m_making = false;
     std::deque<Piece> m_queue;
     qsizetype m_pending = 0;
     bool m_stop = false;
     std::atomic<bool> m_failed{false};
-    QString m_error;  // written by the writer under the mutex, read once it has stopped
+    QString m_error;  // written by the workers under the mutex, read once they have stopped
 };
 
 }  // namespace
