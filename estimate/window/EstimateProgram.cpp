@@ -6,6 +6,7 @@
 #include "estimate/window/StartupFiles.h"
 #include "estimate/window/StderrPrompt.h"
 #include "estimate/window/TFESTIMATE.h"
+#include "controls/StylePieces.h"
 #include "controls/TabFrame.h"
 #include "platform/CommandTransport.h"
 #include "platform/Prompt.h"
@@ -35,12 +36,22 @@ public:
     // milliseconds for each large page area; the same frame is put together from a small one.
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
-        const bool fusion = baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
-        if (element == PE_FrameTabWidget && fusion &&
+        if (element == PE_FrameTabWidget && fusion() &&
             controls::drawTabFrameFromCorners(baseStyle(), option, painter, widget))
             return;
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
+    // Fusion draws a wide header section's lines in blends Qt's raster engine hands to its thread pool, waiting
+    // for it; the same section put together from a narrow one is blended here.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_HeaderSection && fusion() &&
+            controls::drawHeaderSectionFromNarrow(baseStyle(), option, painter, widget))
+            return;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    bool fusion() const { return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0; }
+
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
         if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
             return QProxyStyle::standardIcon(icon, option, widget);

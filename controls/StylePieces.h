@@ -1,0 +1,21 @@
+#pragma once
+// Parts of the style's drawing put together from smaller ones. Qt's raster engine hands a blend of about a hundred
+// rows, or a line of about a hundred pixels, to its thread pool and waits for it; at a window's first paint those
+// hand-offs cost more than the blends. Put together from small ones the same pixels are blended on this thread.
+
+#include <QStyle>
+
+class QPainter;
+class QStyleOption;
+class QWidget;
+
+namespace controls {
+
+// Draws `base`'s CE_HeaderSection of a horizontal header from the same section drawn narrow: its first column
+// repeated up to the last two, which are the narrow one's (Fusion's section is a vertical gradient with lines
+// along its top and bottom and a divider at its right end). Returns false, drawing nothing, for a narrow section,
+// a vertical header or a painter that scales, rotates, fades or composes otherwise.
+bool drawHeaderSectionFromNarrow(const QStyle* base, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget);
+
+}  // namespace controls
