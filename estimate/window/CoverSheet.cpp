@@ -21,6 +21,9 @@
 #include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
+#include <QCompleter>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,6 +35,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -66,18 +70,37 @@ TGradBtn* coverButton(QWidget* parent, const char* name, const QString& caption)
     return b;
 }
 
-// An editable combo box as setEditable(true) makes it, but for its popup list, which setEditable makes at once
-// and this box only when it is first opened: that list is the costliest part of a box few are ever opened.
+// An editable combo box as setEditable(true) makes it, but for the parts few boxes ever use, made at their first
+// use: the popup list (which setEditable and a size policy other than the default make at once) when the box is
+// first opened, and the edit's inline completer before the box first takes the focus, a key or a typed text.
+// `standIn` is a completer the edit holds while the box takes it, so that the box makes none of its own; it must
+// be gone before the box is used, which leaves the edit without one.
 class EditableComboBox : public QComboBox {
 public:
-    explicit EditableComboBox(QWidget* parent) : QComboBox(parent) {
+    EditableComboBox(QWidget* parent, QCompleter* standIn) : QComboBox(parent) {
         auto* edit = new QLineEdit(this);
         edit->setPalette(palette());
+        edit->setCompleter(standIn);
         setLineEdit(edit);
+        edit->installEventFilter(this);
     }
+
+    // The size policy textBox sets; until the list is made the box gives the size hints the policy gives.
+    void setMinimumLengthHints() { m_minimumLengthHints = true; }
+
+    QSize sizeHint() const override { return m_minimumLengthHints ? minimumLengthHint() : QComboBox::sizeHint(); }
+    QSize minimumSizeHint() const override {
+        return m_minimumLengthHints ? minimumLengthHint() : QComboBox::minimumSizeHint();
+    }
+
     void showPopup() override {
+        makeCompleter();
         if (!m_listMade) {
             m_listMade = true;
+            if (m_minimumLengthHints) {
+                m_minimumLengthHints = false;
+                setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            }
             // The list of an editable box scrolls, where the style shows lists as popups.
             QStyleOptionComboBox opt;
             initStyleOption(&opt);
@@ -87,16 +110,55 @@ public:
         QComboBox::showPopup();
     }
 
+protected:
+    bool event(QEvent* e) override {
+        if (startsUse(e->type())) makeCompleter();
+        return QComboBox::event(e);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == lineEdit() && startsUse(e->type())) makeCompleter();
+        return QComboBox::eventFilter(watched, e);
+    }
+
 private:
+    static bool startsUse(QEvent::Type t) {
+        return t == QEvent::FocusIn || t == QEvent::KeyPress || t == QEvent::ShortcutOverride ||
+               t == QEvent::InputMethod || t == QEvent::InputMethodQuery;
+    }
+
+    // The completer QComboBox::setLineEdit makes.
+    void makeCompleter() {
+        if (m_completerMade || !lineEdit()) return;
+        m_completerMade = true;
+        if (lineEdit()->completer()) return;
+        auto* completer = new QCompleter(model(), lineEdit());
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+        completer->setCompletionColumn(modelColumn());
+        setCompleter(completer);
+    }
+
+    // QComboBox's hints under AdjustToMinimumContentsLengthWithIcon, with no minimum contents length and no
+    // placeholder text: the text width left as an invalid size has it, the height of a line or of an icon.
+    QSize minimumLengthHint() const {
+        int height = std::max(qCeil(QFontMetricsF(fontMetrics()).height()), 14) + 2;
+        height = std::max(height, iconSize().height() + 2);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(-1, height), this);
+    }
+
     bool m_listMade = false;
+    bool m_completerMade = false;
+    bool m_minimumLengthHints = false;
 };
 
-QComboBox* textBox(QWidget* parent, const char* name) {
-    auto* c = new EditableComboBox(parent);
+QComboBox* textBox(QWidget* parent, const char* name, QCompleter* standIn) {
+    auto* c = new EditableComboBox(parent, standIn);
     c->setObjectName(QLatin1String(name));
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMinimumWidth(160);
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumLengthHints();
     return c;
 }
 
@@ -167,7 +229,10 @@ void CoverSheet::buildForm() {
     g->setHorizontalSpacing(4);
     g->setVerticalSpacing(2);
 
-    for (int i = 0; i < kCoverHistoryCount; ++i) m_history[size_t(i)] = textBox(cover, CoverHistoryNames()[size_t(i)]);
+    // Held by the boxes' edits while they are made, and gone before any box is used.
+    QCompleter standIn;
+    for (int i = 0; i < kCoverHistoryCount; ++i)
+        m_history[size_t(i)] = textBox(cover, CoverHistoryNames()[size_t(i)], &standIn);
     for (int i = 0; i < 8; ++i)
         m_pickerButtons[size_t(i)] = coverButton(cover, kPickerButtons[i].name, S(kPickerButtons[i].caption));
 
@@ -204,7 +269,7 @@ void CoverSheet::buildForm() {
     date->addStretch(1);
     g->addLayout(date, 0, 2, 1, 2);
     title13 = coverButton(cover, "title13", S("宛先名称1"));
-    keisyo = new EditableComboBox(cover);
+    keisyo = new EditableComboBox(cover, &standIn);
     keisyo->setObjectName(QStringLiteral("keisyo"));
     keisyo->addItems({S("御中"), S("様"), S("係"), S("行")});
     keisyo->setFixedWidth(70);
@@ -266,7 +331,8 @@ QWidget* CoverSheet::addressPage() {
     a->setContentsMargins(4, 3, 4, 3);
     zipcode = addressEdit(address, "zipcode");
     zipcode->setMaxLength(8);
-    area = new EditableComboBox(address);
+    QCompleter standIn;   // held while the box is made
+    area = new EditableComboBox(address, &standIn);
     area->setObjectName(QStringLiteral("area"));
     city = addressEdit(address, "city");
     location = addressEdit(address, "location");

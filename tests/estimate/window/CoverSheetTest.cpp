@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -32,6 +33,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -153,6 +158,83 @@ TEST_F(CoverSheetTest, EveryEditableBoxOpensItsListAsAnEditableComboBoxDoes) {
         EXPECT_NE(box->lineEdit()->completer(), nullptr);
     }
     EXPECT_EQ(editable, kCoverHistoryCount + 2);   // the histories, keisyo and area
+}
+
+// The boxes make their list and their completer at their first use: until then they size as QComboBox sizes
+// them under their policy, and they complete a typed text as an editable QComboBox does, typed into the box or
+// into its edit.
+TEST_F(CoverSheetTest, EveryEditableBoxSizesAndCompletesAsAnEditableComboBoxDoes) {
+    cover->addressPage();
+    const QStringList histories = [] {
+        QStringList names;
+        for (int i = 0; i < kCoverHistoryCount; ++i) names << QString::fromLatin1(CoverHistoryNames()[size_t(i)]);
+        return names;
+    }();
+    const QStringList items = {U("東京建設"), U("東北電機"), QStringLiteral("Abc Works"), QStringLiteral("abd")};
+    struct Typing {
+        bool intoEdit;
+        QString keys;
+    };
+    const Typing typings[] = {{false, U("東")}, {true, U("東北")}, {false, QStringLiteral("AB")},
+                              {true, QStringLiteral("abc")}, {false, QStringLiteral("x")}};
+    const QString completed[] = {U("東京建設"), U("東北電機"), QStringLiteral("ABc Works"), QStringLiteral("abc Works"),
+                                 QStringLiteral("x")};
+    // Typed as an input method commits each character: as key presses that carry the text.
+    auto type = [](QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QApplication::sendEvent(target, &release);
+        }
+    };
+    QApplication::setActiveWindow(window.get());
+    int checked = 0;
+    for (QComboBox* box : cover->findChildren<QComboBox*>()) {
+        if (!box->isEditable()) continue;
+        SCOPED_TRACE(box->objectName().toStdString());
+        ++checked;
+        const bool history = histories.contains(box->objectName());
+        // Shown beside the box, on the box's page.
+        auto* pages = child<QTabWidget>("PageControl3");
+        if (pages->indexOf(box->parentWidget()) >= 0) pages->setCurrentWidget(box->parentWidget());
+        auto reference = std::make_unique<QComboBox>(box->parentWidget());
+        reference->setEditable(true);
+        reference->setInsertPolicy(box->insertPolicy());
+        reference->show();
+        const QSize hint = box->sizeHint();
+        const QSize minimumHint = box->minimumSizeHint();
+        box->clear();
+        box->addItems(items);
+        reference->addItems(items);
+        if (history) {
+            // The hints QComboBox gives such a box under its policy, whatever it holds.
+            EXPECT_EQ(box->sizeHint(), hint);
+            EXPECT_EQ(box->minimumSizeHint(), minimumHint);
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            EXPECT_EQ(box->QComboBox::sizeHint(), hint);
+            EXPECT_EQ(box->QComboBox::minimumSizeHint(), minimumHint);
+        }
+        for (size_t i = 0; i < std::size(typings); ++i) {
+            const Typing& t = typings[i];
+            box->setEditText(QString());
+            reference->setEditText(QString());
+            // Text is completed in the box that has the focus, and read before the focus leaves it.
+            auto typeInto = [&](QComboBox* target) {
+                target->setFocus();
+                type(t.intoEdit ? static_cast<QWidget*>(target->lineEdit()) : target, t.keys);
+                return std::make_pair(target->lineEdit()->text(), target->lineEdit()->selectedText());
+            };
+            const auto typed = typeInto(box);
+            EXPECT_EQ(typed, typeInto(reference.get())) << t.keys.toStdString();
+            EXPECT_EQ(typed.first, completed[i]) << t.keys.toStdString();
+        }
+        ASSERT_NE(box->lineEdit()->completer(), nullptr);
+        EXPECT_EQ(box->lineEdit()->completer()->completionMode(), QCompleter::InlineCompletion);
+        EXPECT_EQ(box->lineEdit()->completer()->caseSensitivity(), Qt::CaseInsensitive);
+        EXPECT_EQ(box->lineEdit()->completer()->model(), box->model());
+    }
+    EXPECT_EQ(checked, kCoverHistoryCount + 2);   // the histories, keisyo and area
 }
 
 TEST_F(CoverSheetTest, AnEmptiedOrRetypedDateBoxNeverBreaksAWrite) {
