@@ -16,9 +16,3 @@ target_compile_definitions(estimatewindow PRIVATE
 add_executable(tovanel ${CMAKE_CURRENT_SOURCE_DIR}/window/main.cpp)
 target_link_libraries(tovanel PRIVATE estimatewindow)
 target_compile_definitions(tovanel PRIVATE TOVANEL_VERSION="${PROJECT_VERSION}")
-# Fontconfig (which Qt loads anyway) is loaded by the start-up's warm-up thread.
-pkg_check_modules(FONTCONFIG IMPORTED_TARGET fontconfig)
-if(FONTCONFIG_FOUND)
-  target_link_libraries(estimatewindow PRIVATE PkgConfig::FONTCONFIG)
-  target_compile_definitions(estimatewindow PRIVATE TOVANEL_FONTCONFIG)
-endif()

@@ -69,7 +69,7 @@ public:
 
 }  // namespace
 
-int RunEstimateProgram(QApplication& app, const std::function<void()>& beforeWindow) {
+int RunEstimateProgram(QApplication& app) {
     platform::installQtPlatform();
     std::unique_ptr<StderrPrompt> stderrPrompt;
     if (qEnvironmentVariable("TOVANEL_PROMPT") == QLatin1String("stderr")) {
@@ -80,7 +80,6 @@ int RunEstimateProgram(QApplication& app, const std::function<void()>& beforeWin
     // One instance per installation: the lock is taken in one step, so two starts can never both pass.
     platform::SingleInstanceLock lock;
     if (!lock.tryLock()) {
-        if (beforeWindow) beforeWindow();
         platform::prompt().message(QString(), QString::fromUtf8("すでに起動しています。"), platform::PromptIcon::None,
                                    platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
         return 1;
@@ -95,7 +94,6 @@ int RunEstimateProgram(QApplication& app, const std::function<void()>& beforeWin
     InstallPipingAggregationHooks();
     QStringList arguments = app.arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();
-    if (beforeWindow) beforeWindow();
     TFESTIMATE window(arguments);
     // The dialogs of the program, in their order, owned by the application until it ends. None is needed before
     // the first screen: they come when the start-up finishes, just after it is painted (the settings dialog then

@@ -5,9 +5,10 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    StartupWarmUp warmUp;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tovanel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TOVANEL_VERSION));
-    return RunEstimateProgram(app, [&warmUp] { warmUp.waitForFonts(); });
+    // After the application object, which takes the locale the thread's iconv reads; ends before it.
+    StartupWarmUp warmUp;
+    return RunEstimateProgram(app);
 }
