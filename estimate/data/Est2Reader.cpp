@@ -51,26 +51,32 @@ QString trimmed(QStringView text) {
     return text.mid(b, e - b).toString();
 }
 
-std::optional<qint32> parseInt32(QStringView text, bool* outOfRange = nullptr) {
+// A unit of a text or a byte of CP932 text, as a number: a byte above 0x7F (a part of a character that is not
+// ASCII) is no digit, sign or blank, as the character it belongs to is none.
+inline char16_t unitOf(char16_t c) { return c; }
+inline char16_t unitOf(char c) { return static_cast<unsigned char>(c); }
+
+template <class C>
+std::optional<qint32> parseInt32(const C* text, qsizetype n, bool* outOfRange = nullptr) {
     if (outOfRange) *outOfRange = false;
-    qsizetype i = 0, n = text.size();
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
-    while (n > i && (text[n - 1] == QLatin1Char(' ') || text[n - 1] == QLatin1Char('\t'))) --n;
+    qsizetype i = 0;
+    while (i < n && (unitOf(text[i]) == u' ' || unitOf(text[i]) == u'\t')) ++i;
+    while (n > i && (unitOf(text[n - 1]) == u' ' || unitOf(text[n - 1]) == u'\t')) --n;
     if (i >= n) return std::nullopt;
     bool neg = false;
-    if (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')) {
-        neg = text[i] == QLatin1Char('-');
+    if (unitOf(text[i]) == u'+' || unitOf(text[i]) == u'-') {
+        neg = unitOf(text[i]) == u'-';
         ++i;
     }
     if (i >= n) return std::nullopt;
     qint64 v = 0;
     for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = unitOf(text[i]);
         if (c < u'0' || c > u'9') return std::nullopt;
         v = v * 10 + (c - u'0');
         if (v > qint64(std::numeric_limits<qint32>::max()) + 1) {
             // Still a number if only digits follow: too large rather than no number.
-            while (++i < n && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') {}
+            while (++i < n && unitOf(text[i]) >= u'0' && unitOf(text[i]) <= u'9') {}
             if (outOfRange && i == n) *outOfRange = true;
             return std::nullopt;
         }
@@ -82,25 +88,31 @@ std::optional<qint32> parseInt32(QStringView text, bool* outOfRange = nullptr) {
     }
     return qint32(v);
 }
+std::optional<qint32> parseInt32(QStringView text, bool* outOfRange = nullptr) {
+    return parseInt32(text.utf16(), text.size(), outOfRange);
+}
+std::optional<qint32> parseInt32(QByteArrayView text, bool* outOfRange = nullptr) {
+    return parseInt32(text.data(), text.size(), outOfRange);
+}
 
 // The common form of a number in the files ("-1234.5", at most 14 whole digits and 4 decimals) read straight into
 // `out`; false for any other text (blanks, an exponent, more decimals, more digits, no number), which
 // Money::parse then reads as it always has. Gives what Money::parse gives for the texts it takes.
-bool quickMoney(QStringView text, Money& out) {
-    const char16_t* p = text.utf16();
-    const qsizetype n = text.size();
+template <class C>
+bool quickMoney(const C* p, qsizetype n, Money& out) {
     qsizetype i = 0;
     bool neg = false;
-    if (i < n && (p[i] == u'-' || p[i] == u'+')) neg = p[i++] == u'-';
+    if (i < n && (unitOf(p[i]) == u'-' || unitOf(p[i]) == u'+')) neg = unitOf(p[i++]) == u'-';
     qint64 whole = 0;
     int wholeDigits = 0;
-    for (; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i, ++wholeDigits) whole = whole * 10 + (p[i] - u'0');
+    for (; i < n && unitOf(p[i]) >= u'0' && unitOf(p[i]) <= u'9'; ++i, ++wholeDigits)
+        whole = whole * 10 + (unitOf(p[i]) - u'0');
     qint64 frac = 0;
     int fracDigits = 0;
-    if (i < n && p[i] == u'.') {
-        for (++i; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i, ++fracDigits) {
+    if (i < n && unitOf(p[i]) == u'.') {
+        for (++i; i < n && unitOf(p[i]) >= u'0' && unitOf(p[i]) <= u'9'; ++i, ++fracDigits) {
             if (fracDigits == 4) return false;
-            frac = frac * 10 + (p[i] - u'0');
+            frac = frac * 10 + (unitOf(p[i]) - u'0');
         }
     }
     if (i != n || wholeDigits + fracDigits == 0 || wholeDigits > 14) return false;
@@ -108,6 +120,38 @@ bool quickMoney(QStringView text, Money& out) {
     const qint64 raw = whole * Money::kScale + frac;
     out = Money::fromRaw(neg ? -raw : raw);
     return true;
+}
+bool quickMoney(QStringView text, Money& out) { return quickMoney(text.utf16(), text.size(), out); }
+bool quickMoney(QByteArrayView text, Money& out) { return quickMoney(text.data(), text.size(), out); }
+
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// True when the bytes end in a lead byte whose trail byte is cut off.
+bool endsInCutPair(QByteArrayView b) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    const qsizetype n = b.size();
+    for (qsizetype i = 0; i < n;) {
+        if (!isLeadByte(p[i])) {
+            ++i;
+        } else if (i + 1 == n) {
+            return true;
+        } else {
+            i += isTrailByte(p[i + 1]) ? 2 : 1;
+        }
+    }
+    return false;
+}
+
+// Where CP932 bytes that hold only whole characters are cut to at most `capacity` bytes (fewer than them), on a
+// character boundary.
+qsizetype cutPoint(QByteArrayView b, int capacity) {
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype len = isLeadByte(static_cast<unsigned char>(b[i])) ? 2 : 1;
+        if (i + len > capacity) return i;
+        i += len;
+    }
 }
 
 // Name and specification share one record field, joined by ";".
@@ -151,6 +195,50 @@ private:
     QStringView m_rest;
 };
 
+// The same over CP932 bytes: a line or a field of the file. ";", CR and LF are never part of a double-byte
+// character, so the bytes split where the decoded text splits.
+class ByteFields {
+public:
+    explicit ByteFields(QByteArrayView line) : m_rest(line) {}
+    QByteArrayView next() {
+        const qsizetype i = m_rest.indexOf(';');
+        QByteArrayView f;
+        if (i < 0) {
+            f = m_rest;
+            m_rest = {};
+        } else {
+            f = m_rest.first(i);
+            m_rest = m_rest.sliced(i + 1);
+        }
+        return f;
+    }
+
+private:
+    QByteArrayView m_rest;
+};
+
+// The lines platform::LineReader gives of the decoded text (CR LF, LF or CR ends), as views into the bytes.
+class ByteLines {
+public:
+    explicit ByteLines(QByteArrayView text) : m_text(text) {}
+    bool atEnd() const { return m_start >= m_text.size(); }
+    QByteArrayView next() {
+        if (atEnd()) return {};
+        const qsizetype n = m_text.size();
+        const char* p = m_text.data();
+        qsizetype i = m_start;
+        while (i < n && p[i] != '\r' && p[i] != '\n') ++i;
+        const QByteArrayView line = m_text.sliced(m_start, i - m_start);
+        if (i < n && p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+        m_start = i + 1;
+        return line;
+    }
+
+private:
+    QByteArrayView m_text;
+    qsizetype m_start = 0;
+};
+
 // The last honorific of an addressee line, moved into KEISYO only when it trails the name after a blank, so
 // that "株式会社みずほ銀行" keeps its name and "山田　太郎　様" keeps the blank inside the name.
 bool takeTrailingHonorific(QString& addressee, QString& honorific) {
@@ -191,10 +279,14 @@ private:
     QStringList* m_settings = nullptr;
 };
 
-// Reads the text line by line (views into it, never a copy of every line) and hands the rows to the sink.
+// Reads the text line by line (views into its CP932 bytes, never a copy of every line) and hands the rows to
+// the sink. The detail and take-off rows, nearly all of the text, are read from the bytes: numbers straight from
+// them, strings whose bytes decode and encode back to themselves cut as bytes; every other line and string is
+// decoded on its own, as it reads within the whole text decoded.
 class Parser {
 public:
-    Parser(QStringView text, const THeadRecord& base, Est2RowSink& sink) : m_lines(text), m_sink(sink) {
+    Parser(QByteArrayView text, const THeadRecord& base, Est2RowSink& sink)
+        : m_lines(text), m_end(text.data() + text.size()), m_sink(sink) {
         m_e.head = base;
     }
 
@@ -209,22 +301,42 @@ public:
 
 private:
     bool atEnd() const { return m_lines.atEnd(); }
-    QStringView take() {
+    QByteArrayView take() {
         ++m_pos;
         return m_lines.next();
     }
     // Skips lines up to and including `tag`; false when the text ends first (the section is then empty).
     bool skipTo(QLatin1StringView tag) {
         while (!atEnd()) {
-            if (take() == tag) return true;
+            if (take() == QByteArrayView(tag.data(), tag.size())) return true;
         }
         return false;
     }
     // Next line of a section, or nothing at its closing tag (consumed) or at the end of the text.
-    bool nextLine(QLatin1StringView closeTag, QStringView& line) {
+    bool nextLine(QLatin1StringView closeTag, QByteArrayView& line) {
         if (atEnd()) return false;
         line = take();
-        return line != closeTag;
+        return line != QByteArrayView(closeTag.data(), closeTag.size());
+    }
+    // The text of a line or a field, as it reads within the whole text decoded: a lead byte cut off by the end of
+    // the piece is an invalid byte there (U+FFFD), and dropped only at the very end of the text.
+    QString decode(QByteArrayView b) const {
+        QString text = platform::decodeCp932(b.data(), b.size());
+        if (b.data() + b.size() != m_end && endsInCutPair(b)) text.append(QChar(0xFFFD));
+        return text;
+    }
+    // A string field cut to its record's capacity (see cut()).
+    QString cutField(QByteArrayView b, int capacity) const {
+        if (!platform::isCp932RoundTrip(b.data(), b.size())) return cut(decode(b), capacity);
+        // The bytes are the text's encoding: cut as they are.
+        if (b.size() > capacity) b = b.first(cutPoint(b, capacity));
+        return platform::decodeCp932(b.data(), b.size());
+    }
+    // The name and the specification joined (see joinedName()); in the line they lie one after the other.
+    QString joinedField(QByteArrayView name, QByteArrayView spec) const {
+        if (name.data() && spec.data() == name.data() + name.size() + 1)
+            return cutField(QByteArrayView(name.data(), spec.data() + spec.size()), kCapName);
+        return joinedName(decode(name), decode(spec));
     }
     bool fail(const QString& message) {
         m_errorLine = int(m_pos);  // m_pos already points past the failing line: it is its 1-based number
@@ -237,6 +349,27 @@ private:
         if (!v) return fail(outOfRange ? outOfRangeText(text) : invalidIntegerText(text));
         out = *v;
         return true;
+    }
+    bool strictInt(QByteArrayView text, qint32& out) {
+        if (const auto v = parseInt32(text)) {
+            out = *v;
+            return true;
+        }
+        return strictInt(decode(text), out);
+    }
+    bool strictMoney(QByteArrayView text, Money& out) {
+        return quickMoney(text, out) || strictMoney(decode(text), out);
+    }
+    qint32 int32Or(QByteArrayView text, qint32 fallback) {
+        bool outOfRange = false;
+        const auto v = parseInt32(text, &outOfRange);
+        if (outOfRange && m_outOfRange.isNull()) m_outOfRange = decode(text);
+        return v.value_or(fallback);
+    }
+    Money moneyOr0(QByteArrayView text) {
+        Money quick;
+        if (quickMoney(text, quick)) return quick;
+        return moneyOr0(decode(text));
     }
     bool strictMoney(QStringView text, Money& out) {
         if (quickMoney(text, out)) return true;
@@ -273,13 +406,14 @@ private:
     void applyHeadDefaults();
     bool readItems();
     bool readData();
-    void readDetailRow(Fields& f, TItemRecord& r);
+    void readDetailRow(ByteFields& f, TItemRecord& r);
     bool readPickup();
-    bool readPickupRow(Fields& f, TPickupRecord& r);
+    bool readPickupRow(ByteFields& f, TPickupRecord& r);
     bool readConfig();
     bool readDaika();
 
-    platform::LineReader m_lines;
+    ByteLines m_lines;
+    const char* m_end;  // the end of the text
     Est2RowSink& m_sink;
     qsizetype m_pos = 0;  // lines taken
     Est2Estimate m_e;
@@ -292,8 +426,10 @@ bool Parser::readTitle() {
     // The breakdown settings default here, so that a file without them gets digit 0 and cut 0.5.
     m_e.head.KETA = 0;
     m_e.head.CUTLEVEL = Money::fromRaw(5000);
-    QStringView line;
-    while (nextLine(QLatin1StringView("</TITLE>"), line)) {
+    QByteArrayView bytes;
+    while (nextLine(QLatin1StringView("</TITLE>"), bytes)) {
+        const QString text = decode(bytes);
+        const QStringView line = text;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
         if (!readTitleValue(line.left(eq), line.mid(eq + 1))) return false;
@@ -392,8 +528,9 @@ void Parser::applyHeadDefaults() {
 
 bool Parser::readItems() {
     skipTo(QLatin1StringView("<ITEM>"));
-    QStringView line;
-    while (nextLine(QLatin1StringView("</ITEM>"), line)) {
+    QByteArrayView bytes;
+    while (nextLine(QLatin1StringView("</ITEM>"), bytes)) {
+        const QString line = decode(bytes);
         Fields f(line);
         TBreakdownRecord r;
         r.Kind = int32Or(f.next(), 1);
@@ -423,9 +560,9 @@ bool Parser::readData() {
     skipTo(QLatin1StringView("<DATA>"));
     int current = 1;
     m_sink.startSheet(Est2Section::Data, current);
-    QStringView line;
+    QByteArrayView line;
     while (nextLine(QLatin1StringView("</DATA>"), line)) {
-        Fields f(line);
+        ByteFields f(line);
         const auto s = parseInt32(f.next());
         if (!s) {
             // A line that names no sheet ends the rows; the rest of the section is passed over.
@@ -445,13 +582,13 @@ bool Parser::readData() {
     return true;
 }
 
-void Parser::readDetailRow(Fields& f, TItemRecord& r) {
-    const QStringView name = f.next();
-    const QStringView spec = f.next();
-    r.Name = joinedName(name, spec);
+void Parser::readDetailRow(ByteFields& f, TItemRecord& r) {
+    const QByteArrayView name = f.next();
+    const QByteArrayView spec = f.next();
+    r.Name = joinedField(name, spec);
     r.Construction = moneyOr0(f.next());
     r.SortKey = moneyOr0(f.next());
-    r.Unit = cut(f.next(), kCapUnit);
+    r.Unit = cutField(f.next(), kCapUnit);
     r.RowType = int32Or(f.next(), 0);
     r.NetQuantity = moneyOr0(f.next());
     r.PresentQuantity = moneyOr0(f.next());
@@ -465,18 +602,18 @@ void Parser::readDetailRow(Fields& f, TItemRecord& r) {
     r.Opt1 = int32Or(f.next(), 0);
     r.RangeMark = int32Or(f.next(), 0);
     r.Opt2 = moneyOr0(f.next());
-    r.Opt3 = cut(f.next(), kCapOpt3);
-    r.Note = cut(f.next(), kCapNote);
-    r.PriceCode = cut(f.next(), kCapCode);
+    r.Opt3 = cutField(f.next(), kCapOpt3);
+    r.Note = cutField(f.next(), kCapNote);
+    r.PriceCode = cutField(f.next(), kCapCode);
 }
 
 bool Parser::readPickup() {
     skipTo(QLatin1StringView("<PICKUP>"));
     int current = 1;
     m_sink.startSheet(Est2Section::Pickup, current);
-    QStringView line;
+    QByteArrayView line;
     while (nextLine(QLatin1StringView("</PICKUP>"), line)) {
-        Fields f(line);
+        ByteFields f(line);
         qint32 s = 0;
         if (!strictInt(f.next(), s)) return false;
         if (s != current) {
@@ -491,14 +628,14 @@ bool Parser::readPickup() {
     return true;
 }
 
-bool Parser::readPickupRow(Fields& f, TPickupRecord& r) {
+bool Parser::readPickupRow(ByteFields& f, TPickupRecord& r) {
     r.Layout = int32Or(f.next(), 0);
     r.SystemNo = int32Or(f.next(), 0);
-    const QStringView name = f.next();
-    const QStringView spec = f.next();
-    r.Name = joinedName(name, spec);
+    const QByteArrayView name = f.next();
+    const QByteArrayView spec = f.next();
+    r.Name = joinedField(name, spec);
     if (!strictMoney(f.next(), r.Construction) || !strictMoney(f.next(), r.SortKey)) return false;
-    r.Unit = cut(f.next(), kCapUnit);
+    r.Unit = cutField(f.next(), kCapUnit);
     r.RowType = int32Or(f.next(), 0);
     r.Opt1 = int32Or(f.next(), 0);
     r.NetQuantity = moneyOr0(f.next());
@@ -507,18 +644,18 @@ bool Parser::readPickupRow(Fields& f, TPickupRecord& r) {
     r.PresentPrice = moneyOr0(f.next());
     r.NetAmount = moneyOr0(f.next());
     r.PresentAmount = moneyOr0(f.next());
-    r.Note = cut(f.next(), kCapNote);
+    r.Note = cutField(f.next(), kCapNote);
     r.AuxRate = moneyOr0(f.next());
     // Written as money like the rest; read as money so that nothing written comes back different.
     for (Money* v : {&r.AuxValue1, &r.AuxValue2, &r.AuxValue3, &r.AuxValue4}) *v = moneyOr0(f.next());
-    r.AuxCode = cut(f.next(), kCapAuxCode);
+    r.AuxCode = cutField(f.next(), kCapAuxCode);
     for (qint32* v : {&r.AuxFlag1, &r.AuxFlag2, &r.AuxFlag3, &r.AuxFlag4, &r.AuxFlag5, &r.AuxFlag6})
         *v = int32Or(f.next(), 0);
     r.PipeLocation = int32Or(f.next(), 0);
     for (Money* a : {&r.AuxAmount1, &r.AuxAmount2, &r.AuxAmount3, &r.AuxAmount4, &r.AuxAmount5, &r.AuxAmount6,
                      &r.AuxAmount7, &r.AuxAmount8, &r.AuxAmount9, &r.AuxAmount10})
         *a = moneyOr0(f.next());
-    r.PriceCode = cut(f.next(), kCapCode);
+    r.PriceCode = cutField(f.next(), kCapCode);
     return true;
 }
 
@@ -526,8 +663,9 @@ bool Parser::readConfig() {
     skipTo(QLatin1StringView("<CONFIG>"));
     int current = 1;
     m_sink.startSheet(Est2Section::Config, current);
-    QStringView line;
-    while (nextLine(QLatin1StringView("</CONFIG>"), line)) {
+    QByteArrayView bytes;
+    while (nextLine(QLatin1StringView("</CONFIG>"), bytes)) {
+        const QString line = decode(bytes);
         Fields f(line);
         qint32 s = 0;
         if (!strictInt(f.next(), s)) return false;
@@ -543,9 +681,9 @@ bool Parser::readConfig() {
 bool Parser::readDaika() {
     skipTo(QLatin1StringView("<DAIKA>"));
     m_e.costTable.clear();
-    QStringView line;
+    QByteArrayView line;
     while (nextLine(QLatin1StringView("</DAIKA>"), line)) {
-        if (!line.isEmpty()) m_e.costTable.append(line.toString());
+        if (!line.isEmpty()) m_e.costTable.append(decode(line));
     }
     return true;
 }
@@ -556,9 +694,7 @@ std::optional<Est2Estimate> Est2Reader::parse(QByteArray bytes, Est2RowSink& sin
     m_missing = false;
     m_error.clear();
     m_errorLine = 0;
-    const QString text = platform::decodeCp932(bytes);
-    bytes = QByteArray();  // only the text is read from here on; the bytes need not be held beside it
-    Parser parser(text, m_baseHead, sink);
+    Parser parser(bytes, m_baseHead, sink);
     auto result = parser.run();
     if (!result) {
         m_error = parser.error();
@@ -673,11 +809,10 @@ public:
         m_section = section;
         Entry& f = entry(section, sheet);
         f.named = true;
-        make(f);
-        if (section == Est2Section::Data) {
-            make(entry(Est2Section::Pickup, sheet));
-            make(entry(Est2Section::Config, sheet));
-        }
+        if (section == Est2Section::Data)
+            make({&f, &entry(Est2Section::Pickup, sheet), &entry(Est2Section::Config, sheet)});
+        else
+            make({&f});
         m_current = &f;
     }
     void item(TItemRecord&& row) override {
@@ -790,17 +925,24 @@ private:
         return f;
     }
 
-    // Hands the file to the thread that makes the files, once.
-    void make(Entry& f) {
-        if (f.requested || m_failed.load(std::memory_order_relaxed)) return;
-        f.requested = true;
+    // Hands the files to the workers to make, each once.
+    void make(std::initializer_list<Entry*> files) {
+        if (m_failed.load(std::memory_order_relaxed)) return;
         if (!m_folderMade) m_folderMade = QDir().mkpath(WorkTempFolder());
         startThreads();
-        {
-            std::lock_guard lock(m_mutex);
-            m_toMake.push_back(&f.file);
+        std::unique_lock lock(m_mutex);
+        for (Entry* f : files) {
+            if (f->requested) continue;
+            f->requested = true;
+            m_toMake.push_back(&f->file);
         }
-        m_work.notify_one();
+        wake(lock);
+    }
+    // Wakes a worker for the work just handed over, when one is waiting (one is enough: each takes any work).
+    void wake(std::unique_lock<std::mutex>& lock) {
+        const bool idle = m_idle > 0;
+        lock.unlock();
+        if (idle) m_work.notify_one();
     }
 
     // Hands what is pending to the writer for the current sheet's file.
@@ -822,8 +964,7 @@ private:
         m_room.wait(lock, [&] { return m_pending <= kMaxPending || m_failed.load(); });
         m_pending += bytes.size();
         m_queue.push_back(Piece{&m_current->file, std::move(bytes)});
-        lock.unlock();
-        m_work.notify_all();
+        wake(lock);
     }
 
     void startThreads() {
@@ -873,7 +1014,9 @@ private:
                 continue;
             }
             if (m_stop && m_toMake.empty() && m_queue.empty()) return;
+            ++m_idle;
             m_work.wait(lock);
+            --m_idle;
         }
     }
     // Lets the threads finish what they were handed and ends them.
@@ -953,6 +1096,7 @@ private:
     std::condition_variable m_work, m_room;
     std::deque<File*> m_toMake;
     bool m_making = false;
+    int m_idle = 0;  // workers waiting for work
     std::deque<Piece> m_queue;
     qsizetype m_pending = 0;
     bool m_stop = false;

@@ -403,3 +403,72 @@ TEST(Est2Reader, EveryFormOfANumberReadsAsMoneyParseReadsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// What cutting a text to a record field gives (at most `capacity` CP932 bytes, whole characters).
+QString cutTo(const QString& text, int capacity) {
+    if (platform::encodeCp932(text).size() <= capacity) return text;
+    return platform::decodeCp932(platform::encodeCp932Cut(text, capacity));
+}
+
+}  // namespace
+
+TEST(Est2Reader, TheRowsReadFromTheBytesAreThoseOfTheWholeTextDecoded) {
+    // The detail and take-off rows are read from the file's bytes, field by field; whatever the bytes of a field
+    // (a pair cut by ";" or by the line end, an unmapped pair, a second form of a character, a byte iconv alone
+    // reads, long names cut on a double-byte character), the rows are those of the whole text decoded first.
+    const QByteArray odd[] = {"ab\x83", "\x83", "\x85\x40x", "\xEE\xF9", "\xB1\xB2", "\x83\x65\x83", "x\x80y", "\xFD\xA0",
+                              "plain", "", QByteArray(30, 'a') + "\x8a\x70\x8a\x70", platform::encodeCp932(U("角ダクト①～－"))};
+    const QByteArray head = platform::encodeCp932(U("<TITLE>\r\n</TITLE>\r\n<ITEM>\r\n10;系統1;\r\n</ITEM>\r\n<DATA>\r\n"));
+    QByteArray text = head;
+    for (const QByteArray& a : odd) {
+        for (const QByteArray& b : odd) {
+            text += "1;" + a + ";" + b + ";0;11999;" + b.left(2) + ";10;1.5;1.5;100;120;0;0;0;150;180;0;0;0;" + a.left(6) +
+                    ";" + b + ";" + a.left(10) + "\r\n";
+        }
+    }
+    text += "</DATA>\r\n<PICKUP>\r\n";
+    for (const QByteArray& a : odd)
+        text += "1;3;1;" + a + ";" + a + a + ";0.15;11999;" + a.left(3) + ";110;0;1;1;0;0;0;0;" + a + ";0;0;0;0;0;" + a +
+                ";1;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;" + a + "\r\n";
+    // The last line, of the cost table, ends in a lead byte cut by the end of the text: dropped there.
+    text += "</PICKUP>\r\n<CONFIG>\r\n</CONFIG>\r\n<DAIKA>\r\n1;x\x83";
+
+    Est2Reader reader;
+    const auto e = reader.read(text);
+    ASSERT_TRUE(e) << reader.errorString().toStdString();
+    const QStringList lines = platform::splitLines(platform::decodeCp932(text));
+    const QList<TItemRecord>& rows = e->sheets.at(1);
+    const QList<TPickupRecord>& pickups = e->takeoffs.at(1);
+    qsizetype row = 0, pickup = 0;
+    bool inPickup = false;
+    for (const QString& line : lines) {
+        if (line == QLatin1String("<PICKUP>")) inPickup = true;
+        const QStringList f = line.split(QLatin1Char(';'));
+        if (f.size() < 20) continue;
+        SCOPED_TRACE(line.toStdString());
+        if (!inPickup) {
+            ASSERT_LT(row, rows.size());
+            const TItemRecord& r = rows[row++];
+            EXPECT_EQ(r.Name, cutTo(f[1] + QLatin1Char(';') + f[2], 100));
+            EXPECT_EQ(r.Unit, cutTo(f[5], 4));
+            EXPECT_EQ(r.Opt3, cutTo(f[19], 12));
+            EXPECT_EQ(r.Note, cutTo(f[20], 40));
+            EXPECT_EQ(r.PriceCode, cutTo(f[21], 20));
+            EXPECT_EQ(r.NetAmount, Money::fromInt(150));
+        } else {
+            ASSERT_LT(pickup, pickups.size());
+            const TPickupRecord& p = pickups[pickup++];
+            EXPECT_EQ(p.Name, cutTo(f[3] + QLatin1Char(';') + f[4], 100));
+            EXPECT_EQ(p.Unit, cutTo(f[7], 4));
+            EXPECT_EQ(p.Note, cutTo(f[16], 40));
+            EXPECT_EQ(p.AuxCode, cutTo(f[22], 12));
+            EXPECT_EQ(p.PriceCode, cutTo(f[40], 20));
+        }
+    }
+    EXPECT_EQ(row, rows.size());
+    EXPECT_EQ(pickup, pickups.size());
+    EXPECT_EQ(row, qsizetype(std::size(odd) * std::size(odd)));
+    EXPECT_EQ(e->costTable, QStringList{QStringLiteral("1;x")});
+}
