@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QStyleOption>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -18,7 +19,8 @@ constexpr int kNarrow = 8;
 
 bool plainPainter(const QPainter* painter) {
     return painter && painter->device() && painter->transform().type() <= QTransform::TxTranslate &&
-           painter->device()->devicePixelRatio() == 1.0;
+           painter->device()->devicePixelRatio() == 1.0 && painter->opacity() == 1.0 &&
+           painter->compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 }  // namespace
 
@@ -26,7 +28,6 @@ bool drawHeaderSectionFromNarrow(const QStyle* base, const QStyleOption* option,
                                  const QWidget* widget) {
     const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
     if (!base || !header || header->orientation != Qt::Horizontal || !plainPainter(painter)) return false;
-    if (painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver) return false;
     const QRect r = option->rect;
     if (r.width() <= kLimit || r.height() <= 0 || r.height() > kLimit) return false;
 
@@ -49,6 +50,35 @@ bool drawHeaderSectionFromNarrow(const QStyle* base, const QStyleOption* option,
         std::copy(from + kNarrow - 2, from + kNarrow, to + repeated);
     }
     painter->drawImage(r.topLeft(), section);
+    return true;
+}
+
+bool drawScrollBarInBands(const QStyle* base, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) {
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (!base || !bar || bar->orientation != Qt::Vertical || !plainPainter(painter)) return false;
+    const QRect r = option->rect;
+    if (!widget || r != widget->rect() || r.width() <= 0 || r.height() <= kLimit) return false;
+
+    // Each band is a painter on a few rows of the picture, which clips the style's drawing as the bar's own
+    // painter does at its edges.
+    QImage picture(r.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int top = 0; top < r.height(); top += kLimit) {
+        const int rows = std::min(kLimit, r.height() - top);
+        QImage band(picture.scanLine(top), r.width(), rows, picture.bytesPerLine(), picture.format());
+        band.fill(Qt::transparent);
+        QPainter p(&band);
+        p.translate(-r.left(), -(r.top() + top));
+        base->drawComplexControl(QStyle::CC_ScrollBar, option, &p, widget);
+    }
+    // Pixels the style leaves see-through would blend with what is below them otherwise than drawn directly.
+    for (int y = 0; y < r.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (std::any_of(line, line + r.width(), [](QRgb pixel) { return qAlpha(pixel) != 255; })) return false;
+    }
+    for (int top = 0; top < r.height(); top += kLimit)
+        painter->drawImage(QPoint(r.left(), r.top() + top), picture,
+                           QRect(0, top, r.width(), std::min(kLimit, r.height() - top)));
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 class QPainter;
 class QStyleOption;
+class QStyleOptionComplex;
 class QWidget;
 
 namespace controls {
@@ -17,5 +18,13 @@ namespace controls {
 // a vertical header or a painter that scales, rotates, fades or composes otherwise.
 bool drawHeaderSectionFromNarrow(const QStyle* base, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget);
+
+// Draws `base`'s vertical scroll bar `widget`, whose rectangle is the option's, in bands of a few dozen rows, each
+// through a painter on those rows of one picture, then shows the picture: the bar's rows are the same, only fewer
+// at a time (a band cannot hold what the bar's own painter would clip away at its edges either). Returns false,
+// drawing nothing, for a short or horizontal bar, another widget's, a picture the style leaves partly
+// see-through, or a painter that scales, rotates, fades or composes otherwise.
+bool drawScrollBarInBands(const QStyle* base, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget);
 
 }  // namespace controls

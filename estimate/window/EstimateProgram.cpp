@@ -50,6 +50,14 @@ public:
             return;
         QProxyStyle::drawControl(element, option, painter, widget);
     }
+    // And a tall scroll bar's groove, its slider and its lines; drawn in bands they are blended here.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (control == CC_ScrollBar && fusion() &&
+            controls::drawScrollBarInBands(baseStyle(), option, painter, widget))
+            return;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
     bool fusion() const { return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0; }
 
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {

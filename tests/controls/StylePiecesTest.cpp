@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -58,7 +59,56 @@ TEST(StylePieces, HeaderSectionFromNarrowMatchesFusionsOwn) {
     }
 }
 
-// Narrow sections, vertical headers and scaling painters are left to the style.
+// A vertical scroll bar drawn in bands is the style's own as its own painter shows it (clipped to the bar), in
+// every state a user sees: at rest, under the mouse, with a part pressed, disabled, for any length and position.
+TEST(StylePieces, ScrollBarInBandsMatchesFusionsOwn) {
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
+    ASSERT_TRUE(fusion);
+    const QStyle::State on = QStyle::State_Enabled;
+    const std::pair<QStyle::State, QStyle::SubControl> states[] = {
+        {on, QStyle::SC_None},
+        {on | QStyle::State_MouseOver, QStyle::SC_ScrollBarSlider},
+        {on | QStyle::State_MouseOver, QStyle::SC_ScrollBarAddLine},
+        {on | QStyle::State_Sunken, QStyle::SC_ScrollBarSlider},
+        {on | QStyle::State_Sunken, QStyle::SC_ScrollBarSubLine},
+        {on | QStyle::State_Sunken, QStyle::SC_ScrollBarAddPage},
+        {QStyle::State_None, QStyle::SC_None},
+    };
+    QScrollBar widget(Qt::Vertical);
+    for (const int length : {41, 96, 200, 367, 441})
+        for (const int width : {14, 16})
+            for (const int maximum : {0, 5, 100, 10000})
+                for (const auto& [state, active] : states) {
+                    widget.resize(width, length);
+                    QStyleOptionSlider option;
+                    option.rect = widget.rect();
+                    option.orientation = Qt::Vertical;
+                    option.palette = fusion->standardPalette();
+                    option.state = state;
+                    option.maximum = maximum;
+                    option.pageStep = 20;
+                    option.sliderPosition = option.sliderValue = maximum / 3;
+                    option.subControls = QStyle::SC_All;
+                    option.activeSubControls = active;
+                    const auto clipped = [&](const std::function<void(QPainter&)>& draw) {
+                        return drawn(QPoint(2, 3), [&](QPainter& p) {
+                            p.setClipRect(option.rect);
+                            draw(p);
+                        });
+                    };
+                    const QImage own = clipped([&](QPainter& p) {
+                        fusion->drawComplexControl(QStyle::CC_ScrollBar, &option, &p, &widget);
+                    });
+                    const QImage bands = clipped([&](QPainter& p) {
+                        ASSERT_TRUE(controls::drawScrollBarInBands(fusion.get(), &option, &p, &widget));
+                    });
+                    ASSERT_EQ(own, bands) << width << "x" << length << " maximum " << maximum << " state "
+                                          << int(state) << " active " << int(active);
+                }
+}
+
+// Narrow sections, vertical headers, short or horizontal scroll bars, a bar drawn elsewhere than over its own
+// widget and scaling painters are left to the style.
 TEST(StylePieces, LeavesWhatItCannotDrawTheSameWayToTheStyle) {
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
     QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
@@ -73,7 +123,26 @@ TEST(StylePieces, LeavesWhatItCannotDrawTheSameWayToTheStyle) {
     header.orientation = Qt::Vertical;
     EXPECT_FALSE(controls::drawHeaderSectionFromNarrow(fusion.get(), &header, &p, nullptr));
     header.orientation = Qt::Horizontal;
+    QScrollBar widget(Qt::Vertical);
+    widget.resize(14, 40);
+    QStyleOptionSlider bar;
+    bar.orientation = Qt::Vertical;
+    bar.rect = widget.rect();
+    EXPECT_FALSE(controls::drawScrollBarInBands(fusion.get(), &bar, &p, &widget));
+    widget.resize(14, 300);
+    bar.rect = QRect(0, 10, 14, 300);
+    EXPECT_FALSE(controls::drawScrollBarInBands(fusion.get(), &bar, &p, &widget));
+    bar.rect = widget.rect();
+    EXPECT_FALSE(controls::drawScrollBarInBands(fusion.get(), &bar, &p, nullptr));
+    bar.orientation = Qt::Horizontal;
+    widget.resize(300, 14);
+    bar.rect = widget.rect();
+    EXPECT_FALSE(controls::drawScrollBarInBands(fusion.get(), &bar, &p, &widget));
+    bar.orientation = Qt::Vertical;
+    widget.resize(14, 300);
+    bar.rect = widget.rect();
     p.scale(2, 2);
+    EXPECT_FALSE(controls::drawScrollBarInBands(fusion.get(), &bar, &p, &widget));
     EXPECT_FALSE(controls::drawHeaderSectionFromNarrow(fusion.get(), &header, &p, nullptr));
     p.end();
     EXPECT_EQ(image, before);
