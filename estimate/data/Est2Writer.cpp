@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <fcntl.h>
@@ -25,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -63,6 +63,31 @@ char* moneyField(char* p, Money m) {
     *p++ = ';';
     return p;
 }
+// quantityText's text of a decimal-quantity row type (the quantity cut to `decimals` and written with exactly that
+// many) and a ";" at `p`; returns the end. Room for 32 bytes.
+char* fixedField(char* p, Money q, int decimals) {
+    const int d = std::clamp(decimals, 0, 4);
+    unsigned long long unit = 1, div = 1;
+    for (int k = d; k < 4; ++k) unit *= 10;
+    for (int k = 0; k < d; ++k) div *= 10;
+    const qint64 raw = q.raw();
+    const unsigned long long a =
+        raw < 0 ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
+    const unsigned long long scaled = a / unit;  // cut toward zero
+    if (raw < 0 && scaled != 0) *p++ = '-';
+    p = std::to_chars(p, p + 24, scaled / div).ptr;
+    if (d > 0) {
+        unsigned long long frac = scaled % div;
+        *p++ = '.';
+        for (int k = d - 1; k >= 0; --k) {
+            p[k] = char('0' + frac % 10);
+            frac /= 10;
+        }
+        p += d;
+    }
+    *p++ = ';';
+    return p;
+}
 char* int32Field(char* p, qint32 v) {
     p = std::to_chars(p, p + 12, v).ptr;
     *p++ = ';';
@@ -93,20 +118,25 @@ private:
 
 // The same fields as CP932 bytes, taken straight from a work file's record: its strings are CP932 already, and
 // bytes that decode and encode back to themselves go in as they are. Any other string is decoded and encoded as
-// the text path does, so the line's bytes are those of the text line encoded.
+// the text path does, so the line's bytes are those of the text line encoded. A line of a record never comes near
+// the room it is built in (its strings are at most 100 bytes, twice that encoded again); one that would not fit
+// says so, and its row takes the text path.
 class ByteFields {
 public:
     void money(Money m) {
-        char buf[48];
-        m_line.append(buf, moneyField(buf, m) - buf);
+        if (room(32)) m_n = moneyField(m_buf + m_n, m) - m_buf;
+    }
+    void fixed(Money m, int decimals) {
+        if (room(32)) m_n = fixedField(m_buf + m_n, m, decimals) - m_buf;
     }
     void int32(qint32 v) {
-        char buf[16];
-        m_line.append(buf, int32Field(buf, v) - buf);
+        if (room(16)) m_n = int32Field(m_buf + m_n, v) - m_buf;
     }
     void ascii(QByteArrayView t) {
-        m_line.append(t.data(), t.size());
-        m_line.append(';');
+        if (!room(t.size() + 1)) return;
+        std::memcpy(m_buf + m_n, t.data(), size_t(t.size()));
+        m_n += t.size();
+        m_buf[m_n++] = ';';
     }
     void text(QStringView t) { ascii(platform::encodeCp932(t.toString())); }
     // A string of the record, as the record's decoding gives it.
@@ -117,10 +147,17 @@ public:
             text(platform::decodeCp932(b.data(), b.size()));
         }
     }
-    QByteArrayView line() const { return QByteArrayView(m_line.constData(), m_line.size()); }
+    bool fits() const { return !m_full; }
+    QByteArrayView line() const { return QByteArrayView(m_buf, m_n); }
 
 private:
-    QVarLengthArray<char, 2048> m_line;
+    bool room(qsizetype n) {
+        if (m_n + n > qsizetype(sizeof m_buf)) m_full = true;
+        return !m_full;
+    }
+    char m_buf[4096];
+    qsizetype m_n = 0;
+    bool m_full = false;
 };
 
 QString int32(qint32 v) { return QString::number(v); }
@@ -520,8 +557,8 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QByteArray
         f.bytes(strAt(rec, 128, 4));  // Unit
         f.int32(rowType);
         if (isTruncatedDecimalType(rowType)) {
-            f.ascii(quantityText(rowType, moneyAt(rec + 144), decimals).toLatin1());
-            f.ascii(quantityText(rowType, moneyAt(rec + 152), decimals).toLatin1());
+            f.fixed(moneyAt(rec + 144), decimals);
+            f.fixed(moneyAt(rec + 152), decimals);
         } else {
             f.money(moneyAt(rec + 144));  // NetQuantity
             f.money(moneyAt(rec + 152));  // PresentQuantity
@@ -533,7 +570,13 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QByteArray
         f.bytes(strAt(rec, 232, 12));     // Opt3
         f.bytes(strAt(rec, 245, 40));     // Note (the remark of a stored copy)
         f.bytes(strAt(rec, 286, 20));     // PriceCode
-        m_out.line(f.line());
+        if (f.fits()) {
+            m_out.line(f.line());
+        } else {
+            TItemRecord r;
+            RecordCodec::decode(QByteArrayView(rec, kSize), r);
+            writeRow(sheetNo, section, decimals, r);
+        }
     }
 }
 
@@ -661,7 +704,13 @@ void Writer::writePickups(int s, const QByteArray& file) {
         for (int at = 304; at <= 328; at += 4) f.int32(i32At(rec + at));    // AuxFlag1..6, PipeLocation
         for (int at = 336; at <= 408; at += 8) f.money(moneyAt(rec + at));  // AuxAmount1..10
         f.bytes(strAt(rec, 416, 20));  // PriceCode
-        m_out.line(f.line());
+        if (f.fits()) {
+            m_out.line(f.line());
+        } else {
+            TPickupRecord r;
+            RecordCodec::decode(QByteArrayView(rec, kSize), r);
+            writePickupRow(QString::fromLatin1(sheetNo), r);
+        }
     }
 }
 

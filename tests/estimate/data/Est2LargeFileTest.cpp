@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,7 @@ TEST_F(Est2LargeFileTest, AnExportTakesTheStringsOfTheWorkFilesAsTheirDecodingRe
     const QByteArray strings[] = {"ab;c\x83", "\x83;x", "\x85\x40;\xB1\xB2", "\xEE\xF9;\xFA\x54\x81\xCA",
                                   "x\r\ny;z\n", platform::encodeCp932(U("角ダクト;φ150 ①～－")), "", ";", "a;b;c"};
     Est2Estimate e = largeEstimate(3, 0);
+    for (int s = 1; s <= 3; ++s) e.breakdown[s - 1].QuantityPrecision = Money::fromInt(s == 1 ? 1 : s == 2 ? 10 : 1000);
     e.sheets[2].first().RowType = 100;  // a title row of its own: no second one is written
     e.sheets[2][1].RowType = 97;        // welfare: its formula is the specification
     e.sheets[2][1].Name = U("法定福利費 ;労務費*0.15;");
@@ -329,6 +331,19 @@ TEST_F(Est2LargeFileTest, AnExportTakesTheStringsOfTheWorkFilesAsTheirDecodingRe
     }
     ASSERT_TRUE(platform::replaceFileWithoutSync(ItemWorkPath(1), items + "short tail"));
     ASSERT_TRUE(platform::replaceFileWithoutSync(PickupWorkPath(1), pickups));
+    // Decimal quantities not yet cut to their sheet's precision: negative ones, and ones that cut to zero, among
+    // them.
+    const qint64 quantities[] = {-123456, -1, -99, 0, 5, 999999999, 120050, -100000};
+    for (int s = 1; s <= 3; ++s) {
+        QByteArray sheet = platform::readAllBytes(ItemWorkPath(s));
+        for (int i = 0; i < 18; ++i) {
+            char* r = sheet.data() + (20 + i) * TItemRecord::RecordSize;
+            qToLittleEndian<qint32>(20 + i % 9, r + 136);
+            qToLittleEndian<qint64>(quantities[i % 8], r + 144);
+            qToLittleEndian<qint64>(-quantities[(i + 3) % 8], r + 152);
+        }
+        ASSERT_TRUE(platform::replaceFileWithoutSync(ItemWorkPath(s), sheet));
+    }
     LoadHeadWork(m_ds);
     for (const Est2Target target : {Est2Target::EstimateFile, Est2Target::PrintData}) {
         for (const bool title : {false, true}) {
