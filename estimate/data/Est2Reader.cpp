@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QStringView>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -338,6 +339,29 @@ private:
             return cutField(QByteArrayView(name.data(), spec.data() + spec.size()), kCapName);
         return joinedName(decode(name), decode(spec));
     }
+    // The same strings put into a record at `at` as RecordCodec writes them: a length byte, then the bytes. Bytes
+    // that decode and encode back to themselves are the encoding of the text cutField gives, cut as bytes.
+    void putField(char* record, int at, int capacity, QByteArrayView b) const {
+        qsizetype n = 0;
+        if (platform::isCp932RoundTrip(b.data(), b.size())) {
+            n = b.size() > capacity ? cutPoint(b, capacity) : b.size();
+            if (n > 0) std::memcpy(record + at + 1, b.data(), size_t(n));
+        } else {
+            n = platform::encodeCp932Into(cut(decode(b), capacity), record + at + 1, capacity);
+        }
+        record[at] = char(static_cast<unsigned char>(n));
+    }
+    void putJoined(char* record, int at, QByteArrayView name, QByteArrayView spec) const {
+        if (name.data() && spec.data() == name.data() + name.size() + 1) {
+            putField(record, at, kCapName, QByteArrayView(name.data(), spec.data() + spec.size()));
+        } else {
+            const qsizetype n =
+                platform::encodeCp932Into(joinedName(decode(name), decode(spec)), record + at + 1, kCapName);
+            record[at] = char(static_cast<unsigned char>(n));
+        }
+    }
+    static void putInt32(char* record, int at, qint32 v) { qToLittleEndian<qint32>(v, record + at); }
+    static void putMoney(char* record, int at, Money v) { qToLittleEndian<qint64>(v.raw(), record + at); }
     bool fail(const QString& message) {
         m_errorLine = int(m_pos);  // m_pos already points past the failing line: it is its 1-based number
         m_error = QStringLiteral("%1 行目: %2").arg(m_errorLine).arg(message);
@@ -407,8 +431,10 @@ private:
     bool readItems();
     bool readData();
     void readDetailRow(ByteFields& f, TItemRecord& r);
+    void readDetailRecord(ByteFields& f, char* record);
     bool readPickup();
     bool readPickupRow(ByteFields& f, TPickupRecord& r);
+    bool readPickupRecord(ByteFields& f, char* record);
     bool readConfig();
     bool readDaika();
 
@@ -558,6 +584,7 @@ bool Parser::readItems() {
 
 bool Parser::readData() {
     skipTo(QLatin1StringView("<DATA>"));
+    const bool records = m_sink.takesRecords();
     int current = 1;
     m_sink.startSheet(Est2Section::Data, current);
     QByteArrayView line;
@@ -572,6 +599,14 @@ bool Parser::readData() {
         if (*s != current) {
             current = *s;
             m_sink.startSheet(Est2Section::Data, current);
+        }
+        if (records) {
+            char record[TItemRecord::RecordSize] = {};
+            putInt32(record, 0, current);
+            readDetailRecord(f, record);
+            if (!lineInRange()) return false;
+            m_sink.itemRecord(record);
+            continue;
         }
         TItemRecord r;
         r.SheetNo = current;
@@ -607,8 +642,29 @@ void Parser::readDetailRow(ByteFields& f, TItemRecord& r) {
     r.PriceCode = cutField(f.next(), kCapCode);
 }
 
+// The same fields into the bytes of the record, at the offsets RecordCodec gives them.
+void Parser::readDetailRecord(ByteFields& f, char* record) {
+    const QByteArrayView name = f.next();
+    const QByteArrayView spec = f.next();
+    putJoined(record, 4, name, spec);
+    putMoney(record, 112, moneyOr0(f.next()));  // Construction
+    putMoney(record, 120, moneyOr0(f.next()));  // SortKey
+    putField(record, 128, kCapUnit, f.next());
+    putInt32(record, 136, int32Or(f.next(), 0));  // RowType
+    // NetQuantity, PresentQuantity, NetPrice, PresentPrice, SpareAmount, NetAdditional, PresentAdditional,
+    // NetAmount, PresentAmount
+    for (int at = 144; at <= 208; at += 8) putMoney(record, at, moneyOr0(f.next()));
+    putInt32(record, 216, int32Or(f.next(), 0));  // Opt1
+    putInt32(record, 220, int32Or(f.next(), 0));  // RangeMark
+    putMoney(record, 224, moneyOr0(f.next()));    // Opt2
+    putField(record, 232, kCapOpt3, f.next());
+    putField(record, 245, kCapNote, f.next());
+    putField(record, 286, kCapCode, f.next());
+}
+
 bool Parser::readPickup() {
     skipTo(QLatin1StringView("<PICKUP>"));
+    const bool records = m_sink.takesRecords();
     int current = 1;
     m_sink.startSheet(Est2Section::Pickup, current);
     QByteArrayView line;
@@ -619,6 +675,13 @@ bool Parser::readPickup() {
         if (s != current) {
             current = s;
             m_sink.startSheet(Est2Section::Pickup, current);
+        }
+        if (records) {
+            char record[TPickupRecord::RecordSize] = {};
+            putInt32(record, 0, s);
+            if (!readPickupRecord(f, record) || !lineInRange()) return false;
+            m_sink.pickupRecord(record);
+            continue;
         }
         TPickupRecord r;
         r.SheetNo = s;
@@ -656,6 +719,30 @@ bool Parser::readPickupRow(ByteFields& f, TPickupRecord& r) {
                      &r.AuxAmount7, &r.AuxAmount8, &r.AuxAmount9, &r.AuxAmount10})
         *a = moneyOr0(f.next());
     r.PriceCode = cutField(f.next(), kCapCode);
+    return true;
+}
+
+bool Parser::readPickupRecord(ByteFields& f, char* record) {
+    putInt32(record, 4, int32Or(f.next(), 0));  // Layout
+    putInt32(record, 8, int32Or(f.next(), 0));  // SystemNo
+    const QByteArrayView name = f.next();
+    const QByteArrayView spec = f.next();
+    putJoined(record, 12, name, spec);
+    Money construction, sortKey;
+    if (!strictMoney(f.next(), construction) || !strictMoney(f.next(), sortKey)) return false;
+    putMoney(record, 120, construction);
+    putMoney(record, 128, sortKey);
+    putField(record, 136, kCapUnit, f.next());
+    putInt32(record, 144, int32Or(f.next(), 0));  // RowType
+    putInt32(record, 148, int32Or(f.next(), 0));  // Opt1
+    // NetQuantity, PresentQuantity, NetPrice, PresentPrice, NetAmount, PresentAmount
+    for (int at = 152; at <= 192; at += 8) putMoney(record, at, moneyOr0(f.next()));
+    putField(record, 200, kCapNote, f.next());
+    for (int at = 248; at <= 280; at += 8) putMoney(record, at, moneyOr0(f.next()));  // AuxRate, AuxValue1..4
+    putField(record, 288, kCapAuxCode, f.next());
+    for (int at = 304; at <= 328; at += 4) putInt32(record, at, int32Or(f.next(), 0));  // AuxFlag1..6, PipeLocation
+    for (int at = 336; at <= 408; at += 8) putMoney(record, at, moneyOr0(f.next()));  // AuxAmount1..10
+    putField(record, 416, kCapCode, f.next());
     return true;
 }
 
@@ -825,6 +912,9 @@ public:
         RecordCodec::appendEncoded(m_bytes, row);
         if (m_bytes.size() >= kChunk) flush();
     }
+    bool takesRecords() const override { return true; }
+    void itemRecord(const char* record) override { appendRecord(record, TItemRecord::RecordSize); }
+    void pickupRecord(const char* record) override { appendRecord(record, TPickupRecord::RecordSize); }
     void setting(QString&& line) override {
         if (!m_current) return;
         m_text += line;
@@ -923,6 +1013,14 @@ private:
         Entry& f = m_files[{int(section), sheet}];
         if (f.file.target.isEmpty()) f.file.target = QFile::encodeName(targetPath(section, sheet));
         return f;
+    }
+
+    void appendRecord(const char* record, qsizetype size) {
+        if (!m_current) return;
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + size);
+        std::memcpy(m_bytes.data() + at, record, size_t(size));
+        if (m_bytes.size() >= kChunk) flush();
     }
 
     // Hands the files to the workers to make, each once.

@@ -35,6 +35,12 @@ public:
     virtual void item(TItemRecord&& row) = 0;
     virtual void pickup(TPickupRecord&& row) = 0;
     virtual void setting(QString&& line) = 0;
+    // A sink that writes the rows out as records may take them as the record bytes RecordCodec would encode
+    // (TItemRecord::RecordSize and TPickupRecord::RecordSize bytes), built straight from the text; item() and
+    // pickup() are then not called.
+    virtual bool takesRecords() const { return false; }
+    virtual void itemRecord(const char* record) { (void)record; }
+    virtual void pickupRecord(const char* record) { (void)record; }
 };
 
 class Est2Reader {

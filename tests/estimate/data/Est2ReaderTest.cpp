@@ -1,5 +1,6 @@
 #include "estimate/data/Est2Reader.h"
 #include "estimate/data/Est2Writer.h"
+#include "estimate/data/RecordCodec.h"
 
 #include "Est2TestData.h"
 #include "platform/Cp932.h"
@@ -414,12 +415,13 @@ QString cutTo(const QString& text, int capacity) {
 
 }  // namespace
 
-TEST(Est2Reader, TheRowsReadFromTheBytesAreThoseOfTheWholeTextDecoded) {
-    // The detail and take-off rows are read from the file's bytes, field by field; whatever the bytes of a field
-    // (a pair cut by ";" or by the line end, an unmapped pair, a second form of a character, a byte iconv alone
-    // reads, long names cut on a double-byte character), the rows are those of the whole text decoded first.
+namespace {
+
+// Detail and take-off rows whose string fields hold every kind of odd bytes, one after another.
+QByteArray oddFieldsText() {
     const QByteArray odd[] = {"ab\x83", "\x83", "\x85\x40x", "\xEE\xF9", "\xB1\xB2", "\x83\x65\x83", "x\x80y", "\xFD\xA0",
-                              "plain", "", QByteArray(30, 'a') + "\x8a\x70\x8a\x70", platform::encodeCp932(U("角ダクト①～－"))};
+                              "plain", "", QByteArray(30, 'a') + "\x8a\x70\x8a\x70", platform::encodeCp932(U("角ダクト①～－")),
+                              "a" + QByteArray("\x8a\x70").repeated(30)};  // cut inside a pair at 40 and at 100
     const QByteArray head = platform::encodeCp932(U("<TITLE>\r\n</TITLE>\r\n<ITEM>\r\n10;系統1;\r\n</ITEM>\r\n<DATA>\r\n"));
     QByteArray text = head;
     for (const QByteArray& a : odd) {
@@ -435,6 +437,16 @@ TEST(Est2Reader, TheRowsReadFromTheBytesAreThoseOfTheWholeTextDecoded) {
     // The last line, of the cost table, ends in a lead byte cut by the end of the text: dropped there.
     text += "</PICKUP>\r\n<CONFIG>\r\n</CONFIG>\r\n<DAIKA>\r\n1;x\x83";
 
+    return text;
+}
+
+}  // namespace
+
+TEST(Est2Reader, TheRowsReadFromTheBytesAreThoseOfTheWholeTextDecoded) {
+    // The detail and take-off rows are read from the file's bytes, field by field; whatever the bytes of a field
+    // (a pair cut by ";" or by the line end, an unmapped pair, a second form of a character, a byte iconv alone
+    // reads, long names cut on a double-byte character), the rows are those of the whole text decoded first.
+    const QByteArray text = oddFieldsText();
     Est2Reader reader;
     const auto e = reader.read(text);
     ASSERT_TRUE(e) << reader.errorString().toStdString();
@@ -469,6 +481,41 @@ TEST(Est2Reader, TheRowsReadFromTheBytesAreThoseOfTheWholeTextDecoded) {
     }
     EXPECT_EQ(row, rows.size());
     EXPECT_EQ(pickup, pickups.size());
-    EXPECT_EQ(row, qsizetype(std::size(odd) * std::size(odd)));
+    EXPECT_EQ(row, qsizetype(13 * 13));
     EXPECT_EQ(e->costTable, QStringList{QStringLiteral("1;x")});
+}
+
+namespace {
+
+// Takes the rows as record bytes, as the import's work files do.
+class RecordBytes final : public Est2RowSink {
+public:
+    void startSheet(Est2Section, int) override {}
+    void item(TItemRecord&&) override { ADD_FAILURE() << "a row handed as a record"; }
+    void pickup(TPickupRecord&&) override { ADD_FAILURE() << "a row handed as a record"; }
+    void setting(QString&&) override {}
+    bool takesRecords() const override { return true; }
+    void itemRecord(const char* record) override { items.append(record, TItemRecord::RecordSize); }
+    void pickupRecord(const char* record) override { pickups.append(record, TPickupRecord::RecordSize); }
+    QByteArray items, pickups;
+};
+
+}  // namespace
+
+TEST(Est2Reader, RowsTakenAsRecordsAreTheRecordsOfTheRowsRead) {
+    for (const QByteArray& text : {oddFieldsText(), goldenBytes("whole.est2")}) {
+        Est2Reader reader;
+        const auto e = reader.read(text);
+        ASSERT_TRUE(e) << reader.errorString().toStdString();
+        QByteArray items, pickups;
+        for (const auto& [sheet, rows] : e->sheets)
+            for (const TItemRecord& r : rows) items += RecordCodec::encode(r);
+        for (const auto& [sheet, rows] : e->takeoffs)
+            for (const TPickupRecord& r : rows) pickups += RecordCodec::encode(r);
+        RecordBytes records;
+        ASSERT_TRUE(Est2Reader().read(text, records));
+        EXPECT_GT(items.size(), 0);
+        EXPECT_TRUE(records.items == items);
+        EXPECT_TRUE(records.pickups == pickups);
+    }
 }
