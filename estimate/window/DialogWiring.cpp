@@ -82,8 +82,9 @@ void InstallDialogHooks() {
         // The same reads the dialog makes, into the settings it will take.
         SettingsBeforeDialog& before = settingsBeforeDialog();
         before = SettingsBeforeDialog{&w, EstimateSettings{}};
-        LoadUserData(before.settings, CurrentSettingsPaths());
-        LoadEstimateSettings(before.settings, CurrentSettingsPaths());
+        const SettingsPaths paths = CurrentSettingsPaths();
+        LoadUserData(before.settings, paths);
+        LoadEstimateSettings(before.settings, paths, w.startupEstconfRow(paths.estimateDatabase));
     };
     h.ConfigValues = [] {
         ConfigDialogValues v;

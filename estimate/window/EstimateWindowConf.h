@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+class SqliteResult;
+
 class EstimateDataSet;
 
 struct EstimateWindowSettings {
@@ -38,9 +40,11 @@ void ApplyEstimateConfLines(EstimateWindowSettings& settings, const QStringList&
 void ApplyEstconfLines(EstimateWindowSettings& settings, const QStringList& lines);
 
 // The whole reading: defaults, Estimate.conf at `confPath` (missing: defaults stand), the estconf row
-// "ESTIMATE" of the estimate database at `estimateDbPath` (no row: its options stay as they were).
+// "ESTIMATE" of the estimate database at `estimateDbPath` (no row: its options stay as they were). `readRow`, when
+// given, is that row already read with its notes in column 3 (the numbering row's statement), nothing written
+// since: its notes are taken instead of asking the database again.
 void ReadEstimateConfFiles(EstimateWindowSettings& settings, const QString& confPath,
-                           const QString& estimateDbPath);
+                           const QString& estimateDbPath, const SqliteResult* readRow = nullptr);
 
 // Puts the settings into the data set: sheet defaults, head KETA and CUTLEVEL, expense and tax cuts, title
 // switch, and the name-column switch with the head's Opt1Int.

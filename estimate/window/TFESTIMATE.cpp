@@ -34,6 +34,7 @@
 #include "estimate/window/SheetTotals.h"
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/DeferredStartup.h"
+#include "estimate/window/StartupRowRead.h"
 #include "estimate/window/StartupPassword.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
@@ -54,6 +55,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <algorithm>
@@ -122,6 +124,9 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
     buildMenus();
     BuildTakeoffPages(*this);
     FormCreate();
+    // The first showing's settings read the estimate database's estconf row twice; it is read meanwhile the window
+    // is polished and laid out for its first showing, which touches neither the files nor the databases.
+    m_startupRowRead = std::make_unique<StartupRowRead>(BuildDatabasePaths(m_databaseFolder).estimate);
 }
 
 TFESTIMATE::~TFESTIMATE() {
@@ -145,6 +150,10 @@ CoverSheetHost TFESTIMATE::coverHost() {
     h.settings = [this] { return m_settings; };
     h.databases = [this] { return m_dbPaths; };
     return h;
+}
+
+const SqliteResult* TFESTIMATE::startupEstconfRow(const QString& databasePath) const {
+    return m_startupRow && databasePath == m_startupRowPath ? &*m_startupRow : nullptr;
 }
 
 ConfigDialogValues TFESTIMATE::configValues() const {
@@ -544,6 +553,14 @@ void TFESTIMATE::showEvent(QShowEvent* event) {
 
 void TFESTIMATE::FormShow() {
     auto& hooks = windowHooks();
+    // The row read meanwhile the window was shown: taken (the read ended) before anything here writes a file or
+    // a database, and forgotten once the settings are read, whatever way this returns.
+    if (m_startupRowRead) {
+        m_startupRow = m_startupRowRead->take();
+        m_startupRowPath = m_startupRowRead->databasePath();
+        m_startupRowRead.reset();
+    }
+    const auto forgetRow = qScopeGuard([this] { m_startupRow.reset(); });
     // (The status combo of the estimate page and the prefecture list of the cover address are filled by the
     // estimate list and the cover sheet.)
     m_dbPaths = BuildDatabasePaths(m_databaseFolder);
@@ -577,6 +594,7 @@ void TFESTIMATE::FormShow() {
     const bool startsEmpty = m_commandLineFile.isEmpty() && hooks.NewEstimate;
     ResetWorkArea(m_ds, startsEmpty ? 0 : 1);
     ReadEstimateConf();
+    m_startupRow.reset();
     // Nothing writes the settings before NewEstimate applies them again: it need not read them again.
     m_estimateConfJustRead = startsEmpty;
 
@@ -699,7 +717,8 @@ void TFESTIMATE::FinishStartup() {
 
 void TFESTIMATE::ReadEstimateConf() {
     if (!std::exchange(m_estimateConfJustRead, false))
-        ReadEstimateConfFiles(m_settings, EstimateConfPath(), m_dbPaths.estimate);
+        ReadEstimateConfFiles(m_settings, EstimateConfPath(), m_dbPaths.estimate,
+                              startupEstconfRow(m_dbPaths.estimate));
     ApplyEstimateWindowSettings(m_ds, m_settings);
     m_gridState.view.tenColumns = m_settings.nameColumnSwitch;
     m_gridState.reductionMark = m_settings.reductionMark;

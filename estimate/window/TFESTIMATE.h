@@ -2,6 +2,7 @@
 // The main window: the breakdown list and detail sheets in StrColGrid1 with their totals, the start-up and
 // closing of the program, and the utility commands. What cells show and what totals read lives in plain code
 // (SheetCells.h, SheetTotals.h, EstimateWindowConf.h, StartupFiles.h); this form maps widgets onto it.
+#include "common/SqliteResult.h"
 #include "estimate/data/EstimateDataSet.h"
 #include "estimate/window/EstimateWindowConf.h"
 #include "estimate/window/SheetGrid.h"
@@ -11,9 +12,13 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
 class CommandReceiver;
 class CoverSheet;
 class DeferredStartup;
+class StartupRowRead;
 struct CoverSheetHost;
 class QAction;
 class QLabel;
@@ -45,6 +50,9 @@ public:
     CoverSheet* coverSheet() const { return m_cover; }
     // The first showing ended the program (start-up password not accepted).
     bool startupRefused() const { return m_refused; }
+    // While the first showing reads its settings: the estconf row of `databasePath` read for it meanwhile the
+    // window was shown (see StartupRowRead), or null.
+    const SqliteResult* startupEstconfRow(const QString& databasePath) const;
 
     // Status panels 0..4.
     QString statusPanelText(int panel) const;
@@ -203,6 +211,11 @@ private:
     CommandReceiver* m_commandReceiver = nullptr;
     DeferredStartup* m_deferredStartup = nullptr;   // set by the first showing until FinishStartup has run
     bool m_estimateConfJustRead = false;   // the first showing's settings, still those on file for its NewEstimate
+    // Started by the constructor, taken by the first showing before it settles the databases; the row it read is
+    // kept until the first showing has read its settings.
+    std::unique_ptr<StartupRowRead> m_startupRowRead;
+    std::optional<SqliteResult> m_startupRow;
+    QString m_startupRowPath;
 };
 
 // The program's main window (one instance; null before it is created).
