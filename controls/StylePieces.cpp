@@ -59,6 +59,8 @@ bool drawScrollBarInBands(const QStyle* base, const QStyleOptionComplex* option,
     if (!base || !bar || bar->orientation != Qt::Vertical || !plainPainter(painter)) return false;
     const QRect r = option->rect;
     if (!widget || r != widget->rect() || r.width() <= 0 || r.height() <= kLimit) return false;
+    // A bar that fades keeps its fading state on the widget as it is drawn: drawn once only.
+    if (base->styleHint(QStyle::SH_ScrollBar_Transient, option, widget)) return false;
 
     // Each band is a painter on a few rows of the picture, which clips the style's drawing as the bar's own
     // painter does at its edges.

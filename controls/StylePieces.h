@@ -22,7 +22,7 @@ bool drawHeaderSectionFromNarrow(const QStyle* base, const QStyleOption* option,
 // Draws `base`'s vertical scroll bar `widget`, whose rectangle is the option's, in bands of a few dozen rows, each
 // through a painter on those rows of one picture, then shows the picture: the bar's rows are the same, only fewer
 // at a time (a band cannot hold what the bar's own painter would clip away at its edges either). Returns false,
-// drawing nothing, for a short or horizontal bar, another widget's, a picture the style leaves partly
+// drawing nothing, for a short, horizontal or fading bar, another widget's, a picture the style leaves partly
 // see-through, or a painter that scales, rotates, fades or composes otherwise.
 bool drawScrollBarInBands(const QStyle* base, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget);
