@@ -2,9 +2,13 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
+#include <new>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -195,33 +199,56 @@ constexpr char16_t kAskIconv = 0xFFFF;  // a noncharacter: no CP932 byte sequenc
 
 bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
+// Allocated zeroed (calloc: fresh pages, touched only where learnt); only the rows of lead bytes are filled.
 struct Tables {
     char16_t single[256];            // a byte that starts no pair
     char16_t pair[256][256];         // a lead byte and a trail byte (U+FFFD for a pair that maps to nothing)
-    quint16 encoded[65536] = {};     // a character at or above U+0080: its byte, or lead << 8 | trail; 0: ask iconv
+    quint16 encoded[65536];          // a character at or above U+0080: its byte, or lead << 8 | trail; 0: ask iconv
 };
 
+// Every pair of lead bytes' rows set to "ask iconv".
+void forgetPairs(Tables& t) {
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        if (isLeadByte(uchar(lead))) std::fill(t.pair[lead], t.pair[lead] + 256, kAskIconv);
+}
+
 Tables* buildTables() {
-    auto* t = new Tables;
-    for (auto& row : t->pair)
-        for (char16_t& u : row) u = kAskIconv;
+    static_assert(std::is_trivially_copyable_v<Tables>);
+    auto* t = static_cast<Tables*>(std::calloc(1, sizeof(Tables)));
+    if (!t) throw std::bad_alloc();
+    forgetPairs(*t);
+    // Every byte that starts no pair, each followed by a line end, through one iconv call; one at a time when
+    // iconv reads them otherwise (an invalid byte reads as U+FFFD either way).
+    QByteArray probe(512, Qt::Uninitialized);
+    char* o = probe.data();
     for (int b = 0; b < 256; ++b) {
         t->single[b] = kAskIconv;
         if (isLeadByte(uchar(b))) continue;
-        const char c = char(b);
-        const QString u = decodeThroughIconv(&c, 1);
+        *o++ = char(b);
+        *o++ = '\n';
+    }
+    probe.truncate(o - probe.constData());
+    const QString singles = decodeThroughIconv(probe.constData(), probe.size());
+    bool inStep = singles.size() == probe.size();
+    for (qsizetype i = 0; inStep && i < probe.size(); i += 2) inStep = singles[i + 1] == QLatin1Char('\n');
+    for (qsizetype i = 0; i < probe.size(); i += 2) {
+        const auto b = uchar(probe[i]);
+        const QString u = inStep ? QString(singles[i]) : decodeThroughIconv(probe.constData() + i, 1);
         if (u.size() == 1 && u[0].unicode() != kAskIconv) t->single[b] = u[0].unicode();
     }
     // Every pair at once, each followed by a line end: one iconv call for all of them.
-    QByteArray probe;
-    probe.reserve(64 * 189 * 3);
+    probe.resize(64 * 189 * 3);
+    o = probe.data();
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (!isLeadByte(uchar(lead))) continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
             if (!isTrailByte(uchar(trail))) continue;
-            probe.append(char(lead)).append(char(trail)).append('\n');
+            *o++ = char(lead);
+            *o++ = char(trail);
+            *o++ = '\n';
         }
     }
+    probe.truncate(o - probe.constData());
     const QString pairs = decodeThroughIconv(probe.constData(), probe.size());
     qsizetype at = 0;
     bool aligned = true;
@@ -234,19 +261,28 @@ Tables* buildTables() {
         t->pair[uchar(probe[i])][uchar(probe[i + 1])] = pairs[at].unicode();
         at += 2;
     }
-    if (!aligned) {
-        for (auto& row : t->pair)
-            for (char16_t& u : row) u = kAskIconv;
-    }
+    if (!aligned) forgetPairs(*t);
     // Back: every character decoded from a byte or pair, each followed by a line end, through one iconv call.
     // A character kept only when iconv encodes it to exactly the bytes of one pair or byte.
-    QString chars;
-    for (int b = 0x80; b < 256; ++b)
-        if (t->single[b] != kAskIconv && t->single[b] != 0xFFFD && t->single[b] >= 0x80) chars.append(QChar(t->single[b])).append(QLatin1Char('\n'));
-    for (const auto& row : t->pair)
-        for (const char16_t u : row)
-            if (u != kAskIconv && u != 0xFFFD && u >= 0x80 && !QChar::isSurrogate(u))
-                chars.append(QChar(u)).append(QLatin1Char('\n'));
+    QString chars(2 * (256 + 64 * 189), Qt::Uninitialized);
+    char16_t* c = reinterpret_cast<char16_t*>(chars.data());
+    for (int b = 0x80; b < 256; ++b) {
+        if (t->single[b] != kAskIconv && t->single[b] != 0xFFFD && t->single[b] >= 0x80) {
+            *c++ = t->single[b];
+            *c++ = u'\n';
+        }
+    }
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!isLeadByte(uchar(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const char16_t u = t->pair[lead][trail];
+            if (u != kAskIconv && u != 0xFFFD && u >= 0x80 && !QChar::isSurrogate(u)) {
+                *c++ = u;
+                *c++ = u'\n';
+            }
+        }
+    }
+    chars.truncate(c - reinterpret_cast<const char16_t*>(chars.constData()));
     bool all = true;
     const QByteArray bytes = encode(chars, -1, &all);
     qsizetype k = 0;
