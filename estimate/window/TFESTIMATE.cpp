@@ -34,7 +34,7 @@
 #include "estimate/window/SheetTotals.h"
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/DeferredStartup.h"
-#include "estimate/window/StartupRowRead.h"
+#include "estimate/window/StartupDatabaseRead.h"
 #include "estimate/window/StartupPassword.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
@@ -124,9 +124,10 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
     buildMenus();
     BuildTakeoffPages(*this);
     FormCreate();
-    // The first showing's settings read the estimate database's estconf row twice; it is read meanwhile the window
-    // is polished and laid out for its first showing, which touches neither the files nor the databases.
-    m_startupRowRead = std::make_unique<StartupRowRead>(BuildDatabasePaths(m_databaseFolder).estimate);
+    // The first showing's reads of the estimate database (its settings read the estconf row twice) are made
+    // meanwhile the window is polished and laid out for its first showing, which touches neither the files nor the
+    // databases.
+    m_startupRead = std::make_unique<StartupDatabaseRead>(BuildDatabasePaths(m_databaseFolder).estimate);
 }
 
 TFESTIMATE::~TFESTIMATE() {
@@ -153,7 +154,11 @@ CoverSheetHost TFESTIMATE::coverHost() {
 }
 
 const SqliteResult* TFESTIMATE::startupEstconfRow(const QString& databasePath) const {
-    return m_startupRow && databasePath == m_startupRowPath ? &*m_startupRow : nullptr;
+    return m_startupRow && databasePath == m_startupReadPath ? &*m_startupRow : nullptr;
+}
+
+const SqliteResult* TFESTIMATE::startupRegisteredCategories(const QString& databasePath) const {
+    return m_startupCategories && databasePath == m_startupReadPath ? &*m_startupCategories : nullptr;
 }
 
 ConfigDialogValues TFESTIMATE::configValues() const {
@@ -553,14 +558,19 @@ void TFESTIMATE::showEvent(QShowEvent* event) {
 
 void TFESTIMATE::FormShow() {
     auto& hooks = windowHooks();
-    // The row read meanwhile the window was shown: taken (the read ended) before anything here writes a file or
-    // a database, and forgotten once the settings are read, whatever way this returns.
-    if (m_startupRowRead) {
-        m_startupRow = m_startupRowRead->take();
-        m_startupRowPath = m_startupRowRead->databasePath();
-        m_startupRowRead.reset();
+    // What was read meanwhile the window was shown: taken (the reads ended) before anything here writes a file or
+    // a database, each forgotten once used, and all of it whatever way this returns.
+    if (m_startupRead) {
+        StartupDatabaseReads reads = m_startupRead->take();
+        m_startupRow = std::move(reads.estconfRow);
+        m_startupCategories = std::move(reads.registeredCategories);
+        m_startupReadPath = m_startupRead->databasePath();
+        m_startupRead.reset();
     }
-    const auto forgetRow = qScopeGuard([this] { m_startupRow.reset(); });
+    const auto forgetReads = qScopeGuard([this] {
+        m_startupRow.reset();
+        m_startupCategories.reset();
+    });
     // (The status combo of the estimate page and the prefecture list of the cover address are filled by the
     // estimate list and the cover sheet.)
     m_dbPaths = BuildDatabasePaths(m_databaseFolder);
@@ -648,6 +658,7 @@ void TFESTIMATE::FormShow() {
 
     // The registered unit prices are the pane's page shown first; its other pages are filled by FinishStartup.
     if (hooks.LoadUnitPricePanes) hooks.LoadUnitPricePanes(*this);
+    m_startupCategories.reset();
     m_pageControl2->setProperty("Tag", m_splitView->width());
 
     const QString version = hooks.VersionText ? hooks.VersionText()

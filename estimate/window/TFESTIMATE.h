@@ -18,7 +18,7 @@
 class CommandReceiver;
 class CoverSheet;
 class DeferredStartup;
-class StartupRowRead;
+class StartupDatabaseRead;
 struct CoverSheetHost;
 class QAction;
 class QLabel;
@@ -51,8 +51,11 @@ public:
     // The first showing ended the program (start-up password not accepted).
     bool startupRefused() const { return m_refused; }
     // While the first showing reads its settings: the estconf row of `databasePath` read for it meanwhile the
-    // window was shown (see StartupRowRead), or null.
+    // window was shown (see StartupDatabaseRead), or null.
     const SqliteResult* startupEstconfRow(const QString& databasePath) const;
+    // While the first showing fills the unit-price pane: the registered library's categories of `databasePath`
+    // read for it the same way, or null.
+    const SqliteResult* startupRegisteredCategories(const QString& databasePath) const;
 
     // Status panels 0..4.
     QString statusPanelText(int panel) const;
@@ -211,11 +214,13 @@ private:
     CommandReceiver* m_commandReceiver = nullptr;
     DeferredStartup* m_deferredStartup = nullptr;   // set by the first showing until FinishStartup has run
     bool m_estimateConfJustRead = false;   // the first showing's settings, still those on file for its NewEstimate
-    // Started by the constructor, taken by the first showing before it settles the databases; the row it read is
-    // kept until the first showing has read its settings.
-    std::unique_ptr<StartupRowRead> m_startupRowRead;
+    // Started by the constructor, taken by the first showing before it settles the databases; what it read is
+    // kept until the first showing has used it (the row once its settings are read, the categories once the
+    // unit-price pane is filled).
+    std::unique_ptr<StartupDatabaseRead> m_startupRead;
     std::optional<SqliteResult> m_startupRow;
-    QString m_startupRowPath;
+    std::optional<SqliteResult> m_startupCategories;
+    QString m_startupReadPath;
 };
 
 // The program's main window (one instance; null before it is created).

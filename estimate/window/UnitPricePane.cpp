@@ -239,7 +239,10 @@ void UnitPricePane::CodeDataRead(int Rd) {
     if (Rd == -1) {
         const QString selected = ListBoxCodeGr->currentItem() ? ListBoxCodeGr->currentItem()->text() : QString();
         ListBoxCodeGr->clear();
-        ListBoxCodeGr->addItems(UnitPriceLibrary(TankaGroup::Registered, database()).categories());
+        // At the first showing the categories were read meanwhile the window was shown.
+        const SqliteResult* read = m_w.startupRegisteredCategories(database());
+        ListBoxCodeGr->addItems(read ? UnitPriceLibrary::categoriesFrom(*read)
+                                     : UnitPriceLibrary(TankaGroup::Registered, database()).categories());
         if (const auto found = ListBoxCodeGr->findItems(selected, Qt::MatchExactly); !selected.isEmpty() && !found.isEmpty())
             ListBoxCodeGr->setCurrentItem(found.first());
     }

@@ -6,6 +6,7 @@
 #include "common/Umodule_system.h"
 #include "common/master_estimate.h"
 #include "estimate/data/EstimateDatabase.h"
+#include "estimate/dialogs/UnitPriceLibrary.h"
 #include "estimate/dialogs/TFversionInfo.h"
 #include "estimate/dialogs/Tfconfig_Dlg.h"
 #include "estimate/data/Rounding.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QTimer>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -164,10 +166,10 @@ TEST_F(SettingsBeforeTheDialogTest, TheDialogMadeLaterHoldsWhatTheFirstShowingRe
     EXPECT_EQ(windowHooks().ConfigValues().TankabtnName[0], U("社内単価"));
 }
 
-// A later start reads the estimate database's estconf row on a thread of its own while its window is shown; the
-// first showing holds what reading the row itself gives: the window's numbering options and piping captions, and
-// what the settings dialog made later shows.
-TEST_F(SettingsBeforeTheDialogTest, ALaterStartsRowReadMeanwhileTheWindowIsShownGivesWhatReadingItGives) {
+// A later start reads the estimate database's estconf row and registered unit-price categories on a thread of its
+// own while its window is shown; the first showing holds what reading them itself gives: the window's numbering
+// options and piping captions, what the settings dialog made later shows, and the unit-price pane's categories.
+TEST_F(SettingsBeforeTheDialogTest, ALaterStartsReadsMeanwhileTheWindowIsShownGiveWhatReadingThemGives) {
     const auto described = [](const EstimateWindowSettings& s) {
         QStringList d {QString::number(s.estconfRowFound), QString::number(s.autoNumbering),
                        QString::number(s.numberPerCustomer), QString::number(s.numberOpt5),
@@ -179,6 +181,20 @@ TEST_F(SettingsBeforeTheDialogTest, ALaterStartsRowReadMeanwhileTheWindowIsShown
     const QString database = DatabaseFolderPath() + QLatin1Char('/') + EstimateDatabaseFileName();
     ASSERT_TRUE(QFileInfo::exists(database));   // settled by the first start of SetUp
     const size_t shownAtFirstStart = prompt.shown().size();
+    for (const auto& [group, category] : {std::pair{TankaGroup::Registered, U("配管")},
+                                          std::pair{TankaGroup::Registered, U("ダクト")},
+                                          std::pair{TankaGroup::Specification, U("仕様のみ")}}) {
+        TankaEntry e;
+        e.CATEGORY = category;
+        e.ITEMNAME = U("品名");
+        ASSERT_TRUE(UnitPriceLibrary(group, database).add(e));
+    }
+    const auto listed = [this] {
+        QStringList items;
+        const auto* list = window->findChild<QListWidget*>(QStringLiteral("ListBoxCodeGr"));
+        for (int i = 0; list && i < list->count(); ++i) items << list->item(i)->text();
+        return items;
+    };
     struct Case {
         const char* name;
         const char* statement;
@@ -204,8 +220,11 @@ TEST_F(SettingsBeforeTheDialogTest, ALaterStartsRowReadMeanwhileTheWindowIsShown
         EstimateWindowSettings read;
         ReadEstimateConfFiles(read, EstimateConfPath(), database);
         EXPECT_EQ(described(window->settings()), described(read));
-        // Nothing is held for a later read of the settings.
+        EXPECT_EQ(listed(), UnitPriceLibrary(TankaGroup::Registered, database).categories());
+        EXPECT_EQ(listed().size(), 2);
+        // Nothing is held for a later read.
         EXPECT_EQ(window->startupEstconfRow(database), nullptr);
+        EXPECT_EQ(window->startupRegisteredCategories(database), nullptr);
 
         windowHooks().CreateDialogs(*window);
         auto* config = window->findChild<Tfconfig_Dlg*>();
