@@ -8,10 +8,17 @@ LabelHolder::LabelHolder(QLabel* label, QWidget* parent) : QWidget(parent), m_la
     setObjectName(label->objectName() + QStringLiteral("Holder"));
     label->setParent(this);
     label->move(0, 0);
-    const Hints h = labelHints();
-    setMinimumSize(h.minimum);
-    setMaximumSize(h.maximum);
-    setSizePolicy(h.policy);
+    wearLabelSizes();
+}
+
+LabelHolder::LabelHolder(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)) {}
+
+void LabelHolder::wearLabelSizes() {
+    if (objectName().isEmpty()) setObjectName(m_label->objectName() + QStringLiteral("Holder"));
+    // The hints wait for the first showing (or the label's first request): they measure the text.
+    setMinimumSize(m_label->minimumSize());
+    setMaximumSize(m_label->maximumSize());
+    setSizePolicy(m_label->sizePolicy());
 }
 
 LabelHolder::Hints LabelHolder::labelHints() const {

@@ -19,6 +19,11 @@ class LabelHolder : public QWidget {
 public:
     // Takes `label` as its only child, with the label's minimum and maximum sizes and its size policy.
     explicit LabelHolder(QLabel* label, QWidget* parent = nullptr);
+    // Makes its label, to be set up and then followed by wearLabelSizes(): a label made elsewhere works its style
+    // out again when it moves in, which for a label with a style sheet costs as much as making it.
+    explicit LabelHolder(QWidget* parent);
+    // Takes the label's minimum and maximum sizes and its size policy.
+    void wearLabelSizes();
 
     QLabel* label() const { return m_label; }
     QSize sizeHint() const override;

@@ -86,20 +86,26 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 const char* const kMakerSite = ESTIMATE_MAKER_SITE_URL;
 const char* const kSupportMail = ESTIMATE_SUPPORT_MAIL;
 
+// A box whose text changes while lines are received, made in its holder (held() gives the holder): a new text lays
+// out the window only when it needs another size.
 QLabel* totalBox(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
+    auto* holder = new LabelHolder(parent);
+    QLabel* l = holder->label();
     l->setObjectName(QString::fromLatin1(name));
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(130);
     l->setStyleSheet(QStringLiteral("QLabel { background: white; padding: 1px 4px; }"));
+    holder->wearLabelSizes();
     return l;
 }
 
-// A box whose text changes while lines are received: a new text lays out the window only when it needs another
-// size.
-QWidget* held(QLabel* label) { return new LabelHolder(label, label->parentWidget()); }
+// The holder of a label: its own for a total box, else a new one (see LabelHolder).
+QWidget* held(QLabel* label) {
+    if (auto* holder = dynamic_cast<LabelHolder*>(label->parentWidget())) return holder;
+    return new LabelHolder(label, label->parentWidget());
+}
 
 QWidget* namedPage(const char* name) {
     auto* w = new QWidget;

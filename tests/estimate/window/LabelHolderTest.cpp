@@ -27,15 +27,14 @@ protected:
     }
 };
 
-QLabel* totalBox(QWidget* parent) {
-    auto* l = new QLabel(parent);
+void setUpTotalBox(QLabel* l) {
     l->setFrameShape(QFrame::Panel);
     l->setMinimumWidth(130);
     l->setStyleSheet(QStringLiteral("QLabel { background: white; padding: 1px 4px; }"));
-    return l;
 }
 
-// Two rows built alike: a caption, a total box and a stretch; the first row's box in a holder.
+// Two rows built alike: a caption, a total box and a stretch; the first row's box in a holder, which takes the
+// label made beside it or makes its own.
 struct Rows {
     QWidget window;
     QWidget* heldRow = nullptr;
@@ -43,21 +42,29 @@ struct Rows {
     LabelHolder* holder = nullptr;
     QLabel* bare = nullptr;
 
-    Rows() {
+    explicit Rows(bool holderMakesLabel) {
         auto* v = new QVBoxLayout(&window);
         heldRow = new QWidget(&window);
         auto* bareRow = new QWidget(&window);
         for (QWidget* row : {heldRow, bareRow}) {
             auto* h = new QHBoxLayout(row);
             h->addWidget(new QLabel(QStringLiteral("合計"), row));
-            QLabel* box = totalBox(row);
             if (row == heldRow) {
-                held = box;
-                holder = new LabelHolder(box, row);
+                if (holderMakesLabel) {
+                    holder = new LabelHolder(row);
+                    held = holder->label();
+                    setUpTotalBox(held);
+                    holder->wearLabelSizes();
+                } else {
+                    held = new QLabel(row);
+                    setUpTotalBox(held);
+                    holder = new LabelHolder(held, row);
+                }
                 h->addWidget(holder);
             } else {
-                bare = box;
-                h->addWidget(box);
+                bare = new QLabel(row);
+                setUpTotalBox(bare);
+                h->addWidget(bare);
             }
             h->addStretch(1);
             v->addWidget(row);
@@ -76,8 +83,10 @@ struct Rows {
     }
 };
 
-TEST(LabelHolder, TakesTheBareLabelsPlaceAndLaysOutOnlyWhenTheBoxMustChange) {
-    Rows rows;
+class LabelHolderMade : public testing::TestWithParam<bool> {};
+
+TEST_P(LabelHolderMade, TakesTheBareLabelsPlaceAndLaysOutOnlyWhenTheBoxMustChange) {
+    Rows rows(GetParam());
     LayoutRequests windowRequests(&rows.window);
     LayoutRequests rowRequests(rows.heldRow);
     struct Case { const char* text; bool laysOut; };
@@ -101,8 +110,8 @@ TEST(LabelHolder, TakesTheBareLabelsPlaceAndLaysOutOnlyWhenTheBoxMustChange) {
     EXPECT_GT(rows.holder->width(), 130 - 1);
 }
 
-TEST(LabelHolder, ATextSetWhileHiddenIsLaidOutWhenShown) {
-    Rows rows;
+TEST_P(LabelHolderMade, ATextSetWhileHiddenIsLaidOutWhenShown) {
+    Rows rows(GetParam());
     rows.heldRow->hide();
     rows.setText(QStringLiteral("123,456,789,012,345,678,901,234,567,890"));
     rows.heldRow->show();
@@ -111,6 +120,11 @@ TEST(LabelHolder, ATextSetWhileHiddenIsLaidOutWhenShown) {
     EXPECT_EQ(rows.held->geometry(), rows.holder->rect());
     EXPECT_GT(rows.holder->width(), 130);
 }
+
+INSTANTIATE_TEST_SUITE_P(LabelHolder, LabelHolderMade, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithItsOwnLabel" : "AroundALabel";
+                         });
 
 TEST(LabelHolder, OwnsItsLabel) {
     QPointer<QLabel> label;
