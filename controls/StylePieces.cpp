@@ -16,6 +16,8 @@ namespace {
 constexpr int kLimit = 40;
 // The narrow section: its first column and its last two.
 constexpr int kNarrow = 8;
+// The narrow button panel: its rounded ends, 8 pixels each, and one middle column.
+constexpr int kButtonNarrow = 17;
 
 bool plainPainter(const QPainter* painter) {
     return painter && painter->device() && painter->transform().type() <= QTransform::TxTranslate &&
@@ -81,6 +83,42 @@ bool drawScrollBarInBands(const QStyle* base, const QStyleOptionComplex* option,
     for (int top = 0; top < r.height(); top += kLimit)
         painter->drawImage(QPoint(r.left(), r.top() + top), picture,
                            QRect(0, top, r.width(), std::min(kLimit, r.height() - top)));
+    return true;
+}
+
+bool drawButtonPanelFromNarrow(const QStyle* base, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) {
+    if (!base || !option || !plainPainter(painter)) return false;
+    const QRect r = option->rect;
+    if (r.width() < 2 * kButtonNarrow || r.height() <= 0 || r.height() > 2 * kLimit) return false;
+
+    QStyleOptionButton narrow;
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        if (button->features & QStyleOptionButton::Flat) return false;
+        narrow = *button;
+    } else {
+        static_cast<QStyleOption&>(narrow) = *option;
+        narrow.type = QStyleOption::SO_Button;
+        narrow.version = QStyleOptionButton::Version;
+    }
+    narrow.rect = QRect(0, 0, kButtonNarrow, r.height());
+    QImage small(kButtonNarrow, r.height(), QImage::Format_ARGB32_Premultiplied);
+    small.fill(Qt::transparent);
+    {
+        QPainter p(&small);
+        base->drawPrimitive(QStyle::PE_PanelButtonCommand, &narrow, &p, widget);
+    }
+    // The ends as they are, the middle column repeated between them.
+    constexpr int end = kButtonNarrow / 2;
+    QImage panel(r.width(), r.height(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < r.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(small.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(panel.scanLine(y));
+        std::copy(from, from + end, to);
+        std::fill(to + end, to + r.width() - end, from[end]);
+        std::copy(from + kButtonNarrow - end, from + kButtonNarrow, to + r.width() - end);
+    }
+    painter->drawImage(r.topLeft(), panel);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Parts of the style's drawing put together from smaller ones. Qt's raster engine hands a blend of about a hundred
-// rows, or a line of about a hundred pixels, to its thread pool and waits for it; at a window's first paint those
-// hand-offs cost more than the blends. Put together from small ones the same pixels are blended on this thread.
+// Parts of the style's drawing put together from smaller ones, with the same pixels. Qt's raster engine hands a
+// blend of about a hundred rows, or a line of about a hundred pixels, to its thread pool and waits for it; at a
+// window's first paint those hand-offs cost more than the blends. And a shape the style traces along its whole
+// length is traced once, small, and stretched where it does not change.
 
 #include <QStyle>
 
@@ -26,5 +27,13 @@ bool drawHeaderSectionFromNarrow(const QStyle* base, const QStyleOption* option,
 // see-through, or a painter that scales, rotates, fades or composes otherwise.
 bool drawScrollBarInBands(const QStyle* base, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget);
+
+// Draws `base`'s PE_PanelButtonCommand from the same panel drawn 17 pixels wide: its ends as they are and its
+// middle column repeated between them (Fusion's panel is a rounded rectangle filled with a gradient from top to
+// bottom; it draws each size of it once, a rounded outline traced and blended along its whole length). Returns
+// false, drawing nothing, for a narrow or very tall panel, a flat button or a painter that scales, rotates, fades
+// or composes otherwise.
+bool drawButtonPanelFromNarrow(const QStyle* base, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget);
 
 }  // namespace controls

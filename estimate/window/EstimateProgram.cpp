@@ -39,6 +39,11 @@ public:
         if (element == PE_FrameTabWidget && fusion() &&
             controls::drawTabFrameFromCorners(baseStyle(), option, painter, widget))
             return;
+        // Each size of a button's panel is drawn once by Fusion, tracing and blending its rounded outline along
+        // its whole length; one drawn narrow gives all the other widths.
+        if (element == PE_PanelButtonCommand && fusion() &&
+            controls::drawButtonPanelFromNarrow(baseStyle(), option, painter, widget))
+            return;
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     // Fusion draws a wide header section's lines in blends Qt's raster engine hands to its thread pool, waiting

@@ -107,8 +107,45 @@ TEST(StylePieces, ScrollBarInBandsMatchesFusionsOwn) {
                 }
 }
 
+// A button panel put together from a narrow one is the style's own for push buttons (default, focused, under the
+// mouse, pressed, checked, disabled) and for the panels tool buttons and combo boxes ask for with their own options.
+TEST(StylePieces, ButtonPanelFromNarrowMatchesFusionsOwn) {
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
+    ASSERT_TRUE(fusion);
+    const QStyle::State on = QStyle::State_Enabled;
+    const QStyle::State states[] = {on | QStyle::State_Raised,
+                                    on | QStyle::State_MouseOver,
+                                    on | QStyle::State_Sunken,
+                                    on | QStyle::State_On,
+                                    on | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange,
+                                    QStyle::State_None};
+    for (const int width : {34, 58, 59, 96, 238})
+        for (const int height : {21, 22, 24, 30})
+            for (const QStyle::State state : states)
+                for (const bool isDefault : {false, true}) {
+                    QStyleOptionButton button;
+                    button.rect = QRect(0, 0, width, height);
+                    button.state = state;
+                    button.palette = fusion->standardPalette();
+                    if (isDefault) button.features = QStyleOptionButton::DefaultButton;
+                    QStyleOptionToolButton tool;
+                    static_cast<QStyleOption&>(tool) = button;
+                    for (const QStyleOption* option : {static_cast<const QStyleOption*>(&button),
+                                                       static_cast<const QStyleOption*>(&tool)}) {
+                        const QImage own = drawn(QPoint(3, 2), [&](QPainter& p) {
+                            fusion->drawPrimitive(QStyle::PE_PanelButtonCommand, option, &p, nullptr);
+                        });
+                        const QImage fromNarrow = drawn(QPoint(3, 2), [&](QPainter& p) {
+                            ASSERT_TRUE(controls::drawButtonPanelFromNarrow(fusion.get(), option, &p, nullptr));
+                        });
+                        ASSERT_EQ(own, fromNarrow) << width << "x" << height << " state " << int(state)
+                                                   << " default " << isDefault << " type " << option->type;
+                    }
+                }
+}
+
 // Narrow sections, vertical headers, short or horizontal scroll bars, a bar drawn elsewhere than over its own
-// widget and scaling painters are left to the style.
+// widget, narrow or flat button panels and scaling painters are left to the style.
 TEST(StylePieces, LeavesWhatItCannotDrawTheSameWayToTheStyle) {
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
     QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
@@ -141,7 +178,15 @@ TEST(StylePieces, LeavesWhatItCannotDrawTheSameWayToTheStyle) {
     bar.orientation = Qt::Vertical;
     widget.resize(14, 300);
     bar.rect = widget.rect();
+    QStyleOptionButton button;
+    button.rect = QRect(0, 0, 30, 22);
+    EXPECT_FALSE(controls::drawButtonPanelFromNarrow(fusion.get(), &button, &p, nullptr));
+    button.rect = QRect(0, 0, 100, 22);
+    button.features = QStyleOptionButton::Flat;
+    EXPECT_FALSE(controls::drawButtonPanelFromNarrow(fusion.get(), &button, &p, nullptr));
+    button.features = QStyleOptionButton::None;
     p.scale(2, 2);
+    EXPECT_FALSE(controls::drawButtonPanelFromNarrow(fusion.get(), &button, &p, nullptr));
     EXPECT_FALSE(controls::drawScrollBarInBands(fusion.get(), &bar, &p, &widget));
     EXPECT_FALSE(controls::drawHeaderSectionFromNarrow(fusion.get(), &header, &p, nullptr));
     p.end();
