@@ -390,8 +390,6 @@ QByteArray encodeThroughTables(const QString& text, int capacity, bool* ok) {
 
 }  // namespace
 
-void prepareCp932() { tables(); }
-
 namespace detail {
 QString decodeCp932ThroughIconv(const QByteArray& bytes) { return decodeThroughIconv(bytes.constData(), bytes.size()); }
 QByteArray encodeCp932ThroughIconv(const QString& text, bool* ok) { return encode(text, -1, ok); }

@@ -35,10 +35,6 @@ bool isCp932RoundTrip(const char* data, qsizetype size);
 // True when every character of `text` has a CP932 form.
 bool isCp932Representable(const QString& text);
 
-// Learns the conversion tables now rather than at the first text outside ASCII (a couple of milliseconds: the
-// iconv module loaded and every pair converted). Any thread may call it; a conversion meanwhile waits for it.
-void prepareCp932();
-
 namespace detail {
 // The same conversions through iconv alone, as the tables the functions above use were learnt from (the tests hold
 // the two to the same results).

@@ -65,7 +65,7 @@ public:
     // are not looked at), sorted.
     QStringList categories(const TankaFilter& f = {}) const;
     // The statement categories(f) runs, and the list it makes of that statement's result when it was read
-    // elsewhere (another thread's connection).
+    // elsewhere (a connection shared with other reads).
     SqlStatement categoriesStatement(const TankaFilter& f = {}) const;
     static QStringList categoriesFrom(const SqliteResult& result);
     // The item names of the specification browse: with a search, those of the rows that meet it whatever the

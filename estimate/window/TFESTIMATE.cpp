@@ -130,10 +130,6 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
     buildMenus();
     BuildTakeoffPages(*this);
     FormCreate();
-    // The first showing's reads of the estimate database (its settings read the estconf row twice) are made
-    // meanwhile the window is polished and laid out for its first showing, which touches neither the files nor the
-    // databases.
-    m_startupRead = std::make_unique<StartupDatabaseRead>(BuildDatabasePaths(m_databaseFolder).estimate);
 }
 
 TFESTIMATE::~TFESTIMATE() {
@@ -564,23 +560,23 @@ void TFESTIMATE::showEvent(QShowEvent* event) {
 
 void TFESTIMATE::FormShow() {
     auto& hooks = windowHooks();
-    // What was read meanwhile the window was shown: taken (the reads ended) before anything here writes a file or
-    // a database, each forgotten once used, and all of it whatever way this returns.
-    if (m_startupRead) {
-        StartupDatabaseReads reads = m_startupRead->take();
+    // (The status combo of the estimate page and the prefecture list of the cover address are filled by the
+    // estimate list and the cover sheet.)
+    m_dbPaths = BuildDatabasePaths(m_databaseFolder);
+    SettleMainDatabases(m_dbPaths, ProgramFolderPath());
+    // The first showing's reads of the estimate database, at once on one connection (its settings read the estconf
+    // row twice); nothing here writes that database before they are used. Each is forgotten once used, and all of
+    // them whatever way this returns.
+    if (m_firstShown == 0) {
+        StartupDatabaseReads reads = ReadStartupDatabase(m_dbPaths.estimate);
         m_startupRow = std::move(reads.estconfRow);
         m_startupCategories = std::move(reads.registeredCategories);
-        m_startupReadPath = m_startupRead->databasePath();
-        m_startupRead.reset();
+        m_startupReadPath = m_dbPaths.estimate;
     }
     const auto forgetReads = qScopeGuard([this] {
         m_startupRow.reset();
         m_startupCategories.reset();
     });
-    // (The status combo of the estimate page and the prefecture list of the cover address are filled by the
-    // estimate list and the cover sheet.)
-    m_dbPaths = BuildDatabasePaths(m_databaseFolder);
-    SettleMainDatabases(m_dbPaths, ProgramFolderPath());
     if (hooks.LoadSettingsDialog) hooks.LoadSettingsDialog(*this);
     setWindowTitle(platform::applicationTitle());
     SettleEditionDatabases(m_dbPaths, ProgramFolderPath(), m_editions);

@@ -18,7 +18,6 @@
 class CommandReceiver;
 class CoverSheet;
 class DeferredStartup;
-class StartupDatabaseRead;
 struct CoverSheetHost;
 class QAction;
 class QLabel;
@@ -50,8 +49,8 @@ public:
     CoverSheet* coverSheet() const { return m_cover; }
     // The first showing ended the program (start-up password not accepted).
     bool startupRefused() const { return m_refused; }
-    // While the first showing reads its settings: the estconf row of `databasePath` read for it meanwhile the
-    // window was shown (see StartupDatabaseRead), or null.
+    // While the first showing reads its settings: the estconf row of `databasePath` read for it with its other
+    // reads of the database (see StartupDatabaseRead.h), or null.
     const SqliteResult* startupEstconfRow(const QString& databasePath) const;
     // While the first showing fills the unit-price pane: the registered library's categories of `databasePath`
     // read for it the same way, or null.
@@ -214,10 +213,8 @@ private:
     CommandReceiver* m_commandReceiver = nullptr;
     DeferredStartup* m_deferredStartup = nullptr;   // set by the first showing until FinishStartup has run
     bool m_estimateConfJustRead = false;   // the first showing's settings, still those on file for its NewEstimate
-    // Started by the constructor, taken by the first showing before it settles the databases; what it read is
-    // kept until the first showing has used it (the row once its settings are read, the categories once the
-    // unit-price pane is filled).
-    std::unique_ptr<StartupDatabaseRead> m_startupRead;
+    // The first showing's reads of the estimate database, each kept until it has used it (the row once its
+    // settings are read, the categories once the unit-price pane is filled).
     std::optional<SqliteResult> m_startupRow;
     std::optional<SqliteResult> m_startupCategories;
     QString m_startupReadPath;

@@ -239,7 +239,7 @@ void UnitPricePane::CodeDataRead(int Rd) {
     if (Rd == -1) {
         const QString selected = ListBoxCodeGr->currentItem() ? ListBoxCodeGr->currentItem()->text() : QString();
         ListBoxCodeGr->clear();
-        // At the first showing the categories were read meanwhile the window was shown.
+        // At the first showing the categories were read with its other reads of the database.
         const SqliteResult* read = m_w.startupRegisteredCategories(database());
         ListBoxCodeGr->addItems(read ? UnitPriceLibrary::categoriesFrom(*read)
                                      : UnitPriceLibrary(TankaGroup::Registered, database()).categories());

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -235,24 +234,6 @@ TEST(Cp932, BytesSaidToRoundTripAreWhatDecodingAndEncodingGiveBack) {
         EXPECT_FALSE(platform::isCp932RoundTrip(b.constData(), b.size())) << b.toHex().constData();
         EXPECT_FALSE(roundTrips(b)) << b.toHex().constData();
     }
-}
-
-// The program learns the tables on a thread of its own at start-up while the GUI thread may already convert: a
-// conversion then waits for them, and every text comes out as iconv gives it, whichever thread learnt them.
-TEST(Cp932Tables, LearntOnAnotherThreadMeanwhileTextsAreConverted) {
-    const QByteArray bytes = QByteArray("[Data_Dir]=C:\\") + platform::detail::encodeCp932ThroughIconv(U("見積データ①～－㈱㎡"));
-    const QString text = U("受渡場所；物件名称 ～－①");
-    const QString decoded = platform::detail::decodeCp932ThroughIconv(bytes);
-    const QByteArray encoded = platform::detail::encodeCp932ThroughIconv(text);
-    std::thread learner([] { platform::prepareCp932(); });
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_EQ(platform::decodeCp932(bytes), decoded) << i;
-        ASSERT_EQ(platform::encodeCp932(text), encoded) << i;
-    }
-    learner.join();
-    platform::prepareCp932();   // learnt once: a second call changes nothing
-    EXPECT_EQ(platform::decodeCp932(bytes), decoded);
-    EXPECT_EQ(platform::encodeCp932(text), encoded);
 }
 
 }  // namespace

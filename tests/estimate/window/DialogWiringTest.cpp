@@ -166,10 +166,11 @@ TEST_F(SettingsBeforeTheDialogTest, TheDialogMadeLaterHoldsWhatTheFirstShowingRe
     EXPECT_EQ(windowHooks().ConfigValues().TankabtnName[0], U("社内単価"));
 }
 
-// A later start reads the estimate database's estconf row and registered unit-price categories on a thread of its
-// own while its window is shown; the first showing holds what reading them itself gives: the window's numbering
-// options and piping captions, what the settings dialog made later shows, and the unit-price pane's categories.
-TEST_F(SettingsBeforeTheDialogTest, ALaterStartsReadsMeanwhileTheWindowIsShownGiveWhatReadingThemGives) {
+// The first showing reads the estimate database's estconf row and registered unit-price categories at once, on one
+// connection, for the readers that each read them for themselves: what a later start then holds is what those
+// reads give, the window's numbering options and piping captions, what the settings dialog made later shows, and
+// the unit-price pane's categories.
+TEST_F(SettingsBeforeTheDialogTest, TheFirstShowingsSharedReadsGiveWhatEachReaderReadsItself) {
     const auto described = [](const EstimateWindowSettings& s) {
         QStringList d {QString::number(s.estconfRowFound), QString::number(s.autoNumbering),
                        QString::number(s.numberPerCustomer), QString::number(s.numberOpt5),
