@@ -248,7 +248,10 @@ TEST_F(Est2LargeFileTest, AnImportKilledAtAnyMomentLeavesNoHeadOrTheWholeEstimat
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        const auto left = contents();
+        auto left = contents();
+        // A kill between making a file beside its name and renaming it leaves that file under its passing name,
+        // which nothing reads as a work file.
+        std::erase_if(left, [](const auto& file) { return file.first.contains(QStringLiteral(".tmp-")); });
         for (const auto& [name, bytes] : left)
             EXPECT_TRUE(whole.count(name)) << name.toStdString() << ": no file of this estimate";
         if (left.count(QStringLiteral("HEAD.WRK"))) {
