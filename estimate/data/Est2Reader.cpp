@@ -202,7 +202,12 @@ class ByteFields {
 public:
     explicit ByteFields(QByteArrayView line) : m_rest(line) {}
     QByteArrayView next() {
-        const qsizetype i = m_rest.indexOf(';');
+        // Fields are a few bytes long: a plain loop finds the end sooner than a search call.
+        const char* p = m_rest.data();
+        const qsizetype n = m_rest.size();
+        qsizetype i = 0;
+        while (i < n && p[i] != ';') ++i;
+        if (i == n) i = -1;
         QByteArrayView f;
         if (i < 0) {
             f = m_rest;
