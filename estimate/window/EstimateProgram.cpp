@@ -7,7 +7,6 @@
 #include "estimate/window/StderrPrompt.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "controls/StylePieces.h"
-#include "controls/TabFrame.h"
 #include "platform/CommandTransport.h"
 #include "platform/Prompt.h"
 #include "platform/TerminationSignals.h"

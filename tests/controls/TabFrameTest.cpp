@@ -1,4 +1,4 @@
-#include "controls/TabFrame.h"
+#include "controls/StylePieces.h"
 
 #include <QImage>
 #include <QPainter>
