@@ -45,7 +45,7 @@ void LoadUserData(EstimateSettings& s, const SettingsPaths& paths) {
     ApplyUserDataLines(s, platform::readLines(path));
 }
 
-DataReadResult LoadEstimateSettings(EstimateSettings& s, const SettingsPaths& paths, const SqliteResult* readRow) {
+DataReadResult LoadEstimateSettings(EstimateSettings& s, const SettingsPaths& paths) {
     DataReadResult result;
     const QString path = paths.estimateConf();
     if (!QFileInfo::exists(path)) {
@@ -57,18 +57,14 @@ DataReadResult LoadEstimateSettings(EstimateSettings& s, const SettingsPaths& pa
     } else {
         ApplyEstimateConfLines(s, platform::readLines(path));
     }
-    result.numberingRowFound = readRow ? ApplyNumberingRow(s, *readRow) : LoadNumberingRow(s, paths.estimateDatabase);
+    result.numberingRowFound = LoadNumberingRow(s, paths.estimateDatabase);
     return result;
 }
 
-QString NumberingRowQuery() { return QStringLiteral("SELECT header, keta, number, notes FROM estconf WHERE conf = ?"); }
-QString NumberingRowKey() { return kRowKey; }
-
 bool LoadNumberingRow(EstimateSettings& s, const QString& estimateDatabase) {
-    return ApplyNumberingRow(s, SqlQuery(estimateDatabase, NumberingRowQuery(), {kRowKey}, SqlOpenMode::MustExist));
-}
-
-bool ApplyNumberingRow(EstimateSettings& s, const SqliteResult& row) {
+    const SqliteResult row =
+        SqlQuery(estimateDatabase, QStringLiteral("SELECT header, keta, number, notes FROM estconf WHERE conf = ?"),
+                 {kRowKey}, SqlOpenMode::MustExist);
     if (!row.isOk() || row.rowCount() == 0) return false;
     ApplyEstconfNotes(s, row.text(0, 3));
     s.NUMBER_OPT1 = row.text(0, 0);

@@ -2,7 +2,6 @@
 // Reading and registering the settings files and the numbering row. The settings dialog runs these; they
 // never look at a widget, and report through the program's prompt only where the database layer does.
 
-#include "common/SqliteResult.h"
 #include "estimate/dialogs/EstimateSettings.h"
 
 #include <QString>
@@ -33,19 +32,11 @@ struct DataReadResult {
 // defaults at first start, with the cover captions "受渡場所" and "物件名称") and nothing else is written: the
 // numbering row and Network_conf.conf are left as they are, and the row is read as on any start. A failed query has shown the default error box and
 // leaves the row's settings as they were (NumberingLoaded stays false).
-// `readRow`, when given, is the numbering row already read (the result of NumberingRowQuery on the same
-// database, with nothing written since): it is applied instead of reading it again.
-DataReadResult LoadEstimateSettings(EstimateSettings& s, const SettingsPaths& paths,
-                                    const SqliteResult* readRow = nullptr);
+DataReadResult LoadEstimateSettings(EstimateSettings& s, const SettingsPaths& paths);
 
 // Reads the numbering row: header, keta, number and the notes' switches and captions, by column (a caption
 // holding ";" stays whole). Sets NumberingLoaded and clears NumberChanged when the row was read.
 bool LoadNumberingRow(EstimateSettings& s, const QString& estimateDatabase);
-// The statement LoadNumberingRow runs (columns header, keta, number, notes) and its one parameter; and what it
-// does with the result.
-QString NumberingRowQuery();
-QString NumberingRowKey();
-bool ApplyNumberingRow(EstimateSettings& s, const SqliteResult& row);
 // When the dialog is shown: the counter is read again, since numbers have been drawn since start-up; the rest
 // of the row keeps what the dialog holds. A row never read is read whole.
 bool ReloadNumberCounter(EstimateSettings& s, const QString& estimateDatabase);

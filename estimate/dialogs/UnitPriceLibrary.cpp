@@ -79,16 +79,9 @@ std::optional<TankaEntry> UnitPriceLibrary::entry(const QString& id) const {
 }
 
 QStringList UnitPriceLibrary::categories(const TankaFilter& f) const {
-    const SqlStatement s = categoriesStatement(f);
-    return categoriesFrom(SqlQuery(m_database, s.sql, s.params));
-}
-
-SqlStatement UnitPriceLibrary::categoriesStatement(const TankaFilter& f) const {
     const Clause c = searchClause(m_group, f);
-    return {QStringLiteral("SELECT DISTINCT CATEGORY FROM tanka") + c.sql, c.params};
+    return distinctSorted(SqlQuery(m_database, QStringLiteral("SELECT DISTINCT CATEGORY FROM tanka") + c.sql, c.params));
 }
-
-QStringList UnitPriceLibrary::categoriesFrom(const SqliteResult& result) { return distinctSorted(result); }
 
 QStringList UnitPriceLibrary::itemNames(const TankaFilter& f) const {
     Clause c = searchClause(m_group, f);

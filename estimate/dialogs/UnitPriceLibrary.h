@@ -4,7 +4,6 @@
 // files those dialogs share. No widgets: a form copies its editor into a TankaEntry and shows what comes back.
 
 #include "common/Money.h"
-#include "common/SqliteConnection.h"
 
 #include <QDateTime>
 #include <QString>
@@ -64,10 +63,6 @@ public:
     // The distinct non-empty categories of the rows that meet the search of `f` (its category and item name
     // are not looked at), sorted.
     QStringList categories(const TankaFilter& f = {}) const;
-    // The statement categories(f) runs, and the list it makes of that statement's result when it was read
-    // elsewhere (a connection shared with other reads).
-    SqlStatement categoriesStatement(const TankaFilter& f = {}) const;
-    static QStringList categoriesFrom(const SqliteResult& result);
     // The item names of the specification browse: with a search, those of the rows that meet it whatever the
     // category; without one, those of the category equal to `f.category`. Distinct, non-empty, sorted.
     QStringList itemNames(const TankaFilter& f) const;

@@ -82,9 +82,8 @@ void InstallDialogHooks() {
         // The same reads the dialog makes, into the settings it will take.
         SettingsBeforeDialog& before = settingsBeforeDialog();
         before = SettingsBeforeDialog{&w, EstimateSettings{}};
-        const SettingsPaths paths = CurrentSettingsPaths();
-        LoadUserData(before.settings, paths);
-        LoadEstimateSettings(before.settings, paths, w.startupEstconfRow(paths.estimateDatabase));
+        LoadUserData(before.settings, CurrentSettingsPaths());
+        LoadEstimateSettings(before.settings, CurrentSettingsPaths());
     };
     h.ConfigValues = [] {
         ConfigDialogValues v;

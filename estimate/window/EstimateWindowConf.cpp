@@ -46,21 +46,18 @@ void ApplyEstconfLines(EstimateWindowSettings& s, const QStringList& lines) {
     }
 }
 
-void ReadEstimateConfFiles(EstimateWindowSettings& s, const QString& confPath, const QString& estimateDbPath,
-                           const SqliteResult* readRow) {
+void ReadEstimateConfFiles(EstimateWindowSettings& s, const QString& confPath, const QString& estimateDbPath) {
     ResetEstimateConfDefaults(s);
     // A missing file reads as no lines: the defaults (and the ten-column layout) stand.
     ApplyEstimateConfLines(s, QFileInfo::exists(confPath) ? platform::readLines(confPath) : QStringList());
     s.estconfRowFound = false;
     // Opening a missing database would create an empty file in its place; only an existing one is asked.
     if (estimateDbPath.isEmpty() || !QFileInfo::exists(estimateDbPath)) return;
-    const SqliteResult result =
-        readRow ? *readRow
-                : SqlQuery(estimateDbPath, QStringLiteral("SELECT notes FROM estconf WHERE conf = ?"),
-                           {QStringLiteral("ESTIMATE")});
+    const SqliteResult result = SqlQuery(estimateDbPath, QStringLiteral("SELECT notes FROM estconf WHERE conf = ?"),
+                                         {QStringLiteral("ESTIMATE")});
     if (!result.isOk() || result.isEmpty()) return;
     s.estconfRowFound = true;
-    QString notes = result.text(0, readRow ? 3 : 0);
+    QString notes = result.text(0, 0);
     notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     ApplyEstconfLines(s, notes.split(QLatin1Char('\n')));
 }

@@ -9,8 +9,6 @@
 #include <array>
 #include <optional>
 
-class SqliteResult;
-
 class EstimateDataSet;
 
 struct EstimateWindowSettings {
@@ -40,11 +38,9 @@ void ApplyEstimateConfLines(EstimateWindowSettings& settings, const QStringList&
 void ApplyEstconfLines(EstimateWindowSettings& settings, const QStringList& lines);
 
 // The whole reading: defaults, Estimate.conf at `confPath` (missing: defaults stand), the estconf row
-// "ESTIMATE" of the estimate database at `estimateDbPath` (no row: its options stay as they were). `readRow`, when
-// given, is that row already read with its notes in column 3 (the numbering row's statement), nothing written
-// since: its notes are taken instead of asking the database again.
+// "ESTIMATE" of the estimate database at `estimateDbPath` (no row: its options stay as they were).
 void ReadEstimateConfFiles(EstimateWindowSettings& settings, const QString& confPath,
-                           const QString& estimateDbPath, const SqliteResult* readRow = nullptr);
+                           const QString& estimateDbPath);
 
 // Puts the settings into the data set: sheet defaults, head KETA and CUTLEVEL, expense and tax cuts, title
 // switch, and the name-column switch with the head's Opt1Int.

@@ -34,7 +34,6 @@
 #include "estimate/window/SheetTotals.h"
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/DeferredStartup.h"
-#include "estimate/window/StartupDatabaseRead.h"
 #include "estimate/window/StartupPassword.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
@@ -55,7 +54,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QScopeGuard>
 #include <QScreen>
 
 #include <algorithm>
@@ -153,14 +151,6 @@ CoverSheetHost TFESTIMATE::coverHost() {
     h.settings = [this] { return m_settings; };
     h.databases = [this] { return m_dbPaths; };
     return h;
-}
-
-const SqliteResult* TFESTIMATE::startupEstconfRow(const QString& databasePath) const {
-    return m_startupRow && databasePath == m_startupReadPath ? &*m_startupRow : nullptr;
-}
-
-const SqliteResult* TFESTIMATE::startupRegisteredCategories(const QString& databasePath) const {
-    return m_startupCategories && databasePath == m_startupReadPath ? &*m_startupCategories : nullptr;
 }
 
 ConfigDialogValues TFESTIMATE::configValues() const {
@@ -564,19 +554,6 @@ void TFESTIMATE::FormShow() {
     // estimate list and the cover sheet.)
     m_dbPaths = BuildDatabasePaths(m_databaseFolder);
     SettleMainDatabases(m_dbPaths, ProgramFolderPath());
-    // The first showing's reads of the estimate database, at once on one connection (its settings read the estconf
-    // row twice); nothing here writes that database before they are used. Each is forgotten once used, and all of
-    // them whatever way this returns.
-    if (m_firstShown == 0) {
-        StartupDatabaseReads reads = ReadStartupDatabase(m_dbPaths.estimate);
-        m_startupRow = std::move(reads.estconfRow);
-        m_startupCategories = std::move(reads.registeredCategories);
-        m_startupReadPath = m_dbPaths.estimate;
-    }
-    const auto forgetReads = qScopeGuard([this] {
-        m_startupRow.reset();
-        m_startupCategories.reset();
-    });
     if (hooks.LoadSettingsDialog) hooks.LoadSettingsDialog(*this);
     setWindowTitle(platform::applicationTitle());
     SettleEditionDatabases(m_dbPaths, ProgramFolderPath(), m_editions);
@@ -606,7 +583,6 @@ void TFESTIMATE::FormShow() {
     const bool startsEmpty = m_commandLineFile.isEmpty() && hooks.NewEstimate;
     ResetWorkArea(m_ds, startsEmpty ? 0 : 1);
     ReadEstimateConf();
-    m_startupRow.reset();
     // Nothing writes the settings before NewEstimate applies them again: it need not read them again.
     m_estimateConfJustRead = startsEmpty;
 
@@ -660,7 +636,6 @@ void TFESTIMATE::FormShow() {
 
     // The registered unit prices are the pane's page shown first; its other pages are filled by FinishStartup.
     if (hooks.LoadUnitPricePanes) hooks.LoadUnitPricePanes(*this);
-    m_startupCategories.reset();
     m_pageControl2->setProperty("Tag", m_splitView->width());
 
     const QString version = hooks.VersionText ? hooks.VersionText()
@@ -730,8 +705,7 @@ void TFESTIMATE::FinishStartup() {
 
 void TFESTIMATE::ReadEstimateConf() {
     if (!std::exchange(m_estimateConfJustRead, false))
-        ReadEstimateConfFiles(m_settings, EstimateConfPath(), m_dbPaths.estimate,
-                              startupEstconfRow(m_dbPaths.estimate));
+        ReadEstimateConfFiles(m_settings, EstimateConfPath(), m_dbPaths.estimate);
     ApplyEstimateWindowSettings(m_ds, m_settings);
     m_gridState.view.tenColumns = m_settings.nameColumnSwitch;
     m_gridState.reductionMark = m_settings.reductionMark;

@@ -2,7 +2,6 @@
 // The main window: the breakdown list and detail sheets in StrColGrid1 with their totals, the start-up and
 // closing of the program, and the utility commands. What cells show and what totals read lives in plain code
 // (SheetCells.h, SheetTotals.h, EstimateWindowConf.h, StartupFiles.h); this form maps widgets onto it.
-#include "common/SqliteResult.h"
 #include "estimate/data/EstimateDataSet.h"
 #include "estimate/window/EstimateWindowConf.h"
 #include "estimate/window/SheetGrid.h"
@@ -11,8 +10,6 @@
 
 #include <QMainWindow>
 #include <QStringList>
-
-#include <optional>
 
 class CommandReceiver;
 class CoverSheet;
@@ -48,12 +45,6 @@ public:
     CoverSheet* coverSheet() const { return m_cover; }
     // The first showing ended the program (start-up password not accepted).
     bool startupRefused() const { return m_refused; }
-    // While the first showing reads its settings: the estconf row of `databasePath` read for it with its other
-    // reads of the database (see StartupDatabaseRead.h), or null.
-    const SqliteResult* startupEstconfRow(const QString& databasePath) const;
-    // While the first showing fills the unit-price pane: the registered library's categories of `databasePath`
-    // read for it the same way, or null.
-    const SqliteResult* startupRegisteredCategories(const QString& databasePath) const;
 
     // Status panels 0..4.
     QString statusPanelText(int panel) const;
@@ -212,11 +203,6 @@ private:
     CommandReceiver* m_commandReceiver = nullptr;
     DeferredStartup* m_deferredStartup = nullptr;   // set by the first showing until FinishStartup has run
     bool m_estimateConfJustRead = false;   // the first showing's settings, still those on file for its NewEstimate
-    // The first showing's reads of the estimate database, each kept until it has used it (the row once its
-    // settings are read, the categories once the unit-price pane is filled).
-    std::optional<SqliteResult> m_startupRow;
-    std::optional<SqliteResult> m_startupCategories;
-    QString m_startupReadPath;
 };
 
 // The program's main window (one instance; null before it is created).

@@ -239,10 +239,7 @@ void UnitPricePane::CodeDataRead(int Rd) {
     if (Rd == -1) {
         const QString selected = ListBoxCodeGr->currentItem() ? ListBoxCodeGr->currentItem()->text() : QString();
         ListBoxCodeGr->clear();
-        // At the first showing the categories were read with its other reads of the database.
-        const SqliteResult* read = m_w.startupRegisteredCategories(database());
-        ListBoxCodeGr->addItems(read ? UnitPriceLibrary::categoriesFrom(*read)
-                                     : UnitPriceLibrary(TankaGroup::Registered, database()).categories());
+        ListBoxCodeGr->addItems(UnitPriceLibrary(TankaGroup::Registered, database()).categories());
         if (const auto found = ListBoxCodeGr->findItems(selected, Qt::MatchExactly); !selected.isEmpty() && !found.isEmpty())
             ListBoxCodeGr->setCurrentItem(found.first());
     }

@@ -2,15 +2,10 @@
 // the dialog's live values, and the version labels show the release text.
 #include "estimate/window/DialogWiring.h"
 
-#include "common/SqliteAccess.h"
 #include "common/Umodule_system.h"
-#include "common/master_estimate.h"
-#include "estimate/data/EstimateDatabase.h"
-#include "estimate/dialogs/UnitPriceLibrary.h"
 #include "estimate/dialogs/TFversionInfo.h"
 #include "estimate/dialogs/Tfconfig_Dlg.h"
 #include "estimate/data/Rounding.h"
-#include "estimate/window/EstimateWindowConf.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "controls/TBoxLabel.h"
 #include "support/ScriptedPrompt.h"
@@ -22,7 +17,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QTimer>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -164,83 +158,6 @@ TEST_F(SettingsBeforeTheDialogTest, TheDialogMadeLaterHoldsWhatTheFirstShowingRe
     // Settings chosen in the dialog are the window's from now on.
     config->settings().tankaBtnName[0] = U("社内単価");
     EXPECT_EQ(windowHooks().ConfigValues().TankabtnName[0], U("社内単価"));
-}
-
-// The first showing reads the estimate database's estconf row and registered unit-price categories at once, on one
-// connection, for the readers that each read them for themselves: what a later start then holds is what those
-// reads give, the window's numbering options and piping captions, what the settings dialog made later shows, and
-// the unit-price pane's categories.
-TEST_F(SettingsBeforeTheDialogTest, TheFirstShowingsSharedReadsGiveWhatEachReaderReadsItself) {
-    const auto described = [](const EstimateWindowSettings& s) {
-        QStringList d {QString::number(s.estconfRowFound), QString::number(s.autoNumbering),
-                       QString::number(s.numberPerCustomer), QString::number(s.numberOpt5),
-                       QString::number(s.columnCount), s.reductionMark};
-        for (const QString& g : s.wzGroups) d << g;
-        for (const QString& g : s.groupNames) d << g;
-        return d;
-    };
-    const QString database = DatabaseFolderPath() + QLatin1Char('/') + EstimateDatabaseFileName();
-    ASSERT_TRUE(QFileInfo::exists(database));   // settled by the first start of SetUp
-    const size_t shownAtFirstStart = prompt.shown().size();
-    for (const auto& [group, category] : {std::pair{TankaGroup::Registered, U("配管")},
-                                          std::pair{TankaGroup::Registered, U("ダクト")},
-                                          std::pair{TankaGroup::Specification, U("仕様のみ")}}) {
-        TankaEntry e;
-        e.CATEGORY = category;
-        e.ITEMNAME = U("品名");
-        ASSERT_TRUE(UnitPriceLibrary(group, database).add(e));
-    }
-    const auto listed = [this] {
-        QStringList items;
-        const auto* list = window->findChild<QListWidget*>(QStringLiteral("ListBoxCodeGr"));
-        for (int i = 0; list && i < list->count(); ++i) items << list->item(i)->text();
-        return items;
-    };
-    struct Case {
-        const char* name;
-        const char* statement;
-        SqlParams params;
-    };
-    const Case cases[] = {
-        {"numbering and notes", "UPDATE estconf SET header = ?, keta = ?, number = ?, notes = ? WHERE conf = 'ESTIMATE'",
-         {U("TP"), 5, 42,
-          U("[EDIT_OPT1]=TRUE\r\n[NUMBER_OPT4]=TRUE\r\n[NUMBER_OPT5]=TRUE\r\n[WZGROUP2]=保温\r\n"
-            "[tankaBtnName1]=社内単価\r\n")}},
-        {"no row", "DELETE FROM estconf WHERE conf = 'ESTIMATE'", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        window.reset();
-        ASSERT_TRUE(SqlExec(database, QString::fromUtf8(c.statement), c.params));
-        SetDataFolderPath(QString());
-        SetDatabaseFolderPath(QString());
-        window = std::make_unique<TFESTIMATE>(QStringList{});
-        window->show();
-        ASSERT_FALSE(window->startupRefused());
-
-        EstimateWindowSettings read;
-        ReadEstimateConfFiles(read, EstimateConfPath(), database);
-        EXPECT_EQ(described(window->settings()), described(read));
-        EXPECT_EQ(listed(), UnitPriceLibrary(TankaGroup::Registered, database).categories());
-        EXPECT_EQ(listed().size(), 2);
-        // Nothing is held for a later read.
-        EXPECT_EQ(window->startupEstconfRow(database), nullptr);
-        EXPECT_EQ(window->startupRegisteredCategories(database), nullptr);
-
-        windowHooks().CreateDialogs(*window);
-        auto* config = window->findChild<Tfconfig_Dlg*>();
-        ASSERT_NE(config, nullptr);
-        Tfconfig_Dlg reference;
-        reference.setPipingEdition(window->editions().piping);
-        reference.Userread();
-        reference.Dataread();
-        EXPECT_EQ(config->settings().NumberingLoaded, reference.settings().NumberingLoaded);
-        EXPECT_EQ(config->settings().NUMBER_OPT1, reference.settings().NUMBER_OPT1);
-        EXPECT_EQ(config->settings().NUMBER_OPT3, reference.settings().NUMBER_OPT3);
-        EXPECT_EQ(shown(*config), shown(reference));
-    }
-    // Nothing said on the way: the row was there to read, or simply missing.
-    EXPECT_EQ(prompt.shown().size(), shownAtFirstStart);
 }
 
 TEST_F(SettingsBeforeTheDialogTest, TheSettingsCommandMakesTheDialogWhenItIsNotMadeYet) {
