@@ -1,6 +1,7 @@
 #include "estimate/data/Est2Reader.h"
 
 #include "estimate/data/EstimateDataSet.h"
+#include "estimate/data/RecordLayout.h"
 #include "estimate/data/WorkFiles.h"
 
 #include "platform/Cp932.h"
@@ -32,7 +33,11 @@ namespace {
 
 // Capacities in CP932 bytes of the text fields of the records.
 constexpr int kCapId = 12, kCap50 = 50, kCap40 = 40, kCap20 = 20, kCap80 = 80, kCapZip = 8, kCapArea = 10;
-constexpr int kCapName = 100, kCapUnit = 4, kCapOpt3 = 12, kCapNote = 40, kCapCode = 20, kCapAuxCode = 12;
+// The section record's name and note; the detail and take-off records' fields are in RecordLayout.
+constexpr int kCapName = 100, kCapNote = 40;
+// Detail and take-off rows share the joined name's capacity.
+constexpr int kCapJoinedName = RecordLayout::Item::Name.capacity;
+static_assert(RecordLayout::Pickup::Name.capacity == kCapJoinedName);
 
 // Cuts a text to the byte capacity of its record field, on a character boundary.
 QString cut(QStringView text, int capacity) {
@@ -160,7 +165,7 @@ QString joinedName(QStringView name, QStringView spec) {
     QString joined;
     joined.reserve(name.size() + spec.size() + 1);
     joined.append(name).append(QLatin1Char(';')).append(spec);
-    return cut(joined, kCapName);
+    return cut(joined, kCapJoinedName);
 }
 
 
@@ -341,12 +346,13 @@ private:
     // The name and the specification joined (see joinedName()); in the line they lie one after the other.
     QString joinedField(QByteArrayView name, QByteArrayView spec) const {
         if (name.data() && spec.data() == name.data() + name.size() + 1)
-            return cutField(QByteArrayView(name.data(), spec.data() + spec.size()), kCapName);
+            return cutField(QByteArrayView(name.data(), spec.data() + spec.size()), kCapJoinedName);
         return joinedName(decode(name), decode(spec));
     }
     // The same strings put into a record at `at` as RecordCodec writes them: a length byte, then the bytes. Bytes
     // that decode and encode back to themselves are the encoding of the text cutField gives, cut as bytes.
-    void putField(char* record, int at, int capacity, QByteArrayView b) const {
+    void putField(char* record, RecordLayout::Str field, QByteArrayView b) const {
+        const int at = field.at, capacity = field.capacity;
         qsizetype n = 0;
         if (platform::isCp932RoundTrip(b.data(), b.size())) {
             n = b.size() > capacity ? cutPoint(b, capacity) : b.size();
@@ -356,13 +362,13 @@ private:
         }
         record[at] = char(static_cast<unsigned char>(n));
     }
-    void putJoined(char* record, int at, QByteArrayView name, QByteArrayView spec) const {
+    void putJoined(char* record, RecordLayout::Str field, QByteArrayView name, QByteArrayView spec) const {
         if (name.data() && spec.data() == name.data() + name.size() + 1) {
-            putField(record, at, kCapName, QByteArrayView(name.data(), spec.data() + spec.size()));
+            putField(record, field, QByteArrayView(name.data(), spec.data() + spec.size()));
         } else {
-            const qsizetype n =
-                platform::encodeCp932Into(joinedName(decode(name), decode(spec)), record + at + 1, kCapName);
-            record[at] = char(static_cast<unsigned char>(n));
+            const qsizetype n = platform::encodeCp932Into(joinedName(decode(name), decode(spec)),
+                                                          record + field.at + 1, field.capacity);
+            record[field.at] = char(static_cast<unsigned char>(n));
         }
     }
     static void putInt32(char* record, int at, qint32 v) { qToLittleEndian<qint32>(v, record + at); }
@@ -607,7 +613,7 @@ bool Parser::readData() {
         }
         if (records) {
             char record[TItemRecord::RecordSize] = {};
-            putInt32(record, 0, current);
+            putInt32(record, RecordLayout::Item::SheetNo, current);
             readDetailRecord(f, record);
             if (!lineInRange()) return false;
             m_sink.itemRecord(record);
@@ -623,12 +629,13 @@ bool Parser::readData() {
 }
 
 void Parser::readDetailRow(ByteFields& f, TItemRecord& r) {
+    namespace I = RecordLayout::Item;
     const QByteArrayView name = f.next();
     const QByteArrayView spec = f.next();
     r.Name = joinedField(name, spec);
     r.Construction = moneyOr0(f.next());
     r.SortKey = moneyOr0(f.next());
-    r.Unit = cutField(f.next(), kCapUnit);
+    r.Unit = cutField(f.next(), I::Unit.capacity);
     r.RowType = int32Or(f.next(), 0);
     r.NetQuantity = moneyOr0(f.next());
     r.PresentQuantity = moneyOr0(f.next());
@@ -642,29 +649,28 @@ void Parser::readDetailRow(ByteFields& f, TItemRecord& r) {
     r.Opt1 = int32Or(f.next(), 0);
     r.RangeMark = int32Or(f.next(), 0);
     r.Opt2 = moneyOr0(f.next());
-    r.Opt3 = cutField(f.next(), kCapOpt3);
-    r.Note = cutField(f.next(), kCapNote);
-    r.PriceCode = cutField(f.next(), kCapCode);
+    r.Opt3 = cutField(f.next(), I::Opt3.capacity);
+    r.Note = cutField(f.next(), I::Note.capacity);
+    r.PriceCode = cutField(f.next(), I::PriceCode.capacity);
 }
 
-// The same fields into the bytes of the record, at the offsets RecordCodec gives them.
+// The same fields into the bytes of the record, where RecordLayout puts them.
 void Parser::readDetailRecord(ByteFields& f, char* record) {
+    namespace I = RecordLayout::Item;
     const QByteArrayView name = f.next();
     const QByteArrayView spec = f.next();
-    putJoined(record, 4, name, spec);
-    putMoney(record, 112, moneyOr0(f.next()));  // Construction
-    putMoney(record, 120, moneyOr0(f.next()));  // SortKey
-    putField(record, 128, kCapUnit, f.next());
-    putInt32(record, 136, int32Or(f.next(), 0));  // RowType
-    // NetQuantity, PresentQuantity, NetPrice, PresentPrice, SpareAmount, NetAdditional, PresentAdditional,
-    // NetAmount, PresentAmount
-    for (int at = 144; at <= 208; at += 8) putMoney(record, at, moneyOr0(f.next()));
-    putInt32(record, 216, int32Or(f.next(), 0));  // Opt1
-    putInt32(record, 220, int32Or(f.next(), 0));  // RangeMark
-    putMoney(record, 224, moneyOr0(f.next()));    // Opt2
-    putField(record, 232, kCapOpt3, f.next());
-    putField(record, 245, kCapNote, f.next());
-    putField(record, 286, kCapCode, f.next());
+    putJoined(record, I::Name, name, spec);
+    putMoney(record, I::Construction, moneyOr0(f.next()));
+    putMoney(record, I::SortKey, moneyOr0(f.next()));
+    putField(record, I::Unit, f.next());
+    putInt32(record, I::RowType, int32Or(f.next(), 0));
+    for (int at = I::NetQuantity; at <= I::PresentAmount; at += 8) putMoney(record, at, moneyOr0(f.next()));
+    putInt32(record, I::Opt1, int32Or(f.next(), 0));
+    putInt32(record, I::RangeMark, int32Or(f.next(), 0));
+    putMoney(record, I::Opt2, moneyOr0(f.next()));
+    putField(record, I::Opt3, f.next());
+    putField(record, I::Note, f.next());
+    putField(record, I::PriceCode, f.next());
 }
 
 bool Parser::readPickup() {
@@ -683,7 +689,7 @@ bool Parser::readPickup() {
         }
         if (records) {
             char record[TPickupRecord::RecordSize] = {};
-            putInt32(record, 0, s);
+            putInt32(record, RecordLayout::Pickup::SheetNo, s);
             if (!readPickupRecord(f, record) || !lineInRange()) return false;
             m_sink.pickupRecord(record);
             continue;
@@ -697,13 +703,14 @@ bool Parser::readPickup() {
 }
 
 bool Parser::readPickupRow(ByteFields& f, TPickupRecord& r) {
+    namespace P = RecordLayout::Pickup;
     r.Layout = int32Or(f.next(), 0);
     r.SystemNo = int32Or(f.next(), 0);
     const QByteArrayView name = f.next();
     const QByteArrayView spec = f.next();
     r.Name = joinedField(name, spec);
     if (!strictMoney(f.next(), r.Construction) || !strictMoney(f.next(), r.SortKey)) return false;
-    r.Unit = cutField(f.next(), kCapUnit);
+    r.Unit = cutField(f.next(), P::Unit.capacity);
     r.RowType = int32Or(f.next(), 0);
     r.Opt1 = int32Or(f.next(), 0);
     r.NetQuantity = moneyOr0(f.next());
@@ -712,42 +719,42 @@ bool Parser::readPickupRow(ByteFields& f, TPickupRecord& r) {
     r.PresentPrice = moneyOr0(f.next());
     r.NetAmount = moneyOr0(f.next());
     r.PresentAmount = moneyOr0(f.next());
-    r.Note = cutField(f.next(), kCapNote);
+    r.Note = cutField(f.next(), P::Note.capacity);
     r.AuxRate = moneyOr0(f.next());
     // Written as money like the rest; read as money so that nothing written comes back different.
     for (Money* v : {&r.AuxValue1, &r.AuxValue2, &r.AuxValue3, &r.AuxValue4}) *v = moneyOr0(f.next());
-    r.AuxCode = cutField(f.next(), kCapAuxCode);
+    r.AuxCode = cutField(f.next(), P::AuxCode.capacity);
     for (qint32* v : {&r.AuxFlag1, &r.AuxFlag2, &r.AuxFlag3, &r.AuxFlag4, &r.AuxFlag5, &r.AuxFlag6})
         *v = int32Or(f.next(), 0);
     r.PipeLocation = int32Or(f.next(), 0);
     for (Money* a : {&r.AuxAmount1, &r.AuxAmount2, &r.AuxAmount3, &r.AuxAmount4, &r.AuxAmount5, &r.AuxAmount6,
                      &r.AuxAmount7, &r.AuxAmount8, &r.AuxAmount9, &r.AuxAmount10})
         *a = moneyOr0(f.next());
-    r.PriceCode = cutField(f.next(), kCapCode);
+    r.PriceCode = cutField(f.next(), P::PriceCode.capacity);
     return true;
 }
 
 bool Parser::readPickupRecord(ByteFields& f, char* record) {
-    putInt32(record, 4, int32Or(f.next(), 0));  // Layout
-    putInt32(record, 8, int32Or(f.next(), 0));  // SystemNo
+    namespace P = RecordLayout::Pickup;
+    putInt32(record, P::Layout, int32Or(f.next(), 0));
+    putInt32(record, P::SystemNo, int32Or(f.next(), 0));
     const QByteArrayView name = f.next();
     const QByteArrayView spec = f.next();
-    putJoined(record, 12, name, spec);
+    putJoined(record, P::Name, name, spec);
     Money construction, sortKey;
     if (!strictMoney(f.next(), construction) || !strictMoney(f.next(), sortKey)) return false;
-    putMoney(record, 120, construction);
-    putMoney(record, 128, sortKey);
-    putField(record, 136, kCapUnit, f.next());
-    putInt32(record, 144, int32Or(f.next(), 0));  // RowType
-    putInt32(record, 148, int32Or(f.next(), 0));  // Opt1
-    // NetQuantity, PresentQuantity, NetPrice, PresentPrice, NetAmount, PresentAmount
-    for (int at = 152; at <= 192; at += 8) putMoney(record, at, moneyOr0(f.next()));
-    putField(record, 200, kCapNote, f.next());
-    for (int at = 248; at <= 280; at += 8) putMoney(record, at, moneyOr0(f.next()));  // AuxRate, AuxValue1..4
-    putField(record, 288, kCapAuxCode, f.next());
-    for (int at = 304; at <= 328; at += 4) putInt32(record, at, int32Or(f.next(), 0));  // AuxFlag1..6, PipeLocation
-    for (int at = 336; at <= 408; at += 8) putMoney(record, at, moneyOr0(f.next()));  // AuxAmount1..10
-    putField(record, 416, kCapCode, f.next());
+    putMoney(record, P::Construction, construction);
+    putMoney(record, P::SortKey, sortKey);
+    putField(record, P::Unit, f.next());
+    putInt32(record, P::RowType, int32Or(f.next(), 0));
+    putInt32(record, P::Opt1, int32Or(f.next(), 0));
+    for (int at = P::NetQuantity; at <= P::PresentAmount; at += 8) putMoney(record, at, moneyOr0(f.next()));
+    putField(record, P::Note, f.next());
+    for (int at = P::AuxRate; at <= P::AuxValue4; at += 8) putMoney(record, at, moneyOr0(f.next()));
+    putField(record, P::AuxCode, f.next());
+    for (int at = P::AuxFlag1; at <= P::PipeLocation; at += 4) putInt32(record, at, int32Or(f.next(), 0));
+    for (int at = P::AuxAmount1; at <= P::AuxAmount10; at += 8) putMoney(record, at, moneyOr0(f.next()));
+    putField(record, P::PriceCode, f.next());
     return true;
 }
 

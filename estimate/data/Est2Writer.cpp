@@ -4,6 +4,7 @@
 #include "estimate/data/EstimateDataSet.h"
 #include "estimate/data/RecalcSheet.h"
 #include "estimate/data/RecordCodec.h"
+#include "estimate/data/RecordLayout.h"
 #include "estimate/data/WorkFiles.h"
 
 #include "common/Umodule_system.h"
@@ -507,11 +508,11 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QList<TIte
 }
 
 namespace {
-// The fields of a work file's record, at the offsets RecordCodec reads them from.
+// The fields of a work file's record, where RecordLayout puts them.
 qint32 i32At(const char* p) { return qFromLittleEndian<qint32>(p); }
 Money moneyAt(const char* p) { return Money::fromRaw(qFromLittleEndian<qint64>(p)); }
-QByteArrayView strAt(const char* record, int offset, int capacity) {
-    return QByteArrayView(record + offset + 1, qMin(int(static_cast<unsigned char>(record[offset])), capacity));
+QByteArrayView strAt(const char* record, RecordLayout::Str f) {
+    return QByteArrayView(record + f.at + 1, qMin(int(static_cast<unsigned char>(record[f.at])), f.capacity));
 }
 // The name and specification parts of a record's name (see namePart and specPart), as bytes. ";" is never part
 // of a double-byte character, so its first byte is its first character.
@@ -536,12 +537,12 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QByteArray
     const char* const base = file.constData();
     const QString sheetNo = int32(s);
     const QByteArray sheetNoBytes = sheetNo.toLatin1();
-    writeSheetTitle(sheetNo, section, n == 0 ? 0 : i32At(base + 136));
+    writeSheetTitle(sheetNo, section, n == 0 ? 0 : i32At(base + RecordLayout::Item::RowType));
     const int decimals = QuantityDecimals(section.QuantityPrecision);
     const bool print = m_o.target == Est2Target::PrintData;
     for (qsizetype k = 0; k < n; ++k) {
         const char* rec = base + k * kSize;
-        const qint32 rowType = i32At(rec + 136);
+        const qint32 rowType = i32At(rec + RecordLayout::Item::RowType);
         if (print || rowType == 97 || rowType == 99) {
             TItemRecord r;
             RecordCodec::decode(QByteArrayView(rec, kSize), r);
@@ -549,27 +550,28 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QByteArray
             writeRow(sheetNo, section, decimals, r);
             continue;
         }
+        namespace I = RecordLayout::Item;
         ByteFields f;
         f.ascii(sheetNoBytes);
-        nameFields(f, strAt(rec, 4, 100));
-        f.money(moneyAt(rec + 112));  // Construction
-        f.money(moneyAt(rec + 120));  // SortKey
-        f.bytes(strAt(rec, 128, 4));  // Unit
+        nameFields(f, strAt(rec, I::Name));
+        f.money(moneyAt(rec + I::Construction));
+        f.money(moneyAt(rec + I::SortKey));
+        f.bytes(strAt(rec, I::Unit));
         f.int32(rowType);
         if (isTruncatedDecimalType(rowType)) {
-            f.fixed(moneyAt(rec + 144), decimals);
-            f.fixed(moneyAt(rec + 152), decimals);
+            f.fixed(moneyAt(rec + I::NetQuantity), decimals);
+            f.fixed(moneyAt(rec + I::PresentQuantity), decimals);
         } else {
-            f.money(moneyAt(rec + 144));  // NetQuantity
-            f.money(moneyAt(rec + 152));  // PresentQuantity
+            f.money(moneyAt(rec + I::NetQuantity));
+            f.money(moneyAt(rec + I::PresentQuantity));
         }
-        for (int at = 160; at <= 208; at += 8) f.money(moneyAt(rec + at));  // prices, spare, additionals, amounts
-        f.int32(i32At(rec + 216));        // Opt1
-        f.int32(i32At(rec + 220));        // RangeMark
-        f.money(moneyAt(rec + 224));      // Opt2
-        f.bytes(strAt(rec, 232, 12));     // Opt3
-        f.bytes(strAt(rec, 245, 40));     // Note (the remark of a stored copy)
-        f.bytes(strAt(rec, 286, 20));     // PriceCode
+        for (int at = I::NetPrice; at <= I::PresentAmount; at += 8) f.money(moneyAt(rec + at));
+        f.int32(i32At(rec + I::Opt1));
+        f.int32(i32At(rec + I::RangeMark));
+        f.money(moneyAt(rec + I::Opt2));
+        f.bytes(strAt(rec, I::Opt3));
+        f.bytes(strAt(rec, I::Note));  // the remark of a stored copy
+        f.bytes(strAt(rec, I::PriceCode));
         if (f.fits()) {
             m_out.line(f.line());
         } else {
@@ -687,23 +689,24 @@ void Writer::writePickups(int s, const QByteArray& file) {
     const QByteArray sheetNo = QByteArray::number(s);
     for (qsizetype k = 0; k < n; ++k) {
         const char* rec = file.constData() + k * kSize;
+        namespace P = RecordLayout::Pickup;
         ByteFields f;
         f.ascii(sheetNo);
-        f.int32(i32At(rec + 4));   // Layout
-        f.int32(i32At(rec + 8));   // SystemNo
-        nameFields(f, strAt(rec, 12, 100));
-        f.money(moneyAt(rec + 120));   // Construction
-        f.money(moneyAt(rec + 128));   // SortKey
-        f.bytes(strAt(rec, 136, 4));   // Unit
-        f.int32(i32At(rec + 144));     // RowType
-        f.int32(i32At(rec + 148));     // Opt1
-        for (int at = 152; at <= 192; at += 8) f.money(moneyAt(rec + at));  // quantities, prices, amounts
-        f.bytes(strAt(rec, 200, 40));  // Note
-        for (int at = 248; at <= 280; at += 8) f.money(moneyAt(rec + at));  // AuxRate, AuxValue1..4
-        f.bytes(strAt(rec, 288, 12));  // AuxCode
-        for (int at = 304; at <= 328; at += 4) f.int32(i32At(rec + at));    // AuxFlag1..6, PipeLocation
-        for (int at = 336; at <= 408; at += 8) f.money(moneyAt(rec + at));  // AuxAmount1..10
-        f.bytes(strAt(rec, 416, 20));  // PriceCode
+        f.int32(i32At(rec + P::Layout));
+        f.int32(i32At(rec + P::SystemNo));
+        nameFields(f, strAt(rec, P::Name));
+        f.money(moneyAt(rec + P::Construction));
+        f.money(moneyAt(rec + P::SortKey));
+        f.bytes(strAt(rec, P::Unit));
+        f.int32(i32At(rec + P::RowType));
+        f.int32(i32At(rec + P::Opt1));
+        for (int at = P::NetQuantity; at <= P::PresentAmount; at += 8) f.money(moneyAt(rec + at));
+        f.bytes(strAt(rec, P::Note));
+        for (int at = P::AuxRate; at <= P::AuxValue4; at += 8) f.money(moneyAt(rec + at));
+        f.bytes(strAt(rec, P::AuxCode));
+        for (int at = P::AuxFlag1; at <= P::PipeLocation; at += 4) f.int32(i32At(rec + at));
+        for (int at = P::AuxAmount1; at <= P::AuxAmount10; at += 8) f.money(moneyAt(rec + at));
+        f.bytes(strAt(rec, P::PriceCode));
         if (f.fits()) {
             m_out.line(f.line());
         } else {

@@ -1,5 +1,6 @@
 #include "estimate/data/RecordCodec.h"
 
+#include "estimate/data/RecordLayout.h"
 #include "platform/Cp932.h"
 
 #include <QtEndian>
@@ -19,6 +20,7 @@ public:
         const qsizetype n = platform::encodeCp932Into(v, m_out + offset + 1, capacity);
         m_out[offset] = static_cast<char>(static_cast<unsigned char>(n));
     }
+    void str(RecordLayout::Str f, const QString& v) { str(f.at, f.capacity, v); }
 
 private:
     char* m_out;
@@ -35,6 +37,7 @@ public:
         const int length = qMin(static_cast<int>(static_cast<unsigned char>(m_data[offset])), capacity);
         v = platform::decodeCp932(m_data + offset + 1, length);
     }
+    void str(RecordLayout::Str f, QString& v) const { str(f.at, f.capacity, v); }
 
 private:
     const char* m_data;
@@ -102,71 +105,73 @@ void breakdownFields(R& r, V& v) {
 
 template <class R, class V>
 void itemFields(R& r, V& v) {
-    v.i32(0, r.SheetNo);
-    v.str(4, 100, r.Name);
-    v.money(112, r.Construction);
-    v.money(120, r.SortKey);
-    v.str(128, 4, r.Unit);
-    v.i32(136, r.RowType);
-    v.money(144, r.NetQuantity);
-    v.money(152, r.PresentQuantity);
-    v.money(160, r.NetPrice);
-    v.money(168, r.PresentPrice);
-    v.money(176, r.SpareAmount);
-    v.money(184, r.NetAdditional);
-    v.money(192, r.PresentAdditional);
-    v.money(200, r.NetAmount);
-    v.money(208, r.PresentAmount);
-    v.i32(216, r.Opt1);
-    v.i32(220, r.RangeMark);
-    v.money(224, r.Opt2);
-    v.str(232, 12, r.Opt3);
-    v.str(245, 40, r.Note);
-    v.str(286, 20, r.PriceCode);
+    using namespace RecordLayout::Item;
+    v.i32(SheetNo, r.SheetNo);
+    v.str(Name, r.Name);
+    v.money(Construction, r.Construction);
+    v.money(SortKey, r.SortKey);
+    v.str(Unit, r.Unit);
+    v.i32(RowType, r.RowType);
+    v.money(NetQuantity, r.NetQuantity);
+    v.money(PresentQuantity, r.PresentQuantity);
+    v.money(NetPrice, r.NetPrice);
+    v.money(PresentPrice, r.PresentPrice);
+    v.money(SpareAmount, r.SpareAmount);
+    v.money(NetAdditional, r.NetAdditional);
+    v.money(PresentAdditional, r.PresentAdditional);
+    v.money(NetAmount, r.NetAmount);
+    v.money(PresentAmount, r.PresentAmount);
+    v.i32(Opt1, r.Opt1);
+    v.i32(RangeMark, r.RangeMark);
+    v.money(Opt2, r.Opt2);
+    v.str(Opt3, r.Opt3);
+    v.str(Note, r.Note);
+    v.str(PriceCode, r.PriceCode);
 }
 
 template <class R, class V>
 void pickupFields(R& r, V& v) {
-    v.i32(0, r.SheetNo);
-    v.i32(4, r.Layout);
-    v.i32(8, r.SystemNo);
-    v.str(12, 100, r.Name);
-    v.money(120, r.Construction);
-    v.money(128, r.SortKey);
-    v.str(136, 4, r.Unit);
-    v.i32(144, r.RowType);
-    v.i32(148, r.Opt1);
-    v.money(152, r.NetQuantity);
-    v.money(160, r.PresentQuantity);
-    v.money(168, r.NetPrice);
-    v.money(176, r.PresentPrice);
-    v.money(184, r.NetAmount);
-    v.money(192, r.PresentAmount);
-    v.str(200, 40, r.Note);
-    v.money(248, r.AuxRate);
-    v.money(256, r.AuxValue1);
-    v.money(264, r.AuxValue2);
-    v.money(272, r.AuxValue3);
-    v.money(280, r.AuxValue4);
-    v.str(288, 12, r.AuxCode);
-    v.i32(304, r.AuxFlag1);
-    v.i32(308, r.AuxFlag2);
-    v.i32(312, r.AuxFlag3);
-    v.i32(316, r.AuxFlag4);
-    v.i32(320, r.AuxFlag5);
-    v.i32(324, r.AuxFlag6);
-    v.i32(328, r.PipeLocation);
-    v.money(336, r.AuxAmount1);
-    v.money(344, r.AuxAmount2);
-    v.money(352, r.AuxAmount3);
-    v.money(360, r.AuxAmount4);
-    v.money(368, r.AuxAmount5);
-    v.money(376, r.AuxAmount6);
-    v.money(384, r.AuxAmount7);
-    v.money(392, r.AuxAmount8);
-    v.money(400, r.AuxAmount9);
-    v.money(408, r.AuxAmount10);
-    v.str(416, 20, r.PriceCode);
+    using namespace RecordLayout::Pickup;
+    v.i32(SheetNo, r.SheetNo);
+    v.i32(Layout, r.Layout);
+    v.i32(SystemNo, r.SystemNo);
+    v.str(Name, r.Name);
+    v.money(Construction, r.Construction);
+    v.money(SortKey, r.SortKey);
+    v.str(Unit, r.Unit);
+    v.i32(RowType, r.RowType);
+    v.i32(Opt1, r.Opt1);
+    v.money(NetQuantity, r.NetQuantity);
+    v.money(PresentQuantity, r.PresentQuantity);
+    v.money(NetPrice, r.NetPrice);
+    v.money(PresentPrice, r.PresentPrice);
+    v.money(NetAmount, r.NetAmount);
+    v.money(PresentAmount, r.PresentAmount);
+    v.str(Note, r.Note);
+    v.money(AuxRate, r.AuxRate);
+    v.money(AuxValue1, r.AuxValue1);
+    v.money(AuxValue2, r.AuxValue2);
+    v.money(AuxValue3, r.AuxValue3);
+    v.money(AuxValue4, r.AuxValue4);
+    v.str(AuxCode, r.AuxCode);
+    v.i32(AuxFlag1, r.AuxFlag1);
+    v.i32(AuxFlag2, r.AuxFlag2);
+    v.i32(AuxFlag3, r.AuxFlag3);
+    v.i32(AuxFlag4, r.AuxFlag4);
+    v.i32(AuxFlag5, r.AuxFlag5);
+    v.i32(AuxFlag6, r.AuxFlag6);
+    v.i32(PipeLocation, r.PipeLocation);
+    v.money(AuxAmount1, r.AuxAmount1);
+    v.money(AuxAmount2, r.AuxAmount2);
+    v.money(AuxAmount3, r.AuxAmount3);
+    v.money(AuxAmount4, r.AuxAmount4);
+    v.money(AuxAmount5, r.AuxAmount5);
+    v.money(AuxAmount6, r.AuxAmount6);
+    v.money(AuxAmount7, r.AuxAmount7);
+    v.money(AuxAmount8, r.AuxAmount8);
+    v.money(AuxAmount9, r.AuxAmount9);
+    v.money(AuxAmount10, r.AuxAmount10);
+    v.str(PriceCode, r.PriceCode);
 }
 
 template <class Record, class Fields>
