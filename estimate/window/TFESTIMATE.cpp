@@ -127,6 +127,9 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
     buildWidgets();
     buildMenus();
     BuildTakeoffPages(*this);
+    // The estimate list's menu title and ribbon button are on the first screen: made before it is shown, the
+    // menu bar and the ribbon measure them in their first layout instead of again while the window shows.
+    if (windowHooks().SetupEstimateList) windowHooks().SetupEstimateList(*this);
     FormCreate();
 }
 
@@ -179,9 +182,10 @@ void TFESTIMATE::buildWidgets() {
     splitLayout->setContentsMargins(0, 0, 0, 0);
     m_pageControl2 = new QTabWidget(m_splitView);
     m_pageControl2->setObjectName(QStringLiteral("PageControl2"));
-    m_pageControl2->addTab(namedPage("TabSheetCode"), S("単価"));
-    m_pageControl2->addTab(namedPage("TabSheetTree"), S("仕様"));
-    m_pageControl2->addTab(namedPage("TabSheetparts"), S("部品"));
+    // The captions the unit-price pane shows: named here, the tab bar measures them once, before it is shown.
+    m_pageControl2->addTab(namedPage("TabSheetCode"), S("登録単価"));
+    m_pageControl2->addTab(namedPage("TabSheetTree"), S("仕様単価"));
+    m_pageControl2->addTab(namedPage("TabSheetparts"), S("パーツファイル"));
     m_pageControl2->addTab(namedPage("TabSheetHaikan"), S("配管工事編"));
     m_pageControl2->addTab(namedPage("TabSheetDact"), S("ダクト工事編"));
     m_pageControl2->setMinimumWidth(0);
@@ -660,7 +664,6 @@ void TFESTIMATE::FormShow() {
     if (statusBarOpt == QLatin1String("TRUE")) statusBar()->show();
     else if (statusBarOpt == QLatin1String("FALSE")) statusBar()->hide();
 
-    if (hooks.SetupEstimateList) hooks.SetupEstimateList(*this);
     m_estimateFileFolder = dataDir.isEmpty() ? platform::joinPath(m_dataFolder, QStringLiteral("estimate_data"))
                                              : platform::normalizeSeparators(dataDir);
     ForceFolder(m_estimateFileFolder);

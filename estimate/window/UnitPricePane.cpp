@@ -113,12 +113,6 @@ UnitPricePane::UnitPricePane(TFESTIMATE& window) : QObject(&window), m_w(window)
     m_partsPage = page(m_w, "TabSheetparts");
     if (m_partsPage) makePartsActions();
     if (auto* pages = m_w.findChild<QTabWidget*>(QStringLiteral("PageControl2"))) {
-        const struct {
-            const char* page;
-            const char* caption;
-        } captions[] = {{"TabSheetCode", "登録単価"}, {"TabSheetTree", "仕様単価"}, {"TabSheetparts", "パーツファイル"}};
-        for (const auto& c : captions)
-            if (QWidget* p = page(m_w, c.page)) pages->setTabText(pages->indexOf(p), S(c.caption));
         connect(pages, &QTabWidget::currentChanged, this, [this, pages](int index) {
             QWidget* shown = pages->widget(index);
             if (!shown) return;
