@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <new>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -191,20 +192,23 @@ QByteArray encode(const QString& text, int capacity, bool* ok) {
 //
 // iconv converts a few tens of megabytes a second, one call per text or not. The tables below hold what it gives
 // for every byte, every pair of a lead and a trail byte and every character it encodes back to the pair it came
-// from, learnt from iconv itself at the first conversion; a text converts through them at memory speed. Whatever
-// the tables do not hold (a pair or a character iconv treats otherwise, a surrogate) sends the whole text through
-// iconv as before, so the result is always iconv's.
+// from, learnt from iconv itself; a text converts through them at memory speed. Whatever the tables do not hold
+// (a pair or a character iconv treats otherwise, a surrogate) sends the whole text through iconv as before, so the
+// result is always iconv's. The build learns them (platform/tools/Cp932TablesTool.cpp) and compiles them in:
+// learning them at the first conversion took about a millisecond of every start, on its way to the first screen.
 
 constexpr char16_t kAskIconv = 0xFFFF;  // a noncharacter: no CP932 byte sequence decodes to it
 
 bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // Allocated zeroed (calloc: fresh pages, touched only where learnt); only the rows of lead bytes are filled.
+// 16-bit units throughout, without padding: the build hands them over as runs of units.
 struct Tables {
     char16_t single[256];            // a byte that starts no pair
     char16_t pair[256][256];         // a lead byte and a trail byte (U+FFFD for a pair that maps to nothing)
     quint16 encoded[65536];          // a character at or above U+0080: its byte, or lead << 8 | trail; 0: ask iconv
 };
+static_assert(sizeof(Tables) == sizeof(quint16) * (256 + 256 * 256 + 65536));
 
 // Every pair of lead bytes' rows set to "ask iconv".
 void forgetPairs(Tables& t) {
@@ -306,8 +310,29 @@ Tables* buildTables() {
     return t;
 }
 
+#ifndef CP932_LEARN_TABLES
+#include "platform/Cp932Tables.inc"   // kLearntRuns, kLearntValues: the tables' nonzero stretches
+
+// The tables as the build learnt them: its runs of nonzero values laid into zeroed memory.
+Tables* tablesFromBuild() {
+    auto* t = static_cast<Tables*>(std::calloc(1, sizeof(Tables)));
+    if (!t) throw std::bad_alloc();
+    auto* units = reinterpret_cast<quint16*>(t);
+    const quint16* value = kLearntValues;
+    for (const auto& [start, length] : kLearntRuns) {
+        std::memcpy(units + start, value, length * sizeof(quint16));
+        value += length;
+    }
+    return t;
+}
+#endif
+
 const Tables& tables() {
+#ifdef CP932_LEARN_TABLES
     static const Tables* const t = buildTables();
+#else
+    static const Tables* const t = tablesFromBuild();
+#endif
     return *t;
 }
 
@@ -391,6 +416,13 @@ QByteArray encodeThroughTables(const QString& text, int capacity, bool* ok) {
 }  // namespace
 
 namespace detail {
+QByteArray learnCp932Tables() {
+    Tables* t = buildTables();
+    const QByteArray bytes(reinterpret_cast<const char*>(t), sizeof(Tables));
+    std::free(t);
+    return bytes;
+}
+QByteArray cp932Tables() { return QByteArray(reinterpret_cast<const char*>(&tables()), sizeof(Tables)); }
 QString decodeCp932ThroughIconv(const QByteArray& bytes) { return decodeThroughIconv(bytes.constData(), bytes.size()); }
 QByteArray encodeCp932ThroughIconv(const QString& text, bool* ok) { return encode(text, -1, ok); }
 }  // namespace detail

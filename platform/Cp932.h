@@ -40,6 +40,10 @@ namespace detail {
 // the two to the same results).
 QString decodeCp932ThroughIconv(const QByteArray& bytes);
 QByteArray encodeCp932ThroughIconv(const QString& text, bool* ok = nullptr);
+// The conversion tables as iconv teaches them now, and as the conversions use them (learnt by the build), each as
+// the bytes of its 16-bit units.
+QByteArray learnCp932Tables();
+QByteArray cp932Tables();
 }  // namespace detail
 
 }  // namespace platform

@@ -107,7 +107,18 @@ TEST(Cp932, DecodesLongTextsWithInvalidBytesAnywhere) {
 
 namespace {
 
-// The conversions run through tables learnt from iconv; these hold them to iconv's own results everywhere.
+// The conversions run through tables the build learnt from iconv; these hold them to iconv's own results
+// everywhere.
+
+TEST(Cp932Tables, TheBuiltTablesAreWhatIconvTeachesNow) {
+    const QByteArray built = platform::detail::cp932Tables();
+    const QByteArray learnt = platform::detail::learnCp932Tables();
+    ASSERT_EQ(built.size(), learnt.size());
+    // The first unit that differs, rather than two quarter-megabyte dumps.
+    const auto* a = reinterpret_cast<const quint16*>(built.constData());
+    const auto* b = reinterpret_cast<const quint16*>(learnt.constData());
+    for (qsizetype i = 0; i < built.size() / 2; ++i) ASSERT_EQ(a[i], b[i]) << "unit " << i;
+}
 
 TEST(Cp932Tables, DecodeEveryByteAndEveryPairAsIconvDoes) {
     QByteArray all;
