@@ -3,9 +3,14 @@
 // the place in the tab order they had when they were made with their neighbours, and show at once on a page
 // that is shown already.
 
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 // The last control that can take the focus at or before `from` in its window's tab order.
 inline QWidget* FocusableAtOrBefore(QWidget* from) {
@@ -50,4 +55,111 @@ inline void ShowMadeControls(QWidget* page) {
     for (QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!c->isWindow() && !(c->isHidden() && c->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             c->setVisible(true);
+}
+
+// The controls that can take the focus made in `window` since `tail` was the last of its tab order, in their
+// order, to follow `after` (a control that takes the focus), as they would if they had been made just after it.
+inline void PlaceMadeSince(QWidget* window, QWidget* tail, QWidget* after) {
+    if (!window || !tail || !after) return;
+    QWidgetList controls;
+    for (QWidget* w = tail->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus) controls << w;
+    // A control's own parts (a tab bar's scroll buttons) are moved one by one too, unless they came with it.
+    for (QWidget* w : controls) {
+        if (after->nextInFocusChain() != w) QWidget::setTabOrder(after, w);
+        after = w;
+    }
+}
+
+// Runs `run` once, when `page` is first shown: the page's controls are made then, before it is painted.
+// A page shown while its window is hidden is shown only with the window.
+class WhenFirstShown : public QObject {
+public:
+    WhenFirstShown(QWidget* page, std::function<void()> run) : QObject(page), m_run(std::move(run)) {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && m_run) {
+            watched->removeEventFilter(this);
+            const std::function<void()> run = std::exchange(m_run, nullptr);
+            deleteLater();
+            run();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_run;
+};
+
+inline void MakeWaitingControls(QWidget* page);
+
+// A page not on the first screen whose controls wait until it is first shown, the start-up finishes, or a
+// command reaches into it (MakeWaitingControls), whichever comes first. Whoever adds controls to it hands over
+// a maker (AddPageControls): the makers run in the order they were handed over, and the controls they make take
+// the place in the tab order they would have taken if made at once.
+class WaitingControls : public QObject {
+public:
+    explicit WaitingControls(QWidget* page) : QObject(page), m_page(page) {
+        setObjectName(QStringLiteral("WaitingControls"));
+        new WhenFirstShown(page, [page] { MakeWaitingControls(page); });
+    }
+
+    static WaitingControls* of(QWidget* page) {
+        return page ? page->findChild<WaitingControls*>(QStringLiteral("WaitingControls"), Qt::FindDirectChildrenOnly)
+                    : nullptr;
+    }
+
+    void add(std::function<void(QWidget& page)> make) {
+        QWidget* window = m_page->window();
+        m_makers.push_back({FocusableAtOrBefore(window->previousInFocusChain()), std::move(make)});
+    }
+
+    // Runs the makers; gone after.
+    void run() {
+        QWidget* window = m_page->window();
+        QWidgetList placed;
+        // Taken first: a maker that reaches into the page again finds nothing waiting.
+        const std::vector<Maker> makers = std::exchange(m_makers, {});
+        setParent(nullptr);
+        for (const Maker& m : makers) {
+            QWidget* tail = window->previousInFocusChain();
+            m.make(*m_page);
+            // Behind the controls made before it after the same place.
+            QWidget* after = m.place;
+            while (after && placed.contains(after->nextInFocusChain())) after = after->nextInFocusChain();
+            for (QWidget* w = tail->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+                if (w->focusPolicy() != Qt::NoFocus) placed << w;
+            PlaceMadeSince(window, tail, after);
+        }
+        ShowMadeControls(m_page);
+        delete this;
+    }
+
+private:
+    struct Maker {
+        QPointer<QWidget> place;
+        std::function<void(QWidget&)> make;
+    };
+    QWidget* m_page;
+    std::vector<Maker> m_makers;
+};
+
+// From now on the controls added to `page` wait (see WaitingControls).
+inline void WaitForControls(QWidget* page) {
+    if (page && !WaitingControls::of(page)) new WaitingControls(page);
+}
+
+// Makes the controls waiting for `page`; nothing when none wait.
+inline void MakeWaitingControls(QWidget* page) {
+    if (WaitingControls* waiting = WaitingControls::of(page)) waiting->run();
+}
+
+// Adds controls to `page` through `make`: at once, or when the page's waiting controls are made.
+inline void AddPageControls(QWidget* page, std::function<void(QWidget& page)> make) {
+    if (!page) return;
+    if (WaitingControls* waiting = WaitingControls::of(page)) waiting->add(std::move(make));
+    else make(*page);
 }

@@ -126,7 +126,7 @@ TFESTIMATE::TFESTIMATE(const QStringList& arguments, QWidget* parent) : QMainWin
     InstallUnitPricePaneHooks();
     buildWidgets();
     buildMenus();
-    BuildTakeoffPages(*this);
+    PlaceTakeoffPages(*this);
     // The estimate list's menu title and ribbon button are on the first screen: made before it is shown, the
     // menu bar and the ribbon measure them in their first layout instead of again while the window shows.
     if (windowHooks().SetupEstimateList) windowHooks().SetupEstimateList(*this);
@@ -692,8 +692,9 @@ void TFESTIMATE::FinishStartup() {
     m_deferredStartup = nullptr;
     deferred->deleteLater();
     auto& hooks = windowHooks();
-    // What the first showing left for after its paint: the empty estimate's saved copy, and the pages of the
-    // first screen not shown.
+    // What the first showing left for after its paint: the pages of the first screen not shown (the take-off
+    // pages first, as the pages filled below add to them), and the empty estimate's saved copy.
+    BuildTakeoffPages(*this);
     WorkStateOf(*this).WriteStartSnapshot();
     if (hooks.LoadSpecificationUnitPrices) hooks.LoadSpecificationUnitPrices(*this);
     if (hooks.LoadPartsPane) hooks.LoadPartsPane(*this, platform::joinPath(m_dataFolder, QStringLiteral("part")));

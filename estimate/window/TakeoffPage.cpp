@@ -253,7 +253,13 @@ void TakeoffPage::showUndoState() {
 // ---- system names -----------------------------------------------------------------------------------------------------
 
 void TakeoffPage::ReadKeitoNames() {
-    ::ReadKeitoNames(KeitoNamePath(m_host.pipingEdition), m_names);
+    SystemNameList names = m_names;
+    ::ReadKeitoNames(KeitoNamePath(m_host.pipingEdition), names);
+    showSystemNames(names);
+}
+
+void TakeoffPage::showSystemNames(const SystemNameList& names) {
+    m_names = names;
     const QSignalBlocker block(m_tabs);
     for (int i = 0; i < 10; ++i) m_tabs->setTabText(i, tabCaption(i));
 }

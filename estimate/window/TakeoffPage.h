@@ -59,8 +59,10 @@ public:
     // The undo counters to 0.
     void resetTakeoffUndo();
 
-    // System names: read (ReadKeitoNames) into the tabs, and the 系統名入力 command.
+    // System names: read (ReadKeitoNames) into the tabs, or read before the page was made (showSystemNames),
+    // and the 系統名入力 command.
     void ReadKeitoNames();
+    void showSystemNames(const SystemNameList& names);
     void Button5Click();
 
     // ---- the grid ----

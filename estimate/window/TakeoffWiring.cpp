@@ -6,6 +6,7 @@
 #include "estimate/takeoff/CostTable.h"
 #include "estimate/window/CostTablePage.h"
 #include "estimate/window/CommandReceiver.h"
+#include "estimate/window/MadeLater.h"
 #include "estimate/window/ProgramLinkButtons.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/TakeoffPage.h"
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -184,26 +186,53 @@ void handOff(TFESTIMATE& w, bool piping, int Rd) {
     }
 }
 
+// What the window settles for its take-off pages where it would make them: their controls' place in the tab
+// order, and the edition of their system-name file as the window knows it there (before FormCreate looks the
+// editions up). Until the pages are made it also keeps the system names read for them.
+class TakeoffPagesPlace : public QObject {
+public:
+    explicit TakeoffPagesPlace(TFESTIMATE& w) : QObject(&w) { setObjectName(QStringLiteral("TakeoffPagesPlace")); }
+    QPointer<QWidget> tabOrderPlace;
+    bool pipingEdition = false;
+    SystemNameList names;
+};
+
+TakeoffPagesPlace* placeOf(TFESTIMATE& w) {
+    return w.findChild<TakeoffPagesPlace*>(QStringLiteral("TakeoffPagesPlace"), Qt::FindDirectChildrenOnly);
+}
+
+// The pages as made so far: what only changes a made page does nothing to pages not made yet, which start
+// as it would leave them.
+TakeoffPage* madeTakeoffPage(TFESTIMATE& w) { return w.findChild<TakeoffPage*>(QStringLiteral("TakeoffPage")); }
+
 }  // namespace
 
-TakeoffPage* TakeoffPageOf(TFESTIMATE& w) { return w.findChild<TakeoffPage*>(QStringLiteral("TakeoffPage")); }
-CostTablePage* CostTablePageOf(TFESTIMATE& w) { return w.findChild<CostTablePage*>(QStringLiteral("TabDaika")); }
+TakeoffPage* TakeoffPageOf(TFESTIMATE& w) {
+    BuildTakeoffPages(w);
+    return madeTakeoffPage(w);
+}
+
+CostTablePage* CostTablePageOf(TFESTIMATE& w) {
+    BuildTakeoffPages(w);
+    return w.findChild<CostTablePage*>(QStringLiteral("TabDaika"));
+}
 
 void WritePickupRowsToFile(TFESTIMATE& w, const QString& path) {
-    TakeoffPage* page = TakeoffPageOf(w);
-    if (page && takeoffShown(w)) page->savePartsFile(path);
+    if (!takeoffShown(w)) return;
+    if (TakeoffPage* page = TakeoffPageOf(w)) page->savePartsFile(path);
 }
 
 bool ReadPickupRowsFromFile(TFESTIMATE& w, const QString& path, int /*mode*/) {
+    if (!takeoffShown(w)) return false;
     TakeoffPage* page = TakeoffPageOf(w);
-    if (!page || !takeoffShown(w)) return false;
-    return page->readRowsFromFile(path);
+    return page && page->readRowsFromFile(path);
 }
 
 void InstallTakeoffHooks() {
     auto& h = windowHooks();
     h.ReadKeitoNames = [](TFESTIMATE& w) {
-        if (TakeoffPage* p = TakeoffPageOf(w)) p->ReadKeitoNames();
+        if (TakeoffPage* p = madeTakeoffPage(w)) p->ReadKeitoNames();
+        else if (TakeoffPagesPlace* place = placeOf(w)) ::ReadKeitoNames(KeitoNamePath(place->pipingEdition), place->names);
     };
     h.LoadTakeoffGridWidths = [](TFESTIMATE& w) {
         if (TakeoffPage* p = TakeoffPageOf(w)) p->LoadPickupGridWidths();
@@ -227,26 +256,42 @@ void InstallTakeoffHooks() {
         if (TakeoffPage* p = TakeoffPageOf(w)) p->takeoffUndo(word);
     };
     h.ResetTakeoffUndo = [](TFESTIMATE& w, bool) {
-        if (TakeoffPage* p = TakeoffPageOf(w)) p->resetTakeoffUndo();
+        if (TakeoffPage* p = madeTakeoffPage(w)) p->resetTakeoffUndo();
     };
 }
 
+void PlaceTakeoffPages(TFESTIMATE& w) {
+    if (madeTakeoffPage(w) || placeOf(w)) return;
+    auto* place = new TakeoffPagesPlace(w);
+    place->tabOrderPlace = FocusableAtOrBefore(static_cast<QWidget&>(w).previousInFocusChain());
+    place->pipingEdition = w.editions().piping;
+    // A page that carries them shown before the start-up finished (the edition pages of the left pane are shown
+    // with a sheet) has them made before it is painted.
+    TFESTIMATE* win = &w;
+    for (const char* name : {"Tabpickup", "TabSheetDact", "TabSheetHaikan"})
+        if (auto* page = w.findChild<QWidget*>(QLatin1String(name))) new WhenFirstShown(page, [win] { BuildTakeoffPages(*win); });
+}
+
 void BuildTakeoffPages(TFESTIMATE& w) {
-    if (TakeoffPageOf(w)) return;
+    if (madeTakeoffPage(w)) return;
     QTabWidget* pages = pagesOf(w, "PageControl1");
     auto* tabpickup = w.findChild<QWidget*>(QStringLiteral("Tabpickup"));
     if (!pages || !tabpickup) return;
+    TakeoffPagesPlace* place = placeOf(w);
+    QWidget* tail = static_cast<QWidget&>(w).previousInFocusChain();
 
     TakeoffPageHost host;
     TFESTIMATE* win = &w;
     host.SAVERECORD = [win](const QString& kind) { return win->SAVERECORD(kind); };
     host.showUndoState = [win](const QString& text) { win->setStatusPanelText(4, text); };
     host.showRestoreState = [win](const QString& text) { win->setStatusPanelText(5, text); };
-    host.pipingEdition = w.editions().piping;
+    host.pipingEdition = place ? place->pipingEdition : w.editions().piping;
     auto* column = new QVBoxLayout(tabpickup);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(new TakeoffPage(w.dataSet(), host, tabpickup), 1);
+    auto* page = new TakeoffPage(w.dataSet(), host, tabpickup);
+    column->addWidget(page, 1);
+    if (place) page->showSystemNames(place->names);
 
     // The cost table is page 2, in the place held for it.
     for (int i = pages->count() - 1; i >= 2; --i)
@@ -280,7 +325,6 @@ void BuildTakeoffPages(TFESTIMATE& w) {
 
         // The duct toolbar: the row commands, then the aggregation and the way back, in one row.
         QHBoxLayout* ductRow = toolbarRow(duct);
-        TakeoffPage* page = TakeoffPageOf(w);
         const struct { const char* button; const char* action; } rowButtons[] = {
             {"SpeedButton31", "ActionPickupCopy"}, {"SpeedButton32", "ActionPickupPaste"},
             {"SpeedButton33", "ActionPickupInsert"}, {"SpeedButton34", "ActionPickupDelete"}};
@@ -331,6 +375,14 @@ void BuildTakeoffPages(TFESTIMATE& w) {
         QObject::connect(toolButton(haikan, "SpeedButton46", daikaPrint->text()), &QPushButton::clicked,
                          daikaPrint, &QAction::trigger);
     }
+
+    if (place) {
+        PlaceMadeSince(&w, tail, place->tabOrderPlace);
+        delete place;
+    }
+    for (QWidget* filled : {tabpickup, w.findChild<QWidget*>(QStringLiteral("TabSheetDact")),
+                            w.findChild<QWidget*>(QStringLiteral("TabSheetHaikan"))})
+        if (filled) ShowMadeControls(filled);
 }
 
 // ---- entering and leaving ------------------------------------------------------------------------------------------

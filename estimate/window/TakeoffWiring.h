@@ -11,13 +11,16 @@ class TFESTIMATE;
 
 // Fills the window hooks of the take-off. Safe to call more than once.
 void InstallTakeoffHooks();
-// Builds the take-off page into Tabpickup, the toolbars and the left pane's buttons; run once the window's
-// widgets exist.
+// The take-off page, the cost-table page, the take-off toolbars and the left pane's edition buttons are on no
+// first screen: PlaceTakeoffPages, where the window's widgets exist, settles where they go, and
+// BuildTakeoffPages makes them, once, when the start-up finishes, when a page that carries them is first
+// shown, or when a command reaches them first. Made later, they are as they would have been made there.
+void PlaceTakeoffPages(TFESTIMATE& window);
 void BuildTakeoffPages(TFESTIMATE& window);
-// The take-off page of the window (null before BuildTakeoffPages).
+// The take-off page of the window, made first when it is not made yet (null on a window without its pages).
 TakeoffPage* TakeoffPageOf(TFESTIMATE& window);
 
-// The cost-table page of the window (null before BuildTakeoffPages).
+// The cost-table page of the window, made first as the take-off page is.
 CostTablePage* CostTablePageOf(TFESTIMATE& window);
 
 // The parts pane on the take-off page: the selected take-off rows saved as a pickup row text file (the outcome

@@ -11,7 +11,9 @@
 #include "estimate/data/WorkFiles.h"
 #include "estimate/window/DuctAggregationWiring.h"
 #include "estimate/window/EstimateListPage.h"
+#include "estimate/window/CostTablePage.h"
 #include "estimate/window/EstimateListWiring.h"
+#include "estimate/window/TakeoffPage.h"
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/WorkState.h"
 #include "estimate/window/WorkStateWiring.h"
@@ -27,6 +29,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -46,6 +50,7 @@ protected:
         SetDataFolderPath(QString());
         SetDatabaseFolderPath(QString());
         window = std::make_unique<TFESTIMATE>(arguments());
+        if (takeoffPagesAtOnce) BuildTakeoffPages(*window);
         finishing = std::make_unique<QSignalSpy>(window.get(), &TFESTIMATE::finishingStartup);
         // show() runs the first showing; no event has been handled yet, so nothing is painted.
         window->show();
@@ -76,8 +81,22 @@ protected:
         EXPECT_FALSE(titled.value(0) && titled.value(0)->isEnabled());
     }
 
+    // The take-off pages and what comes with them, each counted.
+    std::vector<int> takeoffPagesMade() const {
+        auto* dact = window->findChild<QWidget*>(QStringLiteral("TabSheetDact"));
+        return {int(window->findChildren<TakeoffPage*>().size()), int(window->findChildren<CostTablePage*>().size()),
+                int(window->findChildren<QWidget*>(QStringLiteral("TabSheetPickup")).size()),
+                int(window->findChildren<QWidget*>(QStringLiteral("TabWZ")).size()),
+                int(window->findChildren<QAction*>(QStringLiteral("ActionPickupShow")).size()),
+                dact ? int(dact->findChildren<QPushButton*>(QStringLiteral("GradBtn8")).size()) : -1};
+    }
+    void waitForTheStartUpsEnd() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return finishing->count() > 0; }, 30000));
+    }
+
     std::unique_ptr<QSignalSpy> finishing;
     EstimateWindowHooks m_savedHooks;
+    bool takeoffPagesAtOnce = false;
 };
 
 TEST_F(DeferredStartupTest, TheFormAndTheDialogsComeOnceJustAfterTheFirstPaint) {
@@ -168,6 +187,91 @@ TEST_F(DeferredStartupTest, ASessionEndedBeforeThePaintSavesTheTakeoffWidthsItRe
     QList<int> after(widths.size(), 0);
     ASSERT_TRUE(LoadGridColWidthFile(folder, QStringLiteral("Pickupgrid"), after));
     EXPECT_EQ(after, widths);
+}
+
+// An empty start shows none of the pages that carry the take-off controls.
+class TakeoffPagesLaterTest : public DeferredStartupTest {
+protected:
+    QStringList arguments() const override { return {}; }
+};
+
+TEST_F(TakeoffPagesLaterTest, TheTakeoffPagesComeOnceWithWhateverReachesThemFirst) {
+    const std::vector<int> none(6, 0), once(6, 1);
+    QTabWidget* pages = nullptr;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"paint", [this] { waitForTheStartUpsEnd(); }},
+        {"数量調書", [this] { ActionPickupShowExecute(*window); }},
+        {"代価表", [this] { ActionDaikaActiveExecute(*window); }},
+        {"the page shown", [&pages] { pages->setCurrentIndex(1); }},
+        {"the page looked up", [this] { TakeoffPageOf(*window); }},
+    };
+    for (const auto& [name, reach] : ways) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(takeoffPagesMade(), none);
+        reach();
+        EXPECT_EQ(takeoffPagesMade(), once);
+        // Shown at once, the page is painted with its controls.
+        if (pages->currentIndex() == 1) EXPECT_TRUE(TakeoffPageOf(*window)->isVisible());
+        waitForTheStartUpsEnd();
+        EXPECT_EQ(takeoffPagesMade(), once);
+        EXPECT_EQ(pages->indexOf(CostTablePageOf(*window)), 2);
+    }
+}
+
+TEST_F(TakeoffPagesLaterTest, TheSystemNamesReadAtTheFirstShowingAreTheTakeoffPagesMadeLater) {
+    // Named before the start, renamed after it: the page shows the names the start read, as it did when it
+    // was made with the window.
+    const QString names = KeitoNamePath(false);
+    const auto writeName = [&names](const char* name) {
+        QDir().mkpath(QFileInfo(names).path());
+        ASSERT_TRUE(platform::writeLines(names, {QStringLiteral("[KEITO_NAME2]=") + QString::fromUtf8(name)}));
+    };
+    TearDown();
+    SetDataFolderPath(platform::dataFolder());
+    writeName("東棟");
+    SetUp();
+    writeName("西棟");
+    ASSERT_EQ(window->findChildren<TakeoffPage*>().size(), 0);
+    TakeoffPage* page = TakeoffPageOf(*window);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->systemTabs()->tabText(0), QString::fromUtf8("系統1"));
+    EXPECT_EQ(page->systemTabs()->tabText(1), QString::fromUtf8("東棟"));
+}
+
+TEST_F(TakeoffPagesLaterTest, TheTakeoffControlsMadeLaterTakeTheirPlaceInTheTabOrder) {
+    const auto tabOrder = [this] {
+        QStringList names;
+        for (QWidget* w = window->nextInFocusChain(); w != window.get(); w = w->nextInFocusChain())
+            if (w->focusPolicy() != Qt::NoFocus) names << w->objectName();
+        return names;
+    };
+    waitForTheStartUpsEnd();
+    const QStringList later = tabOrder();
+    TearDown();
+    takeoffPagesAtOnce = true;
+    SetUp();
+    waitForTheStartUpsEnd();
+    EXPECT_EQ(tabOrder(), later);
+    // Right after the controls the window made before them, ahead of those of the first showing.
+    EXPECT_EQ(later.indexOf(QStringLiteral("Button5")), later.indexOf(QStringLiteral("User_sel")) + 1);
+}
+
+// Opened on an estimate, the duct edition shows its pane page with the sheet: its take-off buttons are made
+// before the first paint.
+TEST_F(DeferredStartupTest, AnEditionPageShownByTheFirstShowingHasItsTakeoffButtons) {
+    ASSERT_EQ(finishing->count(), 0);
+    auto* dact = window->findChild<QWidget*>(QStringLiteral("TabSheetDact"));
+    ASSERT_NE(dact, nullptr);
+    ASSERT_TRUE(dact->isVisible());
+    for (const char* name : {"GradBtn8", "GradBtn11"}) {
+        auto* b = dact->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_TRUE(b->isVisible()) << name;
+    }
 }
 
 // An empty start records its first step: the work files, the snapshot and the backup are there and open, the
