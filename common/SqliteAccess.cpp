@@ -2,6 +2,7 @@
 
 #include "common/Umodule_system.h"
 
+#include "platform/LineFile.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -18,16 +19,49 @@ void showError() {
 
 }  // namespace
 
+namespace {
+
+// The connection of the last query, kept for the next query on the same file: a window's first showing reads
+// the estimate database several times in a row, and every connection opened reads the file's schema again.
+// It serves only while the file is the one it was opened on, unchanged since its last query (device, inode,
+// size and times): a database replaced, deleted or written since, by this program's other connections too, is
+// opened again. Idle, it holds no lock, so the other programs read and write the file as before.
+struct KeptConnection {
+    SqliteConnection db;
+    QString path;
+    platform::FileIdentity identity;
+};
+
+KeptConnection& keptConnection() {
+    thread_local KeptConnection kept;
+    return kept;
+}
+
+}  // namespace
+
 SqliteResult SqlQuery(const QString& databasePath, const QString& statement, const SqlParams& params,
                       SqlOpenMode mode) {
-    SqliteConnection db;
-    if (!db.open(databasePath, mode)) {
-        platform::prompt().errorBox(db.errorString());
-        return SqliteResult::failed(db.errorString());
+    KeptConnection& kept = keptConnection();
+    const platform::FileIdentity identity = platform::fileIdentity(databasePath);
+    if (!kept.db.isOpen() || kept.path != databasePath || identity.inode == 0 || kept.identity != identity) {
+        kept.path.clear();
+        if (!kept.db.open(databasePath, mode)) {
+            const QString error = kept.db.errorString();
+            kept.db.close();
+            platform::prompt().errorBox(error);
+            return SqliteResult::failed(error);
+        }
+        kept.path = databasePath;
     }
-    SqliteResult result = db.query(statement, params);
-    db.close();
-    if (!result.isOk()) platform::prompt().errorBox(result.errorString());
+    SqliteResult result = kept.db.query(statement, params);
+    if (result.isOk()) {
+        // Taken after the statement, which may have written the file itself.
+        kept.identity = platform::fileIdentity(databasePath);
+    } else {
+        kept.db.close();
+        kept.path.clear();
+        platform::prompt().errorBox(result.errorString());
+    }
     return result;
 }
 

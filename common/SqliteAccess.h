@@ -1,8 +1,9 @@
 #pragma once
 // The SQLite access layer of every program. Each call opens the database file by its path, runs one statement
-// (or one transaction, or one statement list) and closes the file again; no connection is kept between calls,
-// because the programs of the suite share the files. Values from the user or from files are always bound to
-// parameters ("?"), never written into the statement text.
+// (or one transaction, or one statement list) and closes the file again, because the programs of the suite share
+// the files; only the queries (SqlQuery and the readers built on it) keep their last connection open for the next
+// query on the same file, while the file stays as that connection left it (see SqlQuery). Values from the user or
+// from files are always bound to parameters ("?"), never written into the statement text.
 //
 // Reporting, as the programs expect it:
 //   - a failed query reaches the default error box (platform::prompt().errorBox) and gives no rows;
@@ -20,6 +21,8 @@
 #include <QStringList>
 
 // Runs one query and returns its rows. On failure: the default error box, and a failed result without rows.
+// The connection stays open for the next query on the same file, unless the file is replaced, deleted or
+// changed in between (it is opened again then) or the query failed.
 SqliteResult SqlQuery(const QString& databasePath, const QString& statement, const SqlParams& params = {},
                       SqlOpenMode mode = SqlOpenMode::CreateIfMissing);
 

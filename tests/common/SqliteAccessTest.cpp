@@ -5,6 +5,8 @@
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
+#include "platform/LineFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -78,6 +81,52 @@ constexpr FirstRowCase kFirstRow[] = {
     {5, "", ""},         // beyond the row
     {-2, "", ""},
 };
+
+// A query's connection serves the next query on the same file; whatever happened to the file in between, the
+// next query reads it as it is now. The other database has the same schema and the same number of changes, so
+// only the file itself tells the two apart.
+TEST_F(SqliteAccessTest, AQueryReadsTheFileAsItIsNowAfterItWasReplacedChangedOrDeleted) {
+    const QByteArray original = platform::readAllBytes(m_db);
+    const QString otherPath = m_appData.path() + QStringLiteral("/other.db3");
+    ASSERT_TRUE(SqlExec(otherPath, QStringLiteral("CREATE TABLE t (k integer PRIMARY KEY, a varchar(20), b text)")));
+    ASSERT_TRUE(SqlExec(otherPath, QStringLiteral("INSERT INTO t VALUES (12, 'xyz', NULL)")));
+    const QByteArray other = platform::readAllBytes(otherPath);
+    ASSERT_EQ(other.size(), original.size());
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"xyz", [&] { ASSERT_TRUE(platform::writeFileAtomically(m_db, other)); }},
+        {"xyz", [&] {
+             // Written over in place: the same file, the same size.
+             QFile f(m_db);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_EQ(f.write(other), other.size());
+         }},
+        {"def", [&] { ASSERT_TRUE(SqlExec(m_db, QStringLiteral("UPDATE t SET a = 'def'"))); }},
+        {"ghi", [&] {
+             ASSERT_TRUE(QFile::remove(m_db));
+             ASSERT_TRUE(SqlExec(m_db, QStringLiteral("CREATE TABLE t (k integer PRIMARY KEY, a text, b text)")));
+             ASSERT_TRUE(SqlExec(m_db, QStringLiteral("INSERT INTO t VALUES (12, 'ghi', NULL)")));
+         }},
+    };
+    const QString read = QStringLiteral("SELECT a FROM t WHERE k = 12");
+    for (const auto& [expected, change] : changes) {
+        SCOPED_TRACE(expected);
+        ASSERT_TRUE(platform::writeFileAtomically(m_db, original));
+        EXPECT_EQ(SqlSelectFirstRow(m_db, read, {}, 0), QStringLiteral("abc"));
+        EXPECT_EQ(SqlSelectFirstRow(m_db, read, {}, 0), QStringLiteral("abc"));
+        change();
+        EXPECT_EQ(SqlSelectFirstRow(m_db, read, {}, 0), QString::fromLatin1(expected));
+    }
+
+    // Deleted: a file that must exist is missing, and nothing is read from the connection of before.
+    EXPECT_EQ(SqlSelectFirstRow(m_db, read, {}, 0), QStringLiteral("ghi"));
+    ASSERT_TRUE(QFile::remove(m_db));
+    const SqliteResult gone = SqlQuery(m_db, read, {}, SqlOpenMode::MustExist);
+    EXPECT_FALSE(gone.isOk());
+    EXPECT_EQ(gone.rowCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(m_db));
+    EXPECT_EQ(errorsShown().size(), 1);
+}
 
 TEST_F(SqliteAccessTest, FirstRowJoinsOrPicksFields) {
     for (const auto& c : kFirstRow) {
