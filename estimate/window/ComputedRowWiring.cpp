@@ -143,7 +143,38 @@ const std::array<QStringList, 4>& CalcLineControlNames() {
     return names;
 }
 
-void AddComputedRowActions(TFESTIMATE& w, QMenu* editMenu, QMenu* itemMenu, QMenu* codeMenu) {
+namespace {
+
+// The window's computed-row commands in their groups: the sheet's rows (edit menu, popup and ribbon), the rest
+// of the sheet's edit menu, and the breakdown list's rows (its menu, popup and ribbon).
+struct ComputedRowActionLists {
+    QList<QAction*> sheetRows, sheetMore, breakdownRows;
+    QAction *ketain = nullptr, *comment = nullptr, *itemname = nullptr, *itemNameIn = nullptr;
+};
+
+ComputedRowActionLists computedRowActions(TFESTIMATE& w) {
+    auto a = [&w](const char* name) { return w.findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly); };
+    ComputedRowActionLists l;
+    for (const char* name : {"ActionRangesum1", "ActionRangesum2", "ActionSmallSum", "ActionMidSUm", "ActionSumline",
+                             "ActionTax", "ActionKeihi", "Actionhoutei"})
+        l.sheetRows << a(name);
+    for (const char* name : {"ActionKetain", "ActioncalcTanka", "ActionComment", "ActionItemname", "ActionItemNameIn"})
+        l.sheetMore << a(name);
+    for (const char* name : {"ActionStructure", "ActionSeparateItem", "ActionItemMidsum", "ActionSumline", "ActionTax",
+                             "ActionKeihi", "Actionhoutei", "ActionGengagu", "ActionBikou", "ActionItemcomment",
+                             "ActionItemname", "ActionKetain"})
+        l.breakdownRows << a(name);
+    l.ketain = a("ActionKetain");
+    l.comment = a("ActionComment");
+    l.itemname = a("ActionItemname");
+    l.itemNameIn = a("ActionItemNameIn");
+    return l;
+}
+
+}  // namespace
+
+void AddComputedRowCommands(TFESTIMATE& w) {
+    if (w.findChild<QAction*>(QStringLiteral("ActionSmallSum"), Qt::FindDirectChildrenOnly)) return;
     TFESTIMATE* win = &w;
     auto make = [&w, win](const char* name, const QString& caption, void (ComputedRowCommands::*run)(),
                           const QList<QKeySequence>& keys = {}) {
@@ -169,87 +200,34 @@ void AddComputedRowActions(TFESTIMATE& w, QMenu* editMenu, QMenu* itemMenu, QMen
         return QList<QKeySequence>{QKeySequence(modifier | Qt::Key_Backslash), QKeySequence(modifier | Qt::Key_yen)};
     };
 
-    QAction* rangesum1 = makeRangesum("ActionRangesum1", S("範囲計(各項目計非表示)"), 93);
-    QAction* rangesum2 = makeRangesum("ActionRangesum2", S("範囲計(各項目計表示)"), 94);
-    QAction* smallSum = make("ActionSmallSum", S("小計"), &ComputedRowCommands::ActionSmallSumExecute,
-                             yenKeys(Qt::ShiftModifier));
-    QAction* midSum = make("ActionMidSUm", S("中計"), &ComputedRowCommands::ActionMidSUmExecute);
-    QAction* sumline = make("ActionSumline", S("合計線"), &ComputedRowCommands::ActionSumlineExecute,
-                            yenKeys(Qt::ControlModifier));
-    QAction* tax = make("ActionTax", S("消費税"), &ComputedRowCommands::ActionTaxExecute);
-    QAction* keihi = make("ActionKeihi", S("諸経費"), &ComputedRowCommands::ActionKeihiExecute);
-    QAction* houtei = make("Actionhoutei", S("法定福利費"), &ComputedRowCommands::ActionhouteiExecute);
-    QAction* ketain = make("ActionKetain", S("桁設定"), &ComputedRowCommands::ActionKetainExecute);
-    QAction* calcTanka = make("ActioncalcTanka", S("単価計算"), &ComputedRowCommands::ActioncalcTankaExecute);
-    QAction* comment = make("ActionComment", S("特記事項"), &ComputedRowCommands::ActionCommentExecute);
-    QAction* itemname = make("ActionItemname", S("内訳名"), &ComputedRowCommands::ActionItemnameExecute);
-    QAction* itemNameIn = make("ActionItemNameIn", S("内訳名入力"), &ComputedRowCommands::ActionItemNameInExecute);
-    QAction* property = make("ActionProperty", S("プロパティ"), &ComputedRowCommands::ActionPropertyExecute);
-    QAction* itemcomment = make("ActionItemcomment", S("特記事項"), &ComputedRowCommands::ActionItemcommentExecute);
-
-    const QList<QAction*> sheetRows = {rangesum1, rangesum2, smallSum, midSum, sumline, tax, keihi, houtei};
-    const QList<QAction*> sheetMore = {ketain, calcTanka, comment, itemname, itemNameIn};
-    if (editMenu) {
-        editMenu->addSeparator();
-        editMenu->addActions(sheetRows);
-        editMenu->addSeparator();
-        editMenu->addActions(sheetMore);
-    }
-    QAction* structure = make("ActionStructure", S("階  層"), &ComputedRowCommands::ActionStructureExecute);
-    QAction* separateItem = make("ActionSeparateItem", S("小　計"), &ComputedRowCommands::ActionSeparateItemExecute);
-    QAction* itemMidsum = make("ActionItemMidsum", S("中　計"), &ComputedRowCommands::ActionItemMidsumExecute);
-    QAction* gengagu = make("ActionGengagu", S("減　額"), &ComputedRowCommands::ActionGengaguExecute);
-    QAction* bikou = make("ActionBikou", S("備考入力"), &ComputedRowCommands::ActionBikouExecute);
-    const QList<QAction*> breakdownRows = {structure, separateItem, itemMidsum, sumline, tax,       keihi,
-                                           houtei,    gengagu,      bikou,      itemcomment, itemname, ketain};
-    if (itemMenu) {
-        itemMenu->addSeparator();
-        itemMenu->addActions(breakdownRows);
-    }
-
-    // The sheet's popup menu: the computed rows, the calculated lines and the property box (Ctrl+I while the
-    // grid has the focus).
-    auto calcItem = [win](QObject* parent, const char* name, int tag) {
-        auto* a = new QAction(parent);
-        a->setObjectName(QLatin1String(name));
-        a->setProperty("Tag", tag);
-        QObject::connect(a, &QAction::triggered, parent,
-                         [win, tag] { ComputedRowCommandsOf(*win).CalcTankaDialog(tag); });
-        return a;
-    };
-    if (auto* popup = w.findChild<QMenu*>(QStringLiteral("PopupMenu1"))) {
-        popup->addSeparator();
-        popup->addActions(sheetRows);
-        popup->addSeparator();
-        for (const auto& [name, tag] : {std::pair{"N31", 1}, {"N57", 2}, {"N49", 3}, {"N50", 4}})
-            popup->addAction(calcItem(popup, name, tag));
-        popup->addSeparator();
-        popup->addActions({comment, itemname, itemNameIn});
-        auto* popupProperty = new QAction(S("プロパティ"), popup);
-        popupProperty->setObjectName(QStringLiteral("PopupProperty"));
-        popupProperty->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-        popupProperty->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(popupProperty, &QAction::triggered, &w,
-                         [win] { ComputedRowCommandsOf(*win).ActionPropertyExecute(); });
-        w.grid()->addAction(popupProperty);
-        popup->addAction(popupProperty);
-    }
-    if (auto* popup = w.findChild<QMenu*>(QStringLiteral("Popup_item_Menu"))) {
-        popup->addSeparator();
-        popup->addActions(breakdownRows);
-    }
-    if (codeMenu) {
-        codeMenu->addSeparator();
-        for (const auto& [name, tag] : {std::pair{"N86", 2}, {"N88", 3}, {"N48", 4}})
-            codeMenu->addAction(calcItem(codeMenu, name, tag));
-    }
+    makeRangesum("ActionRangesum1", S("範囲計(各項目計非表示)"), 93);
+    makeRangesum("ActionRangesum2", S("範囲計(各項目計表示)"), 94);
+    make("ActionSmallSum", S("小計"), &ComputedRowCommands::ActionSmallSumExecute, yenKeys(Qt::ShiftModifier));
+    make("ActionMidSUm", S("中計"), &ComputedRowCommands::ActionMidSUmExecute);
+    make("ActionSumline", S("合計線"), &ComputedRowCommands::ActionSumlineExecute, yenKeys(Qt::ControlModifier));
+    make("ActionTax", S("消費税"), &ComputedRowCommands::ActionTaxExecute);
+    make("ActionKeihi", S("諸経費"), &ComputedRowCommands::ActionKeihiExecute);
+    make("Actionhoutei", S("法定福利費"), &ComputedRowCommands::ActionhouteiExecute);
+    make("ActionKetain", S("桁設定"), &ComputedRowCommands::ActionKetainExecute);
+    make("ActioncalcTanka", S("単価計算"), &ComputedRowCommands::ActioncalcTankaExecute);
+    make("ActionComment", S("特記事項"), &ComputedRowCommands::ActionCommentExecute);
+    make("ActionItemname", S("内訳名"), &ComputedRowCommands::ActionItemnameExecute);
+    make("ActionItemNameIn", S("内訳名入力"), &ComputedRowCommands::ActionItemNameInExecute);
+    make("ActionProperty", S("プロパティ"), &ComputedRowCommands::ActionPropertyExecute);
+    make("ActionItemcomment", S("特記事項"), &ComputedRowCommands::ActionItemcommentExecute);
+    make("ActionStructure", S("階  層"), &ComputedRowCommands::ActionStructureExecute);
+    make("ActionSeparateItem", S("小　計"), &ComputedRowCommands::ActionSeparateItemExecute);
+    make("ActionItemMidsum", S("中　計"), &ComputedRowCommands::ActionItemMidsumExecute);
+    make("ActionGengagu", S("減　額"), &ComputedRowCommands::ActionGengaguExecute);
+    make("ActionBikou", S("備考入力"), &ComputedRowCommands::ActionBikouExecute);
+    const ComputedRowActionLists l = computedRowActions(w);
 
     // The ribbons: 見積書作成 while a sheet is shown, 内訳一覧表 while the breakdown list is.
     auto* sheetRibbon = w.findChild<QWidget*>(QStringLiteral("TabSheetEstimate"));
     auto* breakdownRibbon = w.findChild<QWidget*>(QStringLiteral("TabSheet31"));
-    for (QAction* a : sheetRows) addRibbonAction(sheetRibbon, a);
-    for (QAction* a : {ketain, comment, itemname}) addRibbonAction(sheetRibbon, a);
-    for (QAction* a : breakdownRows) addRibbonAction(breakdownRibbon, a);
+    for (QAction* a : l.sheetRows) addRibbonAction(sheetRibbon, a);
+    for (QAction* a : {l.ketain, l.comment, l.itemname}) addRibbonAction(sheetRibbon, a);
+    for (QAction* a : l.breakdownRows) addRibbonAction(breakdownRibbon, a);
     if (sheetRibbon) {
         // The calculated-line buttons, each passing its Tag as the mode; code13 shares code12's handler.
         for (const auto& [name, tag] : {std::pair{"code11", 1}, {"code12", 2}, {"code13", 3}, {"code14", 4},
@@ -283,6 +261,59 @@ void AddComputedRowActions(TFESTIMATE& w, QMenu* editMenu, QMenu* itemMenu, QMen
         windowHooks().StartWelfareEntry = [](TFESTIMATE& window) {
             ComputedRowCommandsOf(window).ActionhouteiExecute();
         };
+}
+
+void AddComputedRowActions(TFESTIMATE& w, QMenu* editMenu, QMenu* itemMenu, QMenu* codeMenu) {
+    AddComputedRowCommands(w);
+    TFESTIMATE* win = &w;
+    const ComputedRowActionLists l = computedRowActions(w);
+    if (editMenu) {
+        editMenu->addSeparator();
+        editMenu->addActions(l.sheetRows);
+        editMenu->addSeparator();
+        editMenu->addActions(l.sheetMore);
+    }
+    if (itemMenu) {
+        itemMenu->addSeparator();
+        itemMenu->addActions(l.breakdownRows);
+    }
+
+    // The sheet's popup menu: the computed rows, the calculated lines and the property box (Ctrl+I while the
+    // grid has the focus).
+    auto calcItem = [win](QObject* parent, const char* name, int tag) {
+        auto* a = new QAction(parent);
+        a->setObjectName(QLatin1String(name));
+        a->setProperty("Tag", tag);
+        QObject::connect(a, &QAction::triggered, parent,
+                         [win, tag] { ComputedRowCommandsOf(*win).CalcTankaDialog(tag); });
+        return a;
+    };
+    if (auto* popup = w.findChild<QMenu*>(QStringLiteral("PopupMenu1"))) {
+        popup->addSeparator();
+        popup->addActions(l.sheetRows);
+        popup->addSeparator();
+        for (const auto& [name, tag] : {std::pair{"N31", 1}, {"N57", 2}, {"N49", 3}, {"N50", 4}})
+            popup->addAction(calcItem(popup, name, tag));
+        popup->addSeparator();
+        popup->addActions({l.comment, l.itemname, l.itemNameIn});
+        auto* popupProperty = new QAction(S("プロパティ"), popup);
+        popupProperty->setObjectName(QStringLiteral("PopupProperty"));
+        popupProperty->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+        popupProperty->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(popupProperty, &QAction::triggered, &w,
+                         [win] { ComputedRowCommandsOf(*win).ActionPropertyExecute(); });
+        w.grid()->addAction(popupProperty);
+        popup->addAction(popupProperty);
+    }
+    if (auto* popup = w.findChild<QMenu*>(QStringLiteral("Popup_item_Menu"))) {
+        popup->addSeparator();
+        popup->addActions(l.breakdownRows);
+    }
+    if (codeMenu) {
+        codeMenu->addSeparator();
+        for (const auto& [name, tag] : {std::pair{"N86", 2}, {"N88", 3}, {"N48", 4}})
+            codeMenu->addAction(calcItem(codeMenu, name, tag));
+    }
 }
 
 void AddBulkConversionActions(TFESTIMATE& w, QMenu* convMenu) {

@@ -19,7 +19,12 @@ ComputedRowCommands& ComputedRowCommandsOf(TFESTIMATE& window);
 // The window's bulk conversions (made with the computed-row commands).
 BulkConversionCommands& BulkConversionCommandsOf(TFESTIMATE& window);
 
-// Adds the actions, buttons and popup items. `editMenu` is 編  集, `itemMenu` 内訳一覧表, `codeMenu` 単価関係.
+// The actions, the ribbon buttons bound to them, the calculated-line buttons and User_sel: what the first screen
+// shows of the computed rows. Does nothing once they are made.
+void AddComputedRowCommands(TFESTIMATE& window);
+
+// Adds the actions to the menus and the popup menus, with the calculated-line items (making the actions and
+// buttons first if they are not yet). `editMenu` is 編  集, `itemMenu` 内訳一覧表, `codeMenu` 単価関係.
 void AddComputedRowActions(TFESTIMATE& window, QMenu* editMenu, QMenu* itemMenu, QMenu* codeMenu);
 
 // Fills the menu 各種変換＆計算 (`convMenu`) and adds the conversions of the sheet's popup menu.

@@ -367,15 +367,46 @@ void TFESTIMATE::buildMenus() {
     bar->setObjectName(QStringLiteral("MainMenu1"));
     bar->setProperty("Tag", 0);
 
+    // The first screen shows the menu bar's titles; the menus' items come with MakeMenuItems.
     m_File1 = bar->addMenu(S("ファイル(&F)"));
     m_File1->setObjectName(QStringLiteral("File1"));
+    m_Meisai = bar->addMenu(S("編  集(&E)"));
+    m_Meisai->setObjectName(QStringLiteral("Meisai_menu"));
+    m_Item = bar->addMenu(S("内訳一覧表(&I)"));
+    m_Item->setObjectName(QStringLiteral("Item_menu"));
+    m_Code = bar->addMenu(S("単価関係(&C)"));
+    m_Code->setObjectName(QStringLiteral("Codemenu"));
+    m_Conv = bar->addMenu(S("各種変換＆計算(&V)"));
+    m_Conv->setObjectName(QStringLiteral("ConvMenu"));
+    bar->addMenu(S("ユーティリティ(&U)"))->setObjectName(QStringLiteral("UtilityMenu"));
+    bar->addMenu(S("ヘルプ(&H)"))->setObjectName(QStringLiteral("HelpMenu"));
+    for (const char* name : {"PopupMenu1", "Popup_item_Menu"}) {
+        auto* popup = new QMenu(this);
+        popup->setObjectName(QString::fromLatin1(name));
+    }
+    // The ribbons' buttons are on it, with the commands they run: the print buttons first, the computed rows'
+    // before the last of them.
+    AddWorkStateCommands(*this);
+    AddComputedRowCommands(*this);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        auto* popup = findChild<QMenu*>(m_grid->property("PopupMenu").toString());
+        if (popup && !popup->isEmpty()) popup->popup(m_grid->viewport()->mapToGlobal(at));
+    });
+}
+
+void TFESTIMATE::MakeMenuItems() {
+    if (m_menuItemsMade) return;
+    m_menuItemsMade = true;
+    // What was put in the file menu before its own items (the estimate list's command) stays at its front.
+    const QList<QAction*> placedFirst = m_File1->actions();
+    for (QAction* a : placedFirst) m_File1->removeAction(a);
+
     addAction(m_File1, "actionclose", S("終  了"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(findChild<QAction*>(QStringLiteral("actionclose")), &QAction::triggered, this, &QWidget::close);
     QAction* fileExit = addAction(nullptr, "FileExit", S("終  了"), nullptr);
     connect(fileExit, &QAction::triggered, this, &QWidget::close);
 
-    m_Meisai = bar->addMenu(S("編  集(&E)"));
-    m_Meisai->setObjectName(QStringLiteral("Meisai_menu"));
     QMenu* show = m_Meisai->addMenu(S("表示(&P)"));
     show->setObjectName(QStringLiteral("N54"));
     addAction(show, "N55", S("原価を表示"), &TFESTIMATE::N55Click, QKeySequence(Qt::CTRL | Qt::Key_PageUp));
@@ -404,27 +435,14 @@ void TFESTIMATE::buildMenus() {
     AddWorkStateActions(*this, m_File1, m_Meisai);
     m_cover->addTemplateActions(m_Meisai);
 
-    m_Item = bar->addMenu(S("内訳一覧表(&I)"));
-    m_Item->setObjectName(QStringLiteral("Item_menu"));
     addAction(m_Item, "N162", S("グリッドの幅を保存"), &TFESTIMATE::N162Click);
     addAction(m_Item, "N146", S("グリッドの幅をリセット"), &TFESTIMATE::N146Click);
 
-    for (const char* name : {"PopupMenu1", "Popup_item_Menu"}) {
-        auto* popup = new QMenu(this);
-        popup->setObjectName(QString::fromLatin1(name));
-    }
     // The row actions, new data and the double click (in the edit menu and the sheet's popup menu).
     AddSheetRowActions(*this, m_Meisai);
     // The breakdown list's entries of 内訳一覧表(&I) and Popup_item_Menu, bound to those actions.
     AddBreakdownRowActions(*this, m_Item);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        auto* popup = findChild<QMenu*>(m_grid->property("PopupMenu").toString());
-        if (popup && !popup->isEmpty()) popup->popup(m_grid->viewport()->mapToGlobal(at));
-    });
 
-    m_Code = bar->addMenu(S("単価関係(&C)"));
-    m_Code->setObjectName(QStringLiteral("Codemenu"));
     // The registration commands belong to the unit-price pane; their captions follow the settings here.
     for (const char* name : {"CODE8", "CODE7", "CODE2", "Code9"}) {
         QAction* a = addAction(m_Code, name, QString(), nullptr);
@@ -433,12 +451,9 @@ void TFESTIMATE::buildMenus() {
     }
     // The computed rows and the calculated lines (edit, breakdown and unit-price menus, popups, ribbons).
     AddComputedRowActions(*this, m_Meisai, m_Item, m_Code);
-    m_Conv = bar->addMenu(S("各種変換＆計算(&V)"));
-    m_Conv->setObjectName(QStringLiteral("ConvMenu"));
     AddBulkConversionActions(*this, m_Conv);
 
-    QMenu* tools = bar->addMenu(S("ユーティリティ(&U)"));
-    tools->setObjectName(QStringLiteral("UtilityMenu"));
+    auto* tools = menuBar()->findChild<QMenu*>(QStringLiteral("UtilityMenu"), Qt::FindDirectChildrenOnly);
     addAction(tools, "ActionConfig", S("環境設定"), nullptr);
     connect(findChild<QAction*>(QStringLiteral("ActionConfig")), &QAction::triggered, this, [this] {
         if (windowHooks().ShowConfigDialog) windowHooks().ShowConfigDialog(*this);
@@ -455,8 +470,7 @@ void TFESTIMATE::buildMenus() {
         ->setProperty("menuItem", QStringLiteral("N107"));
     addAction(tools, "N1920x10801", S("画面を1920x1080にする"), &TFESTIMATE::N1920x10801Click);
 
-    QMenu* help = bar->addMenu(S("ヘルプ(&H)"));
-    help->setObjectName(QStringLiteral("HelpMenu"));
+    auto* help = menuBar()->findChild<QMenu*>(QStringLiteral("HelpMenu"), Qt::FindDirectChildrenOnly);
     auto open = [](const QString& url) {
         return [url] {
             if (const QUrl u(url); IsOpenableMakerAddress(u)) platform::shellOpen(u);
@@ -482,6 +496,13 @@ void TFESTIMATE::buildMenus() {
     connect(release, &QAction::triggered, this, [this] {
         if (windowHooks().ShowVersionInfo) windowHooks().ShowVersionInfo(*this);
     });
+
+    if (!placedFirst.isEmpty()) m_File1->insertActions(m_File1->actions().value(0), placedFirst);
+    // What the window set on its items before they were made: the editions' help and the captions the settings
+    // give; and the unit-price pane's registration items, placed once both are there.
+    showEditionHelp();
+    applyCommandCaptions(configValues());
+    if (UnitPricePane* pane = UnitPricePaneOf(*this)) pane->placeMenuItems();
 }
 
 QString TFESTIMATE::statusPanelText(int panel) const {
@@ -540,9 +561,14 @@ void TFESTIMATE::FormCreate() {
     }
 
     m_pageControl2->setTabVisible(haikan, m_editions.piping);
+    m_pageControl2->setTabVisible(dact, m_editions.duct);
+    showEditionHelp();
+}
+
+void TFESTIMATE::showEditionHelp() {
+    if (!m_menuItemsMade) return;
     m_N83->setVisible(m_editions.piping);
     m_N85->setVisible(m_editions.piping);
-    m_pageControl2->setTabVisible(dact, m_editions.duct);
     m_N87->setVisible(m_editions.duct);
     m_N91->setVisible(m_editions.duct);
 }
@@ -691,6 +717,7 @@ void TFESTIMATE::FinishStartup() {
     DeferredStartup* deferred = m_deferredStartup;
     m_deferredStartup = nullptr;
     deferred->deleteLater();
+    MakeMenuItems();
     auto& hooks = windowHooks();
     // What the first showing left for after its paint: the pages of the first screen not shown (the take-off
     // pages first, as the pages filled below add to them), and the empty estimate's saved copy.
@@ -964,12 +991,21 @@ void TFESTIMATE::GridSelection(int Rd) { m_grid->selectGridRows(Rd, Rd); }
 void TFESTIMATE::DisplayStyleSet() {
     const ConfigDialogValues v = configValues();
     m_gridState.horizontalLines = v.EDIT_OPT10 != 1;
+    applyCommandCaptions(v);
+    m_cover->applySettings();
+    // The unit-price buttons take their captions from configValues() when they are built.
+    m_model->refresh();
+}
+
+void TFESTIMATE::applyCommandCaptions(const ConfigDialogValues& v) {
     const QString prefix = S("カーソル行のデータを");
     const QString suffix = S("として登録");
-    m_codeActions[0]->setText(prefix + v.TankabtnName[0] + suffix);
-    m_codeActions[1]->setText(prefix + v.TankabtnName[0] + suffix);
-    m_codeActions[2]->setText(prefix + v.TankabtnName[1] + suffix);
-    m_codeActions[3]->setText(prefix + v.TankabtnName[1] + suffix);
+    if (m_codeActions.size() == 4) {
+        m_codeActions[0]->setText(prefix + v.TankabtnName[0] + suffix);
+        m_codeActions[1]->setText(prefix + v.TankabtnName[0] + suffix);
+        m_codeActions[2]->setText(prefix + v.TankabtnName[1] + suffix);
+        m_codeActions[3]->setText(prefix + v.TankabtnName[1] + suffix);
+    }
     // The calculated-line buttons and items: 単価計算, 歩掛計算, 付帯単価, 通常単価 as the settings name them.
     for (size_t i = 0; i < CalcLineControlNames().size(); ++i) {
         for (const QString& name : CalcLineControlNames()[i]) {
@@ -978,9 +1014,6 @@ void TFESTIMATE::DisplayStyleSet() {
             else if (auto* b = findChild<QAbstractButton*>(name)) b->setText(caption);
         }
     }
-    m_cover->applySettings();
-    // The unit-price buttons take their captions from configValues() when they are built.
-    m_model->refresh();
 }
 
 int TFESTIMATE::gridWidth() const {
@@ -1177,6 +1210,7 @@ void setTag(QObject* o, int v) { o->setProperty("Tag", v); }
 // The four price buttons each switch the sheet to one price view; on the breakdown list they do nothing.
 void TFESTIMATE::showPriceView(bool netSide, bool ancillary) {
     if (m_gridState.breakdownView) return;
+    MakeMenuItems();   // the view's menu item says which view is shown
     m_gridState.view.netSide = netSide;
     m_gridState.view.ancillary = ancillary;
     setTag(m_netbt, netSide ? 1 : 0);

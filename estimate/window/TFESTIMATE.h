@@ -58,6 +58,12 @@ public:
     // reached the screen, or earlier, the moment the user, a close or a command message reaches the program.
     // Does nothing before the first showing has run, nor when the start was refused.
     void FinishStartup();
+    // The items of the menus and the grid's popup menus. The first screen shows only the menu bar's titles, so
+    // FinishStartup makes them; whatever reaches an item before it (a hook, a test) calls this first. A key or
+    // click reaching the program runs FinishStartup before it is handled, so shortcuts and mnemonics find their
+    // items from the first key. Does nothing once they are made.
+    void MakeMenuItems();
+    bool menuItemsMade() const { return m_menuItemsMade; }
     bool FormCloseQuery();
     // The end of a session without its user (SIGTERM, SIGINT): no question; the work state is written and
     // the closing settings saved as a close would, and the window then closes without asking.
@@ -143,6 +149,9 @@ protected:
 private:
     void buildWidgets();
     void buildMenus();
+    // Settings-dependent captions and the editions' help items, on the menu items once they are made.
+    void applyCommandCaptions(const ConfigDialogValues& values);
+    void showEditionHelp();
     QAction* addAction(QMenu* menu, const char* objectName, const QString& caption, void (TFESTIMATE::*slot)(),
                        const QKeySequence& key = QKeySequence());
     CoverSheetHost coverHost();
@@ -199,6 +208,7 @@ private:
     QMenu *m_File1 = nullptr, *m_Meisai = nullptr, *m_Item = nullptr, *m_Code = nullptr, *m_Conv = nullptr;
     QAction *m_N41 = nullptr, *m_N83 = nullptr, *m_N85 = nullptr, *m_N87 = nullptr, *m_N91 = nullptr;
     QList<QAction*> m_codeActions;       // CODE8, CODE7, CODE2, Code9
+    bool m_menuItemsMade = false;
     int m_splitterPos[2] = {200, 200};   // Splitter2, Splitter3 of the unit-price tabs
     CommandReceiver* m_commandReceiver = nullptr;
     DeferredStartup* m_deferredStartup = nullptr;   // set by the first showing until FinishStartup has run

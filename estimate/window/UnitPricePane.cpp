@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -148,6 +149,12 @@ UnitPricePane::UnitPricePane(TFESTIMATE& window) : QObject(&window), m_w(window)
         }
     }
 
+    // The window's menus get their items after the first paint; the pane's go in with them.
+    if (m_w.menuItemsMade()) placeMenuItems();
+}
+
+void UnitPricePane::placeMenuItems() {
+    if (std::exchange(m_menuItemsPlaced, true)) return;
     // Registration of sheet rows: CODE8 and CODE2 in 単価関係, CODE7 and Code9 in the sheet's context menu.
     auto* popup = m_w.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
     auto* codeMenu = m_w.findChild<QMenu*>(QStringLiteral("Codemenu"));

@@ -58,6 +58,9 @@ public:
     // these make them now for whoever reaches into them first. What was read for them before is shown.
     void makeTreeTab();
     void makePartsTab();
+    // The registration and parts items of the window's menus (CODE8 and CODE2 in 単価関係, CODE7 and Code9 in the
+    // sheet's popup menu, the parts commands after them), once the window has made its menus' items. Runs once.
+    void placeMenuItems();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +104,7 @@ private:
     QWidget* m_treePage = nullptr;
     QWidget* m_partsPage = nullptr;
     QStringList m_partFolders;
+    bool m_menuItemsPlaced = false;
 };
 
 // The pane of the window (built at the first showing); null before.

@@ -215,6 +215,8 @@ void InstallWorkStateHooks() {
 }
 
 void AddCsvPopupItems(TFESTIMATE& w) {
+    // The CSV items come last in the popup menus: their own items are made first.
+    w.MakeMenuItems();
     auto* csvOut = w.findChild<QAction*>(QStringLiteral("ActionCsvOut"));
     if (!csvOut) return;
     // The grid's popup menus of the detail view (CSV1) and of the breakdown view (CSV2).
@@ -253,22 +255,47 @@ void AddPrintButtons(TFESTIMATE& w, QAction* print1, QAction* print2) {
     }
 }
 
+namespace {
+
+QAction* addWorkAction(TFESTIMATE& w, QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
+                       std::function<void()> run) {
+    auto* a = new QAction(caption, &w);
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    QObject::connect(a, &QAction::triggered, &w, std::move(run));
+    if (menu) menu->addAction(a);
+    // A key works in either view: the breakdown list disables the edit menu, and an action whose only
+    // widget is a disabled menu never sees its key. The window carries every action with a key too.
+    if (!menu || !key.isEmpty()) static_cast<QWidget&>(w).addAction(a);
+    return a;
+}
+
+QAction* windowCommand(TFESTIMATE& w, const char* name) {
+    return w.findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+void AddWorkStateCommands(TFESTIMATE& w) {
+    if (windowCommand(w, "ActionPrint1")) return;
+    TFESTIMATE* win = &w;
+    // The print and CSV commands are actions of the window; the menu items N24, N79 and N23 (and CSV1, CSV2 in
+    // the grid's popup menus) run them.
+    QAction* print1 = addWorkAction(w, nullptr, "ActionPrint1", S("表示中の明細を単独で印刷"), {},
+                                    [win] { PrintSheet(WorkStateOf(*win), printSettings(*win), 1); });
+    QAction* print2 = addWorkAction(w, nullptr, "ActionPrint2", S("内訳付で印刷"), {},
+                                    [win] { PrintSheet(WorkStateOf(*win), printSettings(*win), 0); });
+    addWorkAction(w, nullptr, "ActionCsvOut", S("CSV出力"), {}, [win] { ActionCsvOutExecute(win->dataSet().Items); });
+    AddPrintButtons(w, print1, print2);
+}
+
 void AddWorkStateActions(TFESTIMATE& w, QMenu* fileMenu, QMenu* editMenu) {
+    AddWorkStateCommands(w);
     auto add = [&w](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
-                    std::function<void()> run) {
-        auto* a = new QAction(caption, &w);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WindowShortcut);
-        }
-        QObject::connect(a, &QAction::triggered, &w, std::move(run));
-        if (menu) menu->addAction(a);
-        // A key works in either view: the breakdown list disables the edit menu, and an action whose only
-        // widget is a disabled menu never sees its key. The window carries every action with a key too.
-        if (!menu || !key.isEmpty()) static_cast<QWidget&>(w).addAction(a);
-        return a;
-    };
+                    std::function<void()> run) { return addWorkAction(w, menu, name, caption, key, std::move(run)); };
     TFESTIMATE* win = &w;
     QAction* first = fileMenu && !fileMenu->actions().isEmpty() ? fileMenu->actions().first() : nullptr;
     QMenu* files = new QMenu(&w);   // collected, then put before the existing close item
@@ -280,21 +307,12 @@ void AddWorkStateActions(TFESTIMATE& w, QMenu* fileMenu, QMenu* editMenu) {
     add(files, "ActionFileSave", S("ファイルに保存"), {}, [win] { WorkStateOf(*win).ActionFileSaveExecute(); });
     add(files, "N42", S("バックアップファイルを読み込む"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12),
         [win] { WorkStateOf(*win).N42Click(); });
-    // The print and CSV commands are actions of the window; the menu items N24, N79 and N23 (and CSV1, CSV2 in
-    // the grid's popup menus) run them.
-    QAction* print1 = add(nullptr, "ActionPrint1", S("表示中の明細を単独で印刷"), {},
-                          [win] { PrintSheet(WorkStateOf(*win), printSettings(*win), 1); });
-    QAction* print2 = add(nullptr, "ActionPrint2", S("内訳付で印刷"), {},
-                          [win] { PrintSheet(WorkStateOf(*win), printSettings(*win), 0); });
-    QAction* csvOut =
-        add(nullptr, "ActionCsvOut", S("CSV出力"), {}, [win] { ActionCsvOutExecute(win->dataSet().Items); });
     auto item = [&](QMenu* menu, const char* name, QAction* action) {
         add(menu, name, action->text(), {}, [action] { action->trigger(); });
     };
-    item(files, "N24", print1);
-    item(files, "N79", print2);
-    item(files, "N23", csvOut);
-    AddPrintButtons(w, print1, print2);
+    item(files, "N24", windowCommand(w, "ActionPrint1"));
+    item(files, "N79", windowCommand(w, "ActionPrint2"));
+    item(files, "N23", windowCommand(w, "ActionCsvOut"));
     if (fileMenu) {
         for (QAction* a : files->actions()) fileMenu->insertAction(first, a);
         if (first) fileMenu->insertSeparator(first);

@@ -19,8 +19,12 @@ WorkState& WorkStateOf(TFESTIMATE& window);
 // The print settings of the window's print commands (counters, reduction mark, data folder, style, version).
 PrintHandOffSettings PrintSettingsOf(TFESTIMATE& window);
 
+// The window's print commands and CSV出力 (ActionPrint1, ActionPrint2, ActionCsvOut) and the ribbon buttons that
+// run them (AddPrintButtons). Does nothing once they are made.
+void AddWorkStateCommands(TFESTIMATE& window);
+
 // Adds 新規作成, 直接ファイルを開く, 保  存, ファイルに保存, バックアップファイルを読み込む, the two print commands and
-// CSV出力 to `fileMenu`, and 取り消し and やり直し to `editMenu`.
+// CSV出力 to `fileMenu`, and 取り消し and やり直し to `editMenu`. Makes the window's commands first if they are not.
 void AddWorkStateActions(TFESTIMATE& window, QMenu* fileMenu, QMenu* editMenu);
 
 // The ribbon buttons of the print commands: 明細印刷 (print1) on the sheet ribbon TabSheetEstimate, 内訳付印刷

@@ -18,6 +18,8 @@ protected:
         SetDatabaseFolderPath(QString());
         window = std::make_unique<TFESTIMATE>(arguments());
         window->show();
+        // The tests reach the menus' items directly, where a user's first key or click would have made them.
+        window->MakeMenuItems();
     }
     void TearDown() override {
         window.reset();

@@ -21,6 +21,7 @@
 #include "platform/LineFile.h"
 #include "support/OpenEstimateWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -51,6 +52,7 @@ protected:
         SetDatabaseFolderPath(QString());
         window = std::make_unique<TFESTIMATE>(arguments());
         if (takeoffPagesAtOnce) BuildTakeoffPages(*window);
+        if (itemsFirst) window->MakeMenuItems();
         finishing = std::make_unique<QSignalSpy>(window.get(), &TFESTIMATE::finishingStartup);
         // show() runs the first showing; no event has been handled yet, so nothing is painted.
         window->show();
@@ -97,6 +99,7 @@ protected:
     std::unique_ptr<QSignalSpy> finishing;
     EstimateWindowHooks m_savedHooks;
     bool takeoffPagesAtOnce = false;
+    bool itemsFirst = false;   // the menus' items made before the first showing
 };
 
 TEST_F(DeferredStartupTest, TheFormAndTheDialogsComeOnceJustAfterTheFirstPaint) {
@@ -144,6 +147,90 @@ TEST_F(DeferredStartupTest, TheUserReachingTheWindowBeforeThePaintFinishesTheSta
         QTest::qWait(50);
         EXPECT_EQ(finishing->count(), 1);
     }
+}
+
+// The menus' items come with the start-up's end; a key reaching the program first makes them before the key is
+// looked up, so it runs its command, once.
+TEST_F(DeferredStartupTest, AMenuKeyBeforeThePaintRunsItsCommandOnce) {
+    const struct {
+        const char* name;
+        QKeySequence key;
+        std::function<int(TFESTIMATE&)> state;   // what the command changes
+        int change;                              // by how much, run once
+    } cases[] = {
+        {"左ペイン開閉", QKeySequence(Qt::CTRL | Qt::Key_P),
+         [](TFESTIMATE& w) { return int(w.findChild<QWidget*>(QStringLiteral("SplitView1"))->isVisible()); }, -1},
+        {"割  込", QKeySequence(Qt::SHIFT | Qt::Key_I),
+         [](TFESTIMATE& w) { return int(w.dataSet().Items.size()); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(window->menuItemsMade());
+        const int before = c.state(*window);
+        QApplication::setActiveWindow(window.get());
+        window->grid()->setFocus();
+        QTest::keySequence(window->grid(), c.key);
+        EXPECT_EQ(finishing->count(), 1);
+        EXPECT_EQ(c.state(*window), before + c.change);
+    }
+}
+
+// A mnemonic as the first key opens its menu with the menu's items in it.
+TEST_F(DeferredStartupTest, AMnemonicBeforeThePaintOpensItsMenuWithItsItems) {
+    auto* file = window->findChild<QMenu*>(QStringLiteral("File1"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_FALSE(window->menuItemsMade());
+    QApplication::setActiveWindow(window.get());
+    window->grid()->setFocus();
+    QTest::keyClick(window->grid(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(finishing->count(), 1);
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_TRUE(file->actions().contains(window->findChild<QAction*>(QStringLiteral("ActionNewEstimate"))));
+    file->hide();
+}
+
+// The menus hold the same items, in the same order, with the same captions, keys and states, whether they were
+// made before the first showing or by the start-up's end after its paint.
+TEST_F(DeferredStartupTest, TheMenusAreTheSameWheneverTheirItemsAreMade) {
+    const auto dump = [](TFESTIMATE& w) {
+        QStringList lines;
+        std::function<void(const QMenu*, const QString&)> walk = [&](const QMenu* menu, const QString& indent) {
+            lines << indent + menu->objectName() + QLatin1Char(' ') + menu->title();
+            for (const QAction* a : menu->actions()) {
+                lines << indent + QStringLiteral("  %1|%2|%3|%4|%5|%6")
+                                      .arg(a->objectName(), a->text(), a->shortcut().toString())
+                                      .arg(a->isSeparator())
+                                      .arg(a->isVisible())
+                                      .arg(a->isEnabled());
+                if (a->menu()) walk(a->menu(), indent + QStringLiteral("    "));
+            }
+        };
+        for (const QAction* a : w.menuBar()->actions())
+            if (a->menu()) walk(a->menu(), QString());
+        for (const char* name : {"PopupMenu1", "Popup_item_Menu"})
+            walk(w.findChild<QMenu*>(QLatin1String(name)), QString());
+        return lines;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([this] { return finishing->count() > 0; }, 30000));
+    const QStringList afterThePaint = dump(*window);
+    // Made late, they still carry what the window set before: the duct edition's help only, and the estimate
+    // list's command at the head of the file menu.
+    for (const auto& [name, shown] : {std::pair{"N83", false}, {"N85", false}, {"N87", true}, {"N91", true}}) {
+        const auto* help = window->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(help, nullptr) << name;
+        EXPECT_EQ(help->isVisible(), shown) << name;
+    }
+    EXPECT_EQ(window->findChild<QMenu*>(QStringLiteral("File1"))->actions().value(0),
+              window->findChild<QAction*>(QStringLiteral("Actionfilelist")));
+
+    TearDown();
+    itemsFirst = true;
+    SetUp();
+    ASSERT_TRUE(window->menuItemsMade());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return finishing->count() > 0; }, 30000));
+    EXPECT_EQ(dump(*window), afterThePaint);
 }
 
 TEST_F(DeferredStartupTest, AHandOffBeforeTheStartUpFinishedMakesTheOneForm) {

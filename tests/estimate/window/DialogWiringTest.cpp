@@ -33,6 +33,8 @@ protected:
         window = std::make_unique<TFESTIMATE>(QStringList{});
         if (dialogsFirst()) windowHooks().CreateDialogs(*window);
         window->show();
+        // The tests reach the menus' items directly, where a user's first key or click would have made them.
+        window->MakeMenuItems();
     }
     // Whether the dialogs are made before the window is first shown, as tests of their wiring want them.
     virtual bool dialogsFirst() const { return true; }
