@@ -1006,12 +1006,20 @@ void TFESTIMATE::applyCommandCaptions(const ConfigDialogValues& v) {
         m_codeActions[2]->setText(prefix + v.TankabtnName[1] + suffix);
         m_codeActions[3]->setText(prefix + v.TankabtnName[1] + suffix);
     }
-    // The calculated-line buttons and items: 単価計算, 歩掛計算, 付帯単価, 通常単価 as the settings name them.
+    // The calculated-line buttons and items: 単価計算, 歩掛計算, 付帯単価, 通常単価 as the settings name them. The
+    // buttons are on the sheet's ribbon, the items (once made) in the sheet's popup menu and the unit-price menu:
+    // looked for there, a name missing from the whole window would be searched for through all its controls.
+    const QList<QObject*> holders = {m_pageControl7->findChild<QWidget*>(QStringLiteral("TabSheetEstimate")),
+                                     findChild<QMenu*>(QStringLiteral("PopupMenu1"), Qt::FindDirectChildrenOnly),
+                                     m_Code};
     for (size_t i = 0; i < CalcLineControlNames().size(); ++i) {
         for (const QString& name : CalcLineControlNames()[i]) {
             const QString caption = v.TankabtnName[i + 2];
-            if (auto* a = findChild<QAction*>(name)) a->setText(caption);
-            else if (auto* b = findChild<QAbstractButton*>(name)) b->setText(caption);
+            for (QObject* holder : holders) {
+                QObject* control = holder ? holder->findChild<QObject*>(name, Qt::FindDirectChildrenOnly) : nullptr;
+                if (auto* a = qobject_cast<QAction*>(control)) a->setText(caption);
+                else if (auto* b = qobject_cast<QAbstractButton*>(control)) b->setText(caption);
+            }
         }
     }
 }

@@ -87,6 +87,7 @@ TEST_F(ComputedRowWiringTest, CalculatedLineButtonsAreCaptionedAndPassTheirMode)
     EXPECT_EQ(child<QAbstractButton>("code11")->text(), v.TankabtnName[2]);
     EXPECT_EQ(child<QAbstractButton>("code14")->text(), v.TankabtnName[5]);
     EXPECT_EQ(child<QAction>("N57")->text(), v.TankabtnName[3]);
+    EXPECT_EQ(child<QAction>("N88")->text(), v.TankabtnName[4]);
     std::vector<int> modes;
     windowHooks().OpenCalcEntry = [&modes](TFESTIMATE&, const CalcEntryRequest& r) { modes.push_back(r.mode); };
     window->grid()->selectGridRows(3, 3);
