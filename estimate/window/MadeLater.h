@@ -72,7 +72,8 @@ inline void PlaceMadeSince(QWidget* window, QWidget* tail, QWidget* after) {
 }
 
 // Runs `run` once, when `page` is first shown: the page's controls are made then, before it is painted.
-// A page shown while its window is hidden is shown only with the window.
+// A page shown while its window is hidden is shown only with the window; one made the current page before the
+// window's first showing is made then, so that the window's first layout already holds its controls.
 class WhenFirstShown : public QObject {
 public:
     WhenFirstShown(QWidget* page, std::function<void()> run) : QObject(page), m_run(std::move(run)) {
@@ -81,7 +82,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && m_run) {
+        if (m_run && (event->type() == QEvent::Show || (event->type() == QEvent::ShowToParent && shownWithWindow()))) {
             watched->removeEventFilter(this);
             const std::function<void()> run = std::exchange(m_run, nullptr);
             deleteLater();
@@ -91,6 +92,12 @@ protected:
     }
 
 private:
+    bool shownWithWindow() const {
+        auto* page = static_cast<QWidget*>(parent());
+        QWidget* window = page->window();
+        return !window->isVisible() && !window->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+               page->isVisibleTo(window);
+    }
     std::function<void()> m_run;
 };
 

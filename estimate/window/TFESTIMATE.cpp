@@ -573,9 +573,39 @@ void TFESTIMATE::showEditionHelp() {
     m_N91->setVisible(m_editions.duct);
 }
 
+void TFESTIMATE::setVisible(bool visible) {
+    // The first showing changes texts, pages, row counts and settings all over the window: run before the
+    // window is first polished and laid out, the layout is worked out once, for the screen as it is shown,
+    // rather than once for the bare window and again after the first showing. Its prompts still come before
+    // the window appears, and a refused start never shows it.
+    if (visible && m_firstShown == 0 && !m_refused && isHidden()) {
+        // Created and polished first, as showing does before it lays the window out: the first showing's
+        // prompts stand over it as before, and what it measures is measured once, in the window's style.
+        create();
+        ensurePolished();
+        FormShow();
+        if (m_refused) return;
+    }
+    QMainWindow::setVisible(visible);
+}
+
 void TFESTIMATE::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (m_firstShown == 0 && !m_refused) FormShow();
+    if (std::exchange(m_firstLayoutPending, false)) afterFirstLayout();
+}
+
+void TFESTIMATE::afterFirstLayout() {
+    // What the first showing took from the window's geometry before there was any, taken again now that it is
+    // laid out: the default column widths are shares of the grid's width.
+    if (m_defaultWidths != DefaultWidths::None) {
+        const QList<int> widths = m_defaultWidths == DefaultWidths::Breakdown
+                                      ? DefaultBreakdownWidths(gridWidth())
+                                      : DefaultSheetWidths(gridWidth(), m_defaultWidths == DefaultWidths::TenColumns);
+        if (m_defaultWidths != DefaultWidths::Breakdown)
+            m_grid->setProperty("SheetWidths", QVariant::fromValue(widths));
+        for (int i = 0; i < widths.size(); ++i) m_grid->setColumnWidth(i, widths[i]);
+    }
+    m_pageControl2->setProperty("Tag", m_splitView->width());
 }
 
 void TFESTIMATE::FormShow() {
@@ -666,7 +696,7 @@ void TFESTIMATE::FormShow() {
 
     // The registered unit prices are the pane's page shown first; its other pages are filled by FinishStartup.
     if (hooks.LoadUnitPricePanes) hooks.LoadUnitPricePanes(*this);
-    m_pageControl2->setProperty("Tag", m_splitView->width());
+    // The width of the left pane is taken once the window is laid out (afterFirstLayout).
 
     const QString version = hooks.VersionText ? hooks.VersionText()
                                               : QStringLiteral("Release Version ") + QCoreApplication::applicationVersion();
@@ -709,6 +739,7 @@ void TFESTIMATE::FormShow() {
         statusBar()->showMessage(m_commandReceiver->server().errorString(), 10000);
 
     m_deferredStartup = new DeferredStartup(*this, [this] { FinishStartup(); });
+    m_firstLayoutPending = true;
 }
 
 void TFESTIMATE::FinishStartup() {
@@ -1050,8 +1081,10 @@ void TFESTIMATE::LoadSheetColWidths() {
         ApplyWidthFileLines(v, platform::readLines(path), columns - 1, true);
         if (v.splitter2) m_splitterPos[0] = *v.splitter2;
         if (v.splitter3) m_splitterPos[1] = *v.splitter3;
+        m_defaultWidths = DefaultWidths::None;
     } else {
         v.widths = DefaultSheetWidths(gridWidth(), ten);
+        m_defaultWidths = ten ? DefaultWidths::TenColumns : DefaultWidths::NineColumns;
     }
     m_grid->setProperty("SheetWidths", QVariant::fromValue(v.widths));
     for (int i = 0; i < v.widths.size(); ++i) m_grid->setColumnWidth(i, v.widths[i]);
@@ -1101,8 +1134,10 @@ void TFESTIMATE::LoadBreakdownColWidths() {
     if (QFileInfo::exists(path)) {
         for (int i = 0; i < 8; ++i) v.widths << m_grid->columnWidth(i);
         ApplyWidthFileLines(v, platform::readLines(path), 7, false);
+        m_defaultWidths = DefaultWidths::None;
     } else {
         v.widths = DefaultBreakdownWidths(gridWidth());
+        m_defaultWidths = DefaultWidths::Breakdown;
     }
     for (int i = 0; i < v.widths.size(); ++i) m_grid->setColumnWidth(i, v.widths[i]);
     m_grid->setUpdatesEnabled(true);

@@ -64,6 +64,8 @@ public:
     // items from the first key. Does nothing once they are made.
     void MakeMenuItems();
     bool menuItemsMade() const { return m_menuItemsMade; }
+    // Showing the window the first time runs the first showing (FormShow) before the window is laid out.
+    void setVisible(bool visible) override;
     bool FormCloseQuery();
     // The end of a session without its user (SIGTERM, SIGINT): no question; the work state is written and
     // the closing settings saved as a close would, and the window then closes without asking.
@@ -165,6 +167,7 @@ private:
     void saveClosingSettings();
     int listRowCount() const;
     int gridWidth() const;
+    void afterFirstLayout();
 
     EstimateDataSet m_ds;
     EstimateWindowSettings m_settings;
@@ -213,6 +216,10 @@ private:
     CommandReceiver* m_commandReceiver = nullptr;
     DeferredStartup* m_deferredStartup = nullptr;   // set by the first showing until FinishStartup has run
     bool m_estimateConfJustRead = false;   // the first showing's settings, still those on file for its NewEstimate
+    bool m_firstLayoutPending = false;     // the first showing ran before the window was first laid out
+    // The widths the grid's columns were given last when no width file was saved: shares of the grid's width.
+    enum class DefaultWidths { None, NineColumns, TenColumns, Breakdown };
+    DefaultWidths m_defaultWidths = DefaultWidths::None;
 };
 
 // The program's main window (one instance; null before it is created).

@@ -1,6 +1,9 @@
 // The main window on the offscreen platform, driven through its commands.
 #include "estimate/window/TFESTIMATE.h"
 
+#include "estimate/window/CommandReceiver.h"
+#include "estimate/window/SheetColWidths.h"
+
 #include "common/Umodule_system.h"
 #include "platform/LineFile.h"
 #include "platform/Process.h"
@@ -116,6 +119,43 @@ TEST_F(TFESTIMATETest, CancelledCloseKeepsTheWindowButWritesItsPosition) {
     EXPECT_FALSE(window->close());
     prompt.answerMessage(platform::PromptAnswer::No);
     EXPECT_TRUE(window->close());
+}
+
+TEST_F(TFESTIMATETest, WithoutAWidthFileTheFirstScreensColumnsShareTheLaidOutGrid) {
+    // The first showing runs before the window is laid out; the grid's columns still take their shares of the
+    // width the grid is shown with, for an opened file and for an empty start alike.
+    const QStringList starts[] = {arguments(), {}};
+    for (const QStringList& start : starts) {
+        SCOPED_TRACE(start.join(QLatin1Char(' ')).toStdString());
+        TearDown();
+        SetDataFolderPath(QString());
+        SetDatabaseFolderPath(QString());
+        window = std::make_unique<TFESTIMATE>(start);
+        window->show();
+        ASSERT_FALSE(QFileInfo::exists(DataFolderPath() + QStringLiteral("/conf/EST_display_2.ini")));
+        const int shown = window->grid()->viewport()->width();
+        ASSERT_GT(shown, 200);
+        const int columns = window->grid()->model()->columnCount();
+        const QList<int> expected = DefaultSheetWidths(shown, columns == 10);
+        ASSERT_EQ(expected.size(), columns);
+        for (int c = 0; c < columns; ++c) EXPECT_EQ(window->grid()->columnWidth(c), expected[c]) << c;
+        EXPECT_EQ(window->grid()->property("SheetWidths").value<QList<int>>(), expected);
+    }
+}
+
+TEST_F(TFESTIMATETest, AWindowShownAgainKeepsItsEstimate) {
+    // Restored from the task bar, the window is shown again: the estimate being edited and the receiver of the
+    // other programs' lines stay as they are.
+    tabs()->setCurrentIndex(2);
+    const QString sheet = text("Uchiwake_name");
+    CommandReceiver* receiver = window->commandReceiver();
+    ASSERT_NE(receiver, nullptr);
+    window->hide();
+    window->show();
+    EXPECT_EQ(tabs()->currentIndex(), 2);
+    EXPECT_EQ(text("Uchiwake_name"), sheet);
+    EXPECT_EQ(window->commandReceiver(), receiver);
+    EXPECT_EQ(window->commandLineFile(), arguments().first());
 }
 
 TEST_F(TFESTIMATETest, WidthFilesAreWrittenAndRead) {
