@@ -1110,6 +1110,8 @@ const Est2FileCache::Entry& Est2FileCache::file(const QString& path, platform::C
 
 QByteArray Est2BytesFromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, const QByteArray& loadedSheetFile,
                                Est2FileCache* cache) {
+    // The work files it reads are those on disk.
+    WriteHeldWorkFiles();
     Est2FileCache local;
     Est2FileCache& files = cache ? *cache : local;
     platform::CaseInsensitiveFolder folder(WorkTempFolder());
@@ -1153,6 +1155,8 @@ QByteArray Est2BytesFromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, con
 
 bool ExportEst2(EstimateDataSet& dataSet, const QString& path, int sheet, bool singleSheet, Est2Target target,
                 QString* error) {
+    // The work files it reads are those on disk.
+    WriteHeldWorkFiles();
     const Est2Estimate e = estimateWithoutRows(dataSet);
     Est2WriteOptions o;
     o.target = target;

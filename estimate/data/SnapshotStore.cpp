@@ -208,8 +208,8 @@ bool SnapshotStore::writeFile(const QString& path, const QByteArray& fileBytes, 
 
 bool SnapshotStore::write(const QString& path, const QByteArray& bytes, Layout layout) {
     Recent& recent = recentFor(layout);
-    if (recent.path == path && recent.bytes == bytes && QFileInfo::exists(path)) return true;
-    if (QFileInfo::exists(path)) {
+    if (recent.path == path && recent.bytes == bytes && workfiles_detail::exists(path)) return true;
+    if (workfiles_detail::exists(path)) {
         const std::optional<QByteArray> current = read(path, layout);
         if (current && *current == bytes) return true;
     }
@@ -251,7 +251,7 @@ bool SnapshotStore::write(const QString& path, const QByteArray& bytes, Layout l
 std::optional<QByteArray> SnapshotStore::read(const QString& path, Layout layout) {
     Recent& recent = recentFor(layout);
     if (recent.path == path) {
-        if (QFileInfo::exists(path)) return recent.bytes;
+        if (workfiles_detail::exists(path)) return recent.bytes;
         recent = Recent{};
         return std::nullopt;
     }
@@ -262,7 +262,7 @@ std::optional<QByteArray> SnapshotStore::read(const QString& path, Layout layout
     QByteArray bytes;
     for (int guard = 0;; ++guard) {
         if (guard > 100000) return std::nullopt;
-        if (at == recent.path && !deltas.empty() && QFileInfo::exists(at)) {
+        if (at == recent.path && !deltas.empty() && workfiles_detail::exists(at)) {
             bytes = recent.bytes;
             break;
         }

@@ -103,11 +103,58 @@ void reportStuckFiles(const QStringList& stuck) {
         platform::PromptIcon::Warning, platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
 }
 
+// The held work files (HoldWorkFileWrites), in the order first written.
+struct HeldFile {
+    QString path;   // as cleaned
+    QByteArray bytes;
+};
+struct HeldFiles {
+    bool holding = false;
+    std::vector<HeldFile> files;
+};
+HeldFiles& held() {
+    static HeldFiles h;
+    return h;
+}
+
+HeldFile* findHeld(const QString& path) {
+    HeldFiles& h = held();
+    if (h.files.empty()) return nullptr;
+    const QString clean = QDir::cleanPath(path);
+    for (HeldFile& f : h.files) {
+        if (f.path.compare(clean, Qt::CaseInsensitive) == 0) return &f;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void HoldWorkFileWrites(bool hold) { held().holding = hold; }
+
+void WriteHeldWorkFiles() {
+    HeldFiles& h = held();
+    if (h.holding || h.files.empty()) return;
+    const std::vector<HeldFile> files = std::move(h.files);
+    h.files.clear();
+    for (const HeldFile& f : files) workfiles_detail::writeBytes(f.path, f.bytes, nullptr);
+}
 
 namespace workfiles_detail {
 
-QByteArray readBytes(const QString& path, bool* exists) { return platform::readAllBytes(resolveOnDisk(path), exists); }
+QByteArray readBytes(const QString& path, bool* exists) {
+    if (const HeldFile* f = held().holding ? findHeld(path) : nullptr) {
+        if (exists) *exists = true;
+        return f->bytes;
+    }
+    WriteHeldWorkFiles();
+    return platform::readAllBytes(resolveOnDisk(path), exists);
+}
+
+bool exists(const QString& path) {
+    if (held().holding && findHeld(path)) return true;
+    WriteHeldWorkFiles();
+    return QFileInfo::exists(path);
+}
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* errorString) {
     // The files under temp/ are the estimate's cache, set aside at the next start: replaced atomically so that a
@@ -115,6 +162,12 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* errorStri
     const QString temp = QDir::cleanPath(WorkTempFolder()) + QLatin1Char('/');
     const QString clean = QDir::cleanPath(path);
     if (!clean.startsWith(temp)) return platform::writeFileAtomically(path, bytes, errorString);
+    if (held().holding) {
+        if (HeldFile* f = findHeld(clean)) f->bytes = bytes;
+        else held().files.push_back({clean, bytes});
+        return true;
+    }
+    WriteHeldWorkFiles();
     if (!clean.endsWith(QStringLiteral(".WRK"), Qt::CaseInsensitive))
         return platform::replaceFileWithoutSync(path, bytes, errorString);
     // A line records the state twice (before it and after it) and changes a row or two: what the work file holds
@@ -158,6 +211,7 @@ bool WriteHeadFile(const QString& path, const THeadRecord& head, const std::vect
 }
 
 QStringList ResetWorkArea(EstimateDataSet& ds, qint32 backup, const QDate& today) {
+    WriteHeldWorkFiles();
     zeroRunningTotals(ds);
     QStringList stuck;
     if (backup == 1) stuck = backUpPreviousEstimate();
@@ -182,6 +236,7 @@ QStringList ResetWorkArea(EstimateDataSet& ds, qint32 backup, const QDate& today
 }
 
 QStringList DeleteWorkFiles(EstimateDataSet& ds) {
+    WriteHeldWorkFiles();
     zeroRunningTotals(ds);
     const QDir dir(WorkTempFolder());
     if (!dir.exists()) return {};

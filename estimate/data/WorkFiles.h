@@ -79,11 +79,25 @@ void EnsureWzDataFiles(const QString& dataFolder, const QString& programFolder =
 // Creates an empty take-off file at `path` when none exists; an existing file is left alone.
 bool CreatePupFileIfMissing(const QString& path);
 
+// ---- the first work files of a start, held ----
+// An empty start's first work files are not needed to paint its first screen: from HoldWorkFileWrites(true) to
+// HoldWorkFileWrites(false) what is written under temp/ through this file's writers is kept in memory (the last
+// bytes of each file) and read back from there; after that it is written, in the order it was first written, by
+// WriteHeldWorkFiles() or before any later write, read, existence check or removal through these functions. A
+// program killed before that leaves temp/ as the reset left it (the previous estimate's files set aside), which
+// the next start takes as it takes any other. A held file's write cannot fail while held: a failure when it is
+// written leaves the file missing, as a failed write at once would have.
+void HoldWorkFileWrites(bool hold);
+// Writes the held files, unless the hold lasts.
+void WriteHeldWorkFiles();
+
 // ---- templates ----
 
 namespace workfiles_detail {
 QByteArray readBytes(const QString& path, bool* exists);
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* errorString);
+// Whether the work file exists, held files counted.
+bool exists(const QString& path);
 }  // namespace workfiles_detail
 
 template <class Record>

@@ -497,7 +497,7 @@ void CoverSheet::cover_read() {
     BL_headid->setCaption(QString());
 
     bool exists = false;
-    const QByteArray bytes = platform::readAllBytes(HeadWorkPath(), &exists);
+    const QByteArray bytes = workfiles_detail::readBytes(HeadWorkPath(), &exists);
     if (!exists || bytes.size() < THeadRecord::RecordSize) return;
     RecordCodec::decode(QByteArrayView(bytes).first(THeadRecord::RecordSize), m_ds.Head);
     const CoverFields f = CoverFieldsOfHead(m_ds.Head);

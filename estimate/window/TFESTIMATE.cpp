@@ -683,6 +683,9 @@ void TFESTIMATE::FormShow() {
 
     Saveitem(QStringLiteral("UND"));
     Saveitem(QStringLiteral("WRK"));
+    // An empty start's first work files, held since NewEstimate, are written by FinishStartup or by whatever
+    // touches the work files first.
+    HoldWorkFileWrites(false);
     Tabdisp();
     setTabIndex(1);
     // Opening a file of several sheets leaves the breakdown list shown; the start-up ends on sheet tab 1 with

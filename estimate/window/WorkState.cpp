@@ -37,6 +37,7 @@ void makeFolder(const QString& path) { QDir().mkpath(path); }
 
 // The path as it is on disk, whatever the case of its name; as given when nothing matches.
 QString onDisk(const QString& path) {
+    WriteHeldWorkFiles();
     if (QFileInfo::exists(path)) return path;
     const QFileInfo info(path);
     return platform::findCaseInsensitive(info.path(), info.fileName());
@@ -65,7 +66,10 @@ WorkState::WorkState(EstimateDataSet& ds, WorkStateWindow& window) : m_ds(ds), m
     m_backupTimer.callOnTimeout([this] { flushBackup(); });
 }
 
-WorkState::~WorkState() { flushBackup(); }
+WorkState::~WorkState() {
+    WriteHeldWorkFiles();
+    flushBackup();
+}
 
 // ---- paths ----------------------------------------------------------------------------------------------------
 
@@ -89,6 +93,7 @@ QString WorkState::ItemSnapshotPath(int level, qint32 sheet) {
 }
 
 void WorkState::DeleteUndoFiles() {
+    WriteHeldWorkFiles();
     QDir dir(WorkTempFolder());
     if (!dir.exists()) return;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -230,6 +235,7 @@ void WorkState::writeBackup() {
 }
 
 void WorkState::writeBackupNow() {
+    WriteHeldWorkFiles();
     if (!m_backupRotated) {
         // The previous run's last state would otherwise be replaced by this run's first snapshot before the
         // user could ask for it back.
@@ -432,6 +438,7 @@ void WorkState::dropHistory() {
 }
 
 void WorkState::StartNewSheetHistory() {
+    WriteHeldWorkFiles();
     QDir dir(WorkTempFolder());
     if (dir.exists()) {
         for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -527,6 +534,9 @@ void WorkState::NewEstimate() {
 }
 
 void WorkState::NewEstimateAtStart() {
+    // The previous estimate's files are set aside at once; the new one's first files are held (until the window's
+    // first showing is done, see HoldWorkFileWrites) and written with the saved copy.
+    HoldWorkFileWrites(true);
     resetToNewEstimate();
     makeFolder(WorkTempFolder());
     m_startSnapshotReplaces = platform::fileIdentity(DbSaveFilePath());
@@ -535,6 +545,8 @@ void WorkState::NewEstimateAtStart() {
 }
 
 void WorkState::WriteStartSnapshot() {
+    HoldWorkFileWrites(false);
+    WriteHeldWorkFiles();
     if (!m_startSnapshot) return;
     const QByteArray bytes = *m_startSnapshot;
     m_startSnapshot.reset();

@@ -163,7 +163,8 @@ public:
     // The start-up's NewEstimate: the same estimate, files and screen, except that the copy it counts as saved
     // (temp/dbsavefile.est2, a synced write) is only taken in memory; WriteStartSnapshot writes it once the first
     // screen is painted. It is written before any comparison with it, and dropped should anything else write
-    // that file first.
+    // that file first. The new estimate's work files are held in memory from here (HoldWorkFileWrites, the
+    // previous estimate's set aside at once) and written by WriteStartSnapshot at the latest.
     void NewEstimateAtStart();
     void WriteStartSnapshot();
     // Opens an est2 file (or a first-version file, extension exactly ".EST" or ".est") into the work files and

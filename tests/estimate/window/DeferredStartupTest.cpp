@@ -11,6 +11,7 @@
 #include "estimate/data/WorkFiles.h"
 #include "estimate/window/DuctAggregationWiring.h"
 #include "estimate/window/EstimateListPage.h"
+#include "estimate/window/CommandReceiver.h"
 #include "estimate/window/CostTablePage.h"
 #include "estimate/window/EstimateListWiring.h"
 #include "estimate/window/TakeoffPage.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -32,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -410,6 +413,78 @@ TEST_F(EmptyStartTest, TheFirstStepIsRecordedAndItsFilesOpen) {
         QString error;
         EXPECT_TRUE(ImportEst2(fromBackup, WorkState::BackupFilePath(), &error)) << error.toStdString();
     }
+}
+
+// What reaches the work files before the start-up finished finds the new estimate's first files: a line from
+// another program, then an undo back to the snapshot the start recorded, and an export.
+TEST_F(EmptyStartTest, WhatComesBeforeTheStartUpFinishedFindsTheNewEstimatesFiles) {
+    const QString line = QStringLiteral("WM_DATAWRITE;角ダクト;500x300;m2;1500;1800;0;0;1;1;0;0;10;11999;;0;0;0;0;0;;;");
+    const std::pair<const char*, std::function<void()>> firsts[] = {
+        {"line and undo", [&] {
+             window->commandReceiver()->handleInProcess(line);
+             EXPECT_EQ(window->statusPanelText(4), QStringLiteral("2/2"));
+             EXPECT_EQ(ReadRecordFile<TItemRecord>(ItemWorkPath(1)).size(), 1u);
+             WorkStateOf(*window).UndoExecute(QStringLiteral("UND"));
+             EXPECT_EQ(window->statusPanelText(4), QStringLiteral("1/2"));
+             EXPECT_EQ(window->dataSet().Items.size(), 1u);   // the sentinel alone: the empty sheet again
+         }},
+        {"export", [&] {
+             const QString exported = m_appData.path() + QStringLiteral("/exported.est2");
+             ASSERT_TRUE(ExportEst2(window->dataSet(), exported, 0, false));
+             Est2Reader reader;
+             const auto e = reader.read(platform::readAllBytes(exported));
+             ASSERT_TRUE(e) << reader.errorString().toStdString();
+             EXPECT_EQ(e->sheets.size(), 1u);
+         }},
+    };
+    for (const auto& [name, first] : firsts) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        first();
+        EXPECT_EQ(finishing->count(), 0);
+        for (const QString& file : {HeadWorkPath(), ItemWorkPath(1), WorkState::HeadSnapshotPath(1),
+                                    WorkState::ItemSnapshotPath(1, 1), HeadWorkPath(QStringLiteral("UND"))})
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EstimateDataSet fromWork;
+        LoadHeadWork(fromWork);
+        EXPECT_EQ(fromWork.ItemMax, 1);
+    }
+}
+
+// A program killed before its start-up finished leaves the previous estimate set aside and none of the new
+// one's files: the next start is an ordinary one.
+TEST_F(EmptyStartTest, AStartAfterOneKilledBeforeItsStartUpFinishedWorks) {
+    // What a kill now leaves on disk: a copy of the whole folder as it stands.
+    QTemporaryDir killed;
+    ASSERT_TRUE(killed.isValid());
+    const QDir from(m_appData.path());
+    QDirIterator it(m_appData.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString to = killed.path() + QLatin1Char('/') + from.relativeFilePath(path);
+        QDir().mkpath(QFileInfo(to).path());
+        ASSERT_TRUE(QFile::copy(path, to)) << path.toStdString();
+    }
+    const QString temp = killed.path() + QLatin1Char('/') + from.relativeFilePath(WorkTempFolder());
+    EXPECT_FALSE(QFileInfo::exists(temp + QStringLiteral("/HEAD.WRK")));
+
+    window.reset();
+    qputenv("ESTIMATE_APPDATA", killed.path().toLocal8Bit());
+    SetDataFolderPath(QString());
+    SetDatabaseFolderPath(QString());
+    ASSERT_EQ(QDir::cleanPath(WorkTempFolder()), QDir::cleanPath(temp));
+    window = std::make_unique<TFESTIMATE>(arguments());
+    window->show();
+    window->FinishStartup();
+    EXPECT_EQ(window->statusPanelText(4), QStringLiteral("1/1"));
+    EstimateDataSet fromWork;
+    LoadHeadWork(fromWork);
+    EXPECT_EQ(fromWork.ItemMax, 1);
+    EXPECT_FALSE(WorkStateOf(*window).IsModified());
+    // The backup the killed run found is still the one to bring back.
+    EXPECT_EQ(platform::readAllBytes(WorkState::BackupFilePath()), previous);
+    window.reset();
 }
 
 }  // namespace
