@@ -1,6 +1,7 @@
 #include "estimate/window/ComputedRowWiring.h"
 
 #include "estimate/dialogs/TfDATASELECT_Dlg.h"
+#include "estimate/window/MadeLater.h"
 #include "estimate/window/SheetRowCommands.h"
 #include "estimate/window/SheetRowWiring.h"
 #include "estimate/window/TFESTIMATE.h"
@@ -227,7 +228,9 @@ void AddComputedRowCommands(TFESTIMATE& w) {
     auto* breakdownRibbon = w.findChild<QWidget*>(QStringLiteral("TabSheet31"));
     for (QAction* a : l.sheetRows) addRibbonAction(sheetRibbon, a);
     for (QAction* a : {l.ketain, l.comment, l.itemname}) addRibbonAction(sheetRibbon, a);
-    for (QAction* a : l.breakdownRows) addRibbonAction(breakdownRibbon, a);
+    AddPageControls(breakdownRibbon, [breakdownRows = l.breakdownRows](QWidget& page) {
+        for (QAction* a : breakdownRows) addRibbonAction(&page, a);
+    });
     if (sheetRibbon) {
         // The calculated-line buttons, each passing its Tag as the mode; code13 shares code12's handler.
         for (const auto& [name, tag] : {std::pair{"code11", 1}, {"code12", 2}, {"code13", 3}, {"code14", 4},

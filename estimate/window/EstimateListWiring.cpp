@@ -5,6 +5,7 @@
 #include "estimate/data/Est2Writer.h"
 #include "estimate/dialogs/Tfestcopy.h"
 #include "estimate/window/EstimateListPage.h"
+#include "estimate/window/MadeLater.h"
 #include "estimate/window/PrintHandOff.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/WorkState.h"
@@ -125,18 +126,19 @@ void setup(TFESTIMATE& w) {
         file->insertAction(first, action);
     }
     for (const char* ribbon : {"TabSheet31", "TabSheetEstimate"}) {
-        auto* tab = w.findChild<QWidget*>(QLatin1String(ribbon));
-        if (!tab) continue;
-        QLayout* layout = tab->layout();
-        if (!layout) {
-            auto* row = new QHBoxLayout(tab);
-            row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            layout = row;
-        }
-        auto* button = new QPushButton(S("見積一覧表"), tab);
-        button->setObjectName(QStringLiteral("ButtonFilelist") + QLatin1String(ribbon));
-        QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        layout->addWidget(button);
+        // The breakdown ribbon's button waits for its page (see WaitingControls).
+        AddPageControls(w.findChild<QWidget*>(QLatin1String(ribbon)), [ribbon, action](QWidget& tab) {
+            QLayout* layout = tab.layout();
+            if (!layout) {
+                auto* row = new QHBoxLayout(&tab);
+                row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                layout = row;
+            }
+            auto* button = new QPushButton(S("見積一覧表"), &tab);
+            button->setObjectName(QStringLiteral("ButtonFilelist") + QLatin1String(ribbon));
+            QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+            layout->addWidget(button);
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -57,15 +58,37 @@ inline void ShowMadeControls(QWidget* page) {
             c->setVisible(true);
 }
 
+// Where controls made later go in the tab order: after the control that was the last to take the focus where
+// they would have been made, and after the controls made later still that were due before them there.
+struct TabOrderPlace {
+    QPointer<QWidget> after;
+    quint64 due = 0;
+};
+
+// The place of controls that would be made now in `window`.
+inline TabOrderPlace TabOrderPlaceHere(QWidget* window) {
+    static quint64 count = 0;
+    return {FocusableAtOrBefore(window->previousInFocusChain()), ++count};
+}
+
 // The controls that can take the focus made in `window` since `tail` was the last of its tab order, in their
-// order, to follow `after` (a control that takes the focus), as they would if they had been made just after it.
-inline void PlaceMadeSince(QWidget* window, QWidget* tail, QWidget* after) {
-    if (!window || !tail || !after) return;
+// order, moved to `place`.
+inline void PlaceMadeSince(QWidget* window, QWidget* tail, const TabOrderPlace& place) {
+    if (!window || !tail || !place.after) return;
+    const char* const due = "tabOrderDue";
+    QWidget* after = place.after;
+    for (QWidget* w = after->nextInFocusChain(); w != tail->nextInFocusChain() && w != window; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() == Qt::NoFocus) continue;
+        const QVariant madeLater = w->property(due);
+        if (!madeLater.isValid() || madeLater.toULongLong() > place.due) break;
+        after = w;
+    }
     QWidgetList controls;
     for (QWidget* w = tail->nextInFocusChain(); w != window; w = w->nextInFocusChain())
         if (w->focusPolicy() != Qt::NoFocus) controls << w;
     // A control's own parts (a tab bar's scroll buttons) are moved one by one too, unless they came with it.
     for (QWidget* w : controls) {
+        w->setProperty(due, place.due);
         if (after->nextInFocusChain() != w) QWidget::setTabOrder(after, w);
         after = w;
     }
@@ -120,26 +143,19 @@ public:
     }
 
     void add(std::function<void(QWidget& page)> make) {
-        QWidget* window = m_page->window();
-        m_makers.push_back({FocusableAtOrBefore(window->previousInFocusChain()), std::move(make)});
+        m_makers.push_back({TabOrderPlaceHere(m_page->window()), std::move(make)});
     }
 
     // Runs the makers; gone after.
     void run() {
         QWidget* window = m_page->window();
-        QWidgetList placed;
         // Taken first: a maker that reaches into the page again finds nothing waiting.
         const std::vector<Maker> makers = std::exchange(m_makers, {});
         setParent(nullptr);
         for (const Maker& m : makers) {
             QWidget* tail = window->previousInFocusChain();
             m.make(*m_page);
-            // Behind the controls made before it after the same place.
-            QWidget* after = m.place;
-            while (after && placed.contains(after->nextInFocusChain())) after = after->nextInFocusChain();
-            for (QWidget* w = tail->nextInFocusChain(); w != window; w = w->nextInFocusChain())
-                if (w->focusPolicy() != Qt::NoFocus) placed << w;
-            PlaceMadeSince(window, tail, after);
+            PlaceMadeSince(window, tail, m.place);
         }
         ShowMadeControls(m_page);
         delete this;
@@ -147,7 +163,7 @@ public:
 
 private:
     struct Maker {
-        QPointer<QWidget> place;
+        TabOrderPlace place;
         std::function<void(QWidget&)> make;
     };
     QWidget* m_page;

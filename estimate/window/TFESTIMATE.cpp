@@ -34,6 +34,7 @@
 #include "estimate/window/SheetTotals.h"
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/DeferredStartup.h"
+#include "estimate/window/MadeLater.h"
 #include "estimate/window/StartupPassword.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
@@ -218,8 +219,12 @@ void TFESTIMATE::buildWidgets() {
     // Toolbar pages.
     m_pageControl7 = new QTabWidget(estimatePage);
     m_pageControl7->setObjectName(QStringLiteral("PageControl7"));
-    m_pageControl7->addTab(namedPage("TabSheet31"), S("内訳一覧表"));
+    auto* breakdownRibbon = namedPage("TabSheet31");
+    m_pageControl7->addTab(breakdownRibbon, S("内訳一覧表"));
     m_pageControl7->addTab(namedPage("TabSheetEstimate"), S("見積書作成"));
+    // The first screen shows the sheet's ribbon: the breakdown list's buttons are made when its page is first
+    // shown, or when the start-up finishes.
+    WaitForControls(breakdownRibbon);
     m_pageControl7->setFixedHeight(96);
     // The ribbon holds more buttons than a narrow screen shows: it is cut at the window's edge rather than
     // making the window wider than the screen.
@@ -756,6 +761,7 @@ void TFESTIMATE::FinishStartup() {
     // What the first showing left for after its paint: the pages of the first screen not shown (the take-off
     // pages first, as the pages filled below add to them), and the empty estimate's saved copy.
     BuildTakeoffPages(*this);
+    MakeWaitingControls(findChild<QWidget*>(QStringLiteral("TabSheet31")));
     WorkStateOf(*this).WriteStartSnapshot();
     if (hooks.LoadSpecificationUnitPrices) hooks.LoadSpecificationUnitPrices(*this);
     if (hooks.LoadPartsPane) hooks.LoadPartsPane(*this, platform::joinPath(m_dataFolder, QStringLiteral("part")));

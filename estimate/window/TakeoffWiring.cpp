@@ -22,7 +22,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -192,7 +191,7 @@ void handOff(TFESTIMATE& w, bool piping, int Rd) {
 class TakeoffPagesPlace : public QObject {
 public:
     explicit TakeoffPagesPlace(TFESTIMATE& w) : QObject(&w) { setObjectName(QStringLiteral("TakeoffPagesPlace")); }
-    QPointer<QWidget> tabOrderPlace;
+    TabOrderPlace tabOrderPlace;
     bool pipingEdition = false;
     SystemNameList names;
 };
@@ -263,7 +262,7 @@ void InstallTakeoffHooks() {
 void PlaceTakeoffPages(TFESTIMATE& w) {
     if (madeTakeoffPage(w) || placeOf(w)) return;
     auto* place = new TakeoffPagesPlace(w);
-    place->tabOrderPlace = FocusableAtOrBefore(static_cast<QWidget&>(w).previousInFocusChain());
+    place->tabOrderPlace = TabOrderPlaceHere(&w);
     place->pipingEdition = w.editions().piping;
     // A page that carries them shown before the start-up finished (the edition pages of the left pane are shown
     // with a sheet) has them made before it is painted.

@@ -5,6 +5,7 @@
 #include "estimate/window/CoverSheet.h"
 #include "estimate/window/CoverWiring.h"
 #include "estimate/window/EstimateListPage.h"
+#include "estimate/window/MadeLater.h"
 #include "estimate/window/PrintHandOff.h"
 #include "estimate/window/SheetCsv.h"
 #include "estimate/window/TFESTIMATE.h"
@@ -239,19 +240,21 @@ void AddPrintButtons(TFESTIMATE& w, QAction* print1, QAction* print2) {
         {"TabSheet31", "ButtonPrint2Breakdown", "内訳付印刷", print2},
     };
     for (const auto& b : buttons) {
-        auto* page = w.findChild<QWidget*>(QLatin1String(b.page));
-        if (!page || page->findChild<QPushButton*>(QLatin1String(b.name))) continue;
-        QLayout* layout = page->layout();
-        if (!layout) {
-            auto* row = new QHBoxLayout(page);
-            row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            layout = row;
-        }
-        auto* button = new QPushButton(S(b.caption), page);
-        button->setObjectName(QLatin1String(b.name));
-        button->setToolTip(b.action->text());
-        QObject::connect(button, &QPushButton::clicked, b.action, &QAction::trigger);
-        layout->addWidget(button);
+        // The breakdown ribbon's buttons wait for its page (see WaitingControls).
+        AddPageControls(w.findChild<QWidget*>(QLatin1String(b.page)), [b](QWidget& page) {
+            if (page.findChild<QPushButton*>(QLatin1String(b.name))) return;
+            QLayout* layout = page.layout();
+            if (!layout) {
+                auto* row = new QHBoxLayout(&page);
+                row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                layout = row;
+            }
+            auto* button = new QPushButton(S(b.caption), &page);
+            button->setObjectName(QLatin1String(b.name));
+            button->setToolTip(b.action->text());
+            QObject::connect(button, &QPushButton::clicked, b.action, &QAction::trigger);
+            layout->addWidget(button);
+        });
     }
 }
 

@@ -14,6 +14,7 @@
 #include "estimate/window/CommandReceiver.h"
 #include "estimate/window/CostTablePage.h"
 #include "estimate/window/EstimateListWiring.h"
+#include "estimate/window/MadeLater.h"
 #include "estimate/window/TakeoffPage.h"
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/WorkState.h"
@@ -27,6 +28,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -36,6 +38,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -54,7 +57,10 @@ protected:
         SetDataFolderPath(QString());
         SetDatabaseFolderPath(QString());
         window = std::make_unique<TFESTIMATE>(arguments());
-        if (takeoffPagesAtOnce) BuildTakeoffPages(*window);
+        if (hiddenPagesAtOnce) {
+            BuildTakeoffPages(*window);
+            MakeWaitingControls(window->findChild<QWidget*>(QStringLiteral("TabSheet31")));
+        }
         if (itemsFirst) window->MakeMenuItems();
         finishing = std::make_unique<QSignalSpy>(window.get(), &TFESTIMATE::finishingStartup);
         // show() runs the first showing; no event has been handled yet, so nothing is painted.
@@ -101,7 +107,8 @@ protected:
 
     std::unique_ptr<QSignalSpy> finishing;
     EstimateWindowHooks m_savedHooks;
-    bool takeoffPagesAtOnce = false;
+    // The pages not on the first screen made right after the window, as they were made with it.
+    bool hiddenPagesAtOnce = false;
     bool itemsFirst = false;   // the menus' items made before the first showing
 };
 
@@ -279,13 +286,13 @@ TEST_F(DeferredStartupTest, ASessionEndedBeforeThePaintSavesTheTakeoffWidthsItRe
     EXPECT_EQ(after, widths);
 }
 
-// An empty start shows none of the pages that carry the take-off controls.
-class TakeoffPagesLaterTest : public DeferredStartupTest {
+// An empty start shows neither the pages that carry the take-off controls nor the breakdown list's ribbon.
+class PagesMadeLaterTest : public DeferredStartupTest {
 protected:
     QStringList arguments() const override { return {}; }
 };
 
-TEST_F(TakeoffPagesLaterTest, TheTakeoffPagesComeOnceWithWhateverReachesThemFirst) {
+TEST_F(PagesMadeLaterTest, TheTakeoffPagesComeOnceWithWhateverReachesThemFirst) {
     const std::vector<int> none(6, 0), once(6, 1);
     QTabWidget* pages = nullptr;
     const std::pair<const char*, std::function<void()>> ways[] = {
@@ -312,7 +319,7 @@ TEST_F(TakeoffPagesLaterTest, TheTakeoffPagesComeOnceWithWhateverReachesThemFirs
     }
 }
 
-TEST_F(TakeoffPagesLaterTest, TheSystemNamesReadAtTheFirstShowingAreTheTakeoffPagesMadeLater) {
+TEST_F(PagesMadeLaterTest, TheSystemNamesReadAtTheFirstShowingAreTheTakeoffPagesMadeLater) {
     // Named before the start, renamed after it: the page shows the names the start read, as it did when it
     // was made with the window.
     const QString names = KeitoNamePath(false);
@@ -332,7 +339,7 @@ TEST_F(TakeoffPagesLaterTest, TheSystemNamesReadAtTheFirstShowingAreTheTakeoffPa
     EXPECT_EQ(page->systemTabs()->tabText(1), QString::fromUtf8("東棟"));
 }
 
-TEST_F(TakeoffPagesLaterTest, TheTakeoffControlsMadeLaterTakeTheirPlaceInTheTabOrder) {
+TEST_F(PagesMadeLaterTest, TheControlsMadeLaterTakeTheirPlaceInTheTabOrder) {
     const auto tabOrder = [this] {
         QStringList names;
         for (QWidget* w = window->nextInFocusChain(); w != window.get(); w = w->nextInFocusChain())
@@ -342,12 +349,62 @@ TEST_F(TakeoffPagesLaterTest, TheTakeoffControlsMadeLaterTakeTheirPlaceInTheTabO
     waitForTheStartUpsEnd();
     const QStringList later = tabOrder();
     TearDown();
-    takeoffPagesAtOnce = true;
+    hiddenPagesAtOnce = true;
     SetUp();
     waitForTheStartUpsEnd();
     EXPECT_EQ(tabOrder(), later);
     // Right after the controls the window made before them, ahead of those of the first showing.
     EXPECT_EQ(later.indexOf(QStringLiteral("Button5")), later.indexOf(QStringLiteral("User_sel")) + 1);
+    EXPECT_EQ(later.indexOf(QStringLiteral("ButtonPrint2Breakdown")), later.indexOf(QStringLiteral("ButtonPrint2")) + 1);
+}
+
+// The breakdown list's ribbon (TabSheet31) is not on the first screen: its buttons come with the first of the
+// start-up's end and its first showing, in their order, with their captions, and working as their actions.
+TEST_F(PagesMadeLaterTest, TheBreakdownRibbonsButtonsComeWithItsFirstShowing) {
+    QWidget* ribbon = nullptr;
+    const auto buttons = [&ribbon] {
+        QStringList shown;
+        QLayout* row = ribbon->layout();
+        for (int i = 0; row && i < row->count(); ++i)
+            if (QWidget* b = row->itemAt(i)->widget())
+                shown << b->objectName() + QLatin1Char(' ') + static_cast<QAbstractButton*>(b)->text() +
+                             (b->isVisibleTo(ribbon) ? QString() : QStringLiteral(" hidden"));
+        return shown;
+    };
+    hiddenPagesAtOnce = true;
+    TearDown();
+    SetUp();
+    ribbon = window->findChild<QWidget*>(QStringLiteral("TabSheet31"));
+    const QStringList atOnce = buttons();
+    ASSERT_GE(atOnce.size(), 3);
+    hiddenPagesAtOnce = false;
+
+    const QString estimate = QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"paint", [this] { waitForTheStartUpsEnd(); }},
+        {"内訳表 chosen", [this] { window->findChild<QTabBar*>(QStringLiteral("TabControl1"))->setCurrentIndex(0); }},
+        {"an estimate of several sheets sent to be opened",
+         [this, &estimate] {
+             EXPECT_EQ(window->commandReceiver()->handleInProcess(QStringLiteral("WM_FILESELECT;") + estimate + QLatin1Char(';')),
+                       CommandOutcome::Done);
+         }},
+    };
+    for (const auto& [name, reach] : ways) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        ribbon = window->findChild<QWidget*>(QStringLiteral("TabSheet31"));
+        ASSERT_NE(ribbon, nullptr);
+        EXPECT_TRUE(buttons().isEmpty());
+        reach();
+        EXPECT_EQ(buttons(), atOnce);
+        for (auto* b : ribbon->findChildren<QToolButton*>()) {
+            EXPECT_EQ(b->isEnabled(), b->defaultAction()->isEnabled()) << b->objectName().toStdString();
+            if (ribbon->isVisible()) EXPECT_EQ(b->isVisible(), b->defaultAction()->isVisible()) << b->objectName().toStdString();
+        }
+        waitForTheStartUpsEnd();
+        EXPECT_EQ(buttons(), atOnce);
+    }
 }
 
 // Opened on an estimate, the duct edition shows its pane page with the sheet: its take-off buttons are made

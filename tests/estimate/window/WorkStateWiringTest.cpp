@@ -93,6 +93,8 @@ TEST_F(WorkStateWiringTest, CsvItemsOfThePopupMenusRunTheCsvCommand) {
 }
 
 TEST_F(WorkStateWiringTest, RibbonPrintButtonsRunThePrintCommands) {
+    // The breakdown list's ribbon is filled once the first screen is painted.
+    window->FinishStartup();
     struct Case { const char* page; const char* button; const char* caption; };
     const Case cases[] = {
         {"TabSheetEstimate", "ButtonPrint1", "明細印刷"},
