@@ -25,17 +25,22 @@ QString resolveOnDisk(const QString& path) {
 
 bool existsOnDisk(const QString& path) { return QFileInfo::exists(resolveOnDisk(path)); }
 
-// Entries of the temp folder whose extension is `suffix` (any letter case). Folders count too: anything under
-// a work file's name would be taken for one.
-QStringList entriesWithSuffix(const QDir& dir, const QString& suffix) {
+// The entries of the temp folder, by name. Folders count too: anything under a work file's name would be taken
+// for one.
+QStringList entriesOf(const QDir& dir) {
+    return dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Those of `all` whose extension is `suffix` (any letter case).
+QStringList withExtension(const QStringList& all, const QString& suffix) {
     QStringList names;
-    const QStringList all =
-        dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : all) {
         if (QFileInfo(name).suffix().compare(suffix, Qt::CaseInsensitive) == 0) names << name;
     }
     return names;
 }
+
+QStringList entriesWithSuffix(const QDir& dir, const QString& suffix) { return withExtension(entriesOf(dir), suffix); }
 
 bool removeEntry(const QDir& dir, const QString& name) {
     const QString path = dir.filePath(name);
@@ -68,25 +73,31 @@ QStringList backUpPreviousEstimate() {
     const QDir dir(WorkTempFolder());
     if (!dir.exists()) return {};
     QStringList stuck;
+    // One listing serves every step: the steps remove and rename only entries listed, and no step looks for
+    // what an earlier one made (the names moved aside to were removed before the moves).
+    const QStringList all = entriesOf(dir);
     auto removeAll = [&](const QString& suffix) {
-        for (const QString& name : entriesWithSuffix(dir, suffix)) removeEntry(dir, name);
+        for (const QString& name : withExtension(all, suffix)) removeEntry(dir, name);
     };
     // Old undo snapshots and the previous generation of backups go; a failure there only keeps an old backup.
     removeAll(QStringLiteral("UND"));
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QString& name : all) {
         if (name.compare(QStringLiteral("HEAD.bak"), Qt::CaseInsensitive) == 0) removeEntry(dir, name);
     }
     removeAll(QStringLiteral("bup"));
     removeAll(QStringLiteral("brk"));
 
-    for (const QString& name : entriesWithSuffix(dir, QStringLiteral("WRK"))) {
+    const QStringList work = withExtension(all, QStringLiteral("WRK"));
+    for (const QString& name : work) {
         if (name.compare(QStringLiteral("HEAD.WRK"), Qt::CaseInsensitive) != 0) continue;
         if (!moveAside(dir, name, QStringLiteral("HEAD.bak"))) stuck << name;
     }
-    for (const QString& name : entriesWithSuffix(dir, QStringLiteral("PUP"))) {
+    for (const QString& name : withExtension(all, QStringLiteral("PUP"))) {
         if (!moveAside(dir, name, withSuffix(name, QStringLiteral("bup")))) stuck << name;
     }
-    for (const QString& name : entriesWithSuffix(dir, QStringLiteral("WRK"))) {
+    for (const QString& name : work) {
+        // HEAD.WRK has been moved aside (or is stuck) already.
+        if (name.compare(QStringLiteral("HEAD.WRK"), Qt::CaseInsensitive) == 0) continue;
         if (stuck.contains(name)) continue;
         if (!moveAside(dir, name, withSuffix(name, QStringLiteral("brk")))) stuck << name;
     }
