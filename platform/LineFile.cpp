@@ -10,8 +10,11 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -35,8 +38,55 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
+namespace {
+
+// The lines of a file read lately, and the file's identity when they were read.
+struct KeptLines {
+    QString path;
+    FileIdentity identity;
+    QStringList lines;
+};
+
+// A file last changed this long before it was read cannot change again without its identity changing too: every
+// later write gives it a newer change time than the one kept, whatever the file system's clock tick.
+constexpr qint64 kSettledNs = 200'000'000;
+// Settings files are small; a large file is read again rather than kept.
+constexpr qint64 kKeptSizeLimit = 64 * 1024;
+
+qint64 nowNs() {
+    struct timespec t {};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
 QStringList readLines(const QString& path, bool* exists) {
-    return splitLines(decodeCp932(readAllBytes(path, exists)));
+    // The settings files are read one value at a time, the same file several times in a row (a window's first
+    // showing reads Estimate.conf eight times): the lines of the last few files read serve again while the file
+    // keeps the identity it had (device, inode, size and times), which one stat tells, instead of the file being
+    // opened, read and decoded again.
+    thread_local std::array<KeptLines, 4> kept;
+    thread_local size_t next = 0;
+    const FileIdentity id = fileIdentity(path);
+    if (id.inode != 0) {
+        for (const KeptLines& k : kept) {
+            if (k.identity == id && k.path == path) {
+                if (exists) *exists = true;
+                return k.lines;
+            }
+        }
+    }
+    bool found = false;
+    QStringList lines = splitLines(decodeCp932(readAllBytes(path, &found)));
+    if (exists) *exists = found;
+    // Kept only when settled before the read and unchanged by the end of it.
+    if (found && id.inode != 0 && id.size <= kKeptSizeLimit &&
+        nowNs() - std::max(id.changedNs, id.modifiedNs) > kSettledNs && fileIdentity(path) == id) {
+        kept[next] = KeptLines{path, id, lines};
+        next = (next + 1) % kept.size();
+    }
+    return lines;
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* errorString) {

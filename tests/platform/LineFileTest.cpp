@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <functional>
 #include <vector>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -46,6 +50,49 @@ TEST(LineReader, SplitsAtEveryLineEndAndAddsNoLineAfterTheLast) {
         EXPECT_EQ(read, expected);
         EXPECT_EQ(platform::splitLines(text), expected);
         EXPECT_TRUE(reader.next().isEmpty());  // past the end: nothing, never a read outside the text
+    }
+}
+
+// A settings file is read again and again; whatever happened to it since the last read, the next read gives
+// the file as it is now. The files are left alone for a moment first, as settings files are between two starts.
+TEST(ReadLines, ReadTheFileAsItIsNowAfterItWasChangedReplacedOrDeleted) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray original = "[A]=1\r\n[B]=2\r\n";
+    const QByteArray other = "[A]=3\r\n[B]=4\r\n";   // the same size
+    auto writeInPlace = [&](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(other), other.size());
+    };
+    const std::pair<const char*, std::function<void(const QString&)>> changes[] = {
+        {"written in place", writeInPlace},
+        // Its modification time put back as it was: the change time alone tells.
+        {"written in place, time put back", [&](const QString& path) {
+             struct stat st {};
+             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+             writeInPlace(path);
+             const struct timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+         }},
+        {"replaced", [&](const QString& path) { ASSERT_TRUE(platform::writeFileAtomically(path, other)); }},
+        {"deleted", [&](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }},
+    };
+    auto pathOf = [&](const char* name) { return dir.filePath(QString::fromLatin1(name) + QStringLiteral(".conf")); };
+    for (const auto& [name, change] : changes) ASSERT_TRUE(platform::writeFileAtomically(pathOf(name), original));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const QString path = pathOf(name);
+        const QStringList before{QStringLiteral("[A]=1"), QStringLiteral("[B]=2")};
+        EXPECT_EQ(platform::readLines(path), before);
+        EXPECT_EQ(platform::readLines(path), before);
+        change(path);
+        bool exists = false;
+        const QStringList after = platform::readLines(path, &exists);
+        EXPECT_EQ(exists, QFileInfo::exists(path));
+        EXPECT_EQ(after, exists ? platform::splitLines(QString::fromLatin1(other)) : QStringList());
     }
 }
 
