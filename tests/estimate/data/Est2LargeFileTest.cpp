@@ -236,6 +236,10 @@ TEST_F(Est2LargeFileTest, AnImportKilledAtAnyMomentLeavesNoHeadOrTheWholeEstimat
     int withoutHead = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
+        // The passing name of a file the last trial's kill caught before its rename is no work file: the
+        // emptying leaves it, so it is taken away here.
+        for (const QString& name : folder())
+            if (name.contains(QStringLiteral(".tmp-"))) QFile::remove(WorkTempFolder() + QLatin1Char('/') + name);
         DeleteWorkFiles(m_ds);
         ASSERT_EQ(folder(), QStringList());
         const pid_t pid = fork();
