@@ -268,7 +268,9 @@ TEST(DuctDatabaseFreshInstall, TheCopiedSeedPricesRectangularAndSpiralDucts) {
         EXPECT_EQ(r.size, QString::number(r.size.toInt()));   // plain digits, no ".0"
         const auto found = FindPriceRow(kq, 2, 1, r.size);
         expectPriced(found);
-        if (found) EXPECT_EQ(found->id, r.id);
+        if (found) {
+            EXPECT_EQ(found->id, r.id);
+        }
     }
     EXPECT_TRUE(prompt.shown().empty());
 }

@@ -312,7 +312,9 @@ TEST_F(PagesMadeLaterTest, TheTakeoffPagesComeOnceWithWhateverReachesThemFirst) 
         reach();
         EXPECT_EQ(takeoffPagesMade(), once);
         // Shown at once, the page is painted with its controls.
-        if (pages->currentIndex() == 1) EXPECT_TRUE(TakeoffPageOf(*window)->isVisible());
+        if (pages->currentIndex() == 1) {
+            EXPECT_TRUE(TakeoffPageOf(*window)->isVisible());
+        }
         waitForTheStartUpsEnd();
         EXPECT_EQ(takeoffPagesMade(), once);
         EXPECT_EQ(pages->indexOf(CostTablePageOf(*window)), 2);
@@ -400,7 +402,9 @@ TEST_F(PagesMadeLaterTest, TheBreakdownRibbonsButtonsComeWithItsFirstShowing) {
         EXPECT_EQ(buttons(), atOnce);
         for (auto* b : ribbon->findChildren<QToolButton*>()) {
             EXPECT_EQ(b->isEnabled(), b->defaultAction()->isEnabled()) << b->objectName().toStdString();
-            if (ribbon->isVisible()) EXPECT_EQ(b->isVisible(), b->defaultAction()->isVisible()) << b->objectName().toStdString();
+            if (ribbon->isVisible()) {
+                EXPECT_EQ(b->isVisible(), b->defaultAction()->isVisible()) << b->objectName().toStdString();
+            }
         }
         waitForTheStartUpsEnd();
         EXPECT_EQ(buttons(), atOnce);

@@ -568,7 +568,9 @@ TEST_F(TakeoffGridsMadeOnDemandTest, EveryWayToAPageShowsItsGridReady) {
         ASSERT_NE(grid->horizontalHeaderItem(0), nullptr);
         EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), c.firstHeading);
         EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
-        if (c.page == 2) EXPECT_EQ(grid->property("PopupMenu").toString(), QStringLiteral("PopupMenu1"));
+        if (c.page == 2) {
+            EXPECT_EQ(grid->property("PopupMenu").toString(), QStringLiteral("PopupMenu1"));
+        }
         // Tab reaches it from the control made before it on its page.
         QWidget* before = c.page == 1 ? static_cast<QWidget*>(TakeoffPageOf(*window)->systemTabs())
                                       : CostTablePageOf(*window)->findChild<QWidget*>(QStringLiteral("Button11"));

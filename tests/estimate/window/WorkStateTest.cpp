@@ -647,7 +647,9 @@ TEST_F(BadEstimateFileTest, IsRefusedWithItsNameAndWhyAndTheOpenEstimateStaysAsI
             open(c.path);
             const QString shown = prompt.texts().join(QLatin1Char('\n'));
             EXPECT_TRUE(shown.contains(U(c.why))) << shown.toStdString();
-            if (c.withPath) EXPECT_TRUE(shown.contains(c.path)) << shown.toStdString();
+            if (c.withPath) {
+                EXPECT_TRUE(shown.contains(c.path)) << shown.toStdString();
+            }
             EXPECT_EQ(names(ds.Items), QStringList{U("kept row")});
             EXPECT_TRUE(workFilesOnDisk() == before);
             EXPECT_TRUE(ws.rememberedFile().isEmpty());
