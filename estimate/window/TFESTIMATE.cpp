@@ -648,8 +648,6 @@ void TFESTIMATE::FormShow() {
     const bool startsEmpty = m_commandLineFile.isEmpty() && hooks.NewEstimate;
     ResetWorkArea(m_ds, startsEmpty ? 0 : 1);
     ReadEstimateConf();
-    // Nothing writes the settings before NewEstimate applies them again: it need not read them again.
-    m_estimateConfJustRead = startsEmpty;
 
     m_model->setGridRowCount(100);   // 101 grid rows with the heading row
     m_firstShown = 1;
@@ -677,7 +675,6 @@ void TFESTIMATE::FormShow() {
         SAVERECORD(QStringLiteral("WRK"));
     } else if (hooks.NewEstimate) {
         hooks.NewEstimate(*this);
-        m_estimateConfJustRead = false;
     } else {
         // An empty estimate from the reset work area, with the settings just read.
         m_ds.Breakdown[1] = NewSheetBreakdownRecord(m_ds.CalcSettings);
@@ -775,8 +772,7 @@ void TFESTIMATE::FinishStartup() {
 }
 
 void TFESTIMATE::ReadEstimateConf() {
-    if (!std::exchange(m_estimateConfJustRead, false))
-        ReadEstimateConfFiles(m_settings, EstimateConfPath(), m_dbPaths.estimate);
+    ReadEstimateConfFiles(m_settings, EstimateConfPath(), m_dbPaths.estimate);
     ApplyEstimateWindowSettings(m_ds, m_settings);
     m_gridState.view.tenColumns = m_settings.nameColumnSwitch;
     m_gridState.reductionMark = m_settings.reductionMark;

@@ -215,7 +215,6 @@ private:
     int m_splitterPos[2] = {200, 200};   // Splitter2, Splitter3 of the unit-price tabs
     CommandReceiver* m_commandReceiver = nullptr;
     DeferredStartup* m_deferredStartup = nullptr;   // set by the first showing until FinishStartup has run
-    bool m_estimateConfJustRead = false;   // the first showing's settings, still those on file for its NewEstimate
     bool m_firstLayoutPending = false;     // the first showing ran before the window was first laid out
     // The widths the grid's columns were given last when no width file was saved: shares of the grid's width.
     enum class DefaultWidths { None, NineColumns, TenColumns, Breakdown };
