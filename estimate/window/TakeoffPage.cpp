@@ -254,7 +254,7 @@ void TakeoffPage::showUndoState() {
 
 void TakeoffPage::ReadKeitoNames() {
     SystemNameList names = m_names;
-    ::ReadKeitoNames(KeitoNamePath(m_host.pipingEdition), names);
+    ::ReadKeitoNames(KeitoNamePath(m_host.pipingEdition && m_host.pipingEdition()), names);
     showSystemNames(names);
 }
 
@@ -292,7 +292,7 @@ void TakeoffPage::Button5Click() {
     // The number shown for a system without a name stays a caption: Cancel leaves the name as it was.
     m_tabs->setTabText(current, tabCaption(current));
     QString error;
-    if (!WriteKeitoNames(KeitoNamePath(m_host.pipingEdition), m_names, &error))
+    if (!WriteKeitoNames(KeitoNamePath(m_host.pipingEdition && m_host.pipingEdition()), m_names, &error))
         failed(S("系統名を保存できませんでした。"), error);
     m_PJPL->setText(m_tabs->tabText(current));
 }

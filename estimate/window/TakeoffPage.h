@@ -30,8 +30,9 @@ struct TakeoffPageHost {
     std::function<void(const QString& text)> showUndoState;
     // Status panel 5: the take-off level and count after a snapshot was loaded (opening, undo, redo).
     std::function<void(const QString& text)> showRestoreState;
-    // The system-name file (wz_data with the piping edition, else kq_data).
-    bool pipingEdition = false;
+    // The system-name file: wz_data while the piping edition is present, else kq_data. Asked at each read and
+    // write, because the page may be made before the window has looked its editions up.
+    std::function<bool()> pipingEdition;
 };
 
 class TakeoffPage : public QWidget {

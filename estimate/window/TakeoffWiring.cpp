@@ -186,13 +186,11 @@ void handOff(TFESTIMATE& w, bool piping, int Rd) {
 }
 
 // What the window settles for its take-off pages where it would make them: their controls' place in the tab
-// order, and the edition of their system-name file as the window knows it there (before FormCreate looks the
-// editions up). Until the pages are made it also keeps the system names read for them.
+// order. Until the pages are made it also keeps the system names read for them.
 class TakeoffPagesPlace : public QObject {
 public:
     explicit TakeoffPagesPlace(TFESTIMATE& w) : QObject(&w) { setObjectName(QStringLiteral("TakeoffPagesPlace")); }
     TabOrderPlace tabOrderPlace;
-    bool pipingEdition = false;
     SystemNameList names;
 };
 
@@ -231,7 +229,7 @@ void InstallTakeoffHooks() {
     auto& h = windowHooks();
     h.ReadKeitoNames = [](TFESTIMATE& w) {
         if (TakeoffPage* p = madeTakeoffPage(w)) p->ReadKeitoNames();
-        else if (TakeoffPagesPlace* place = placeOf(w)) ::ReadKeitoNames(KeitoNamePath(place->pipingEdition), place->names);
+        else if (TakeoffPagesPlace* place = placeOf(w)) ::ReadKeitoNames(KeitoNamePath(w.editions().piping), place->names);
     };
     h.LoadTakeoffGridWidths = [](TFESTIMATE& w) {
         if (TakeoffPage* p = TakeoffPageOf(w)) p->LoadPickupGridWidths();
@@ -263,7 +261,6 @@ void PlaceTakeoffPages(TFESTIMATE& w) {
     if (madeTakeoffPage(w) || placeOf(w)) return;
     auto* place = new TakeoffPagesPlace(w);
     place->tabOrderPlace = TabOrderPlaceHere(&w);
-    place->pipingEdition = w.editions().piping;
     // A page that carries them shown before the start-up finished (the edition pages of the left pane are shown
     // with a sheet) has them made before it is painted.
     TFESTIMATE* win = &w;
@@ -284,7 +281,7 @@ void BuildTakeoffPages(TFESTIMATE& w) {
     host.SAVERECORD = [win](const QString& kind) { return win->SAVERECORD(kind); };
     host.showUndoState = [win](const QString& text) { win->setStatusPanelText(4, text); };
     host.showRestoreState = [win](const QString& text) { win->setStatusPanelText(5, text); };
-    host.pipingEdition = place ? place->pipingEdition : w.editions().piping;
+    host.pipingEdition = [win] { return win->editions().piping; };
     auto* column = new QVBoxLayout(tabpickup);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);

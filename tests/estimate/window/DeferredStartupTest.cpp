@@ -341,6 +341,57 @@ TEST_F(PagesMadeLaterTest, TheSystemNamesReadAtTheFirstShowingAreTheTakeoffPages
     EXPECT_EQ(page->systemTabs()->tabText(1), QString::fromUtf8("東棟"));
 }
 
+// The piping edition keeps its system names in wz_data. The take-off pages are made after the window has looked
+// its editions up, yet their place was settled before: the names must still come from, and go to, wz_data.
+class PipingEditionNamesTest : public testsupport::OpenEstimateWindowTest {
+protected:
+    void SetUp() override {
+        // A program folder with the build's programs and seeds, and pollex: the piping edition is present.
+        ASSERT_TRUE(program.isValid());
+        const QDir bin(QStringLiteral(ESTIMATE_BIN_DIR));
+        for (const QString& name : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(QFile::link(bin.filePath(name), program.filePath(name)));
+        if (!QFile::exists(program.filePath(QStringLiteral("pollex")))) {
+            ASSERT_TRUE(platform::writeLines(program.filePath(QStringLiteral("pollex")), {}));
+        }
+        SetProgramFolderPath(program.path());
+        // The estimator named system 2 in the piping edition's file; the duct edition's file names it otherwise.
+        SetDataFolderPath(platform::dataFolder());
+        write(KeitoNamePath(true), "東棟");
+        write(KeitoNamePath(false), "ダクト系統");
+        OpenEstimateWindowTest::SetUp();
+    }
+    void TearDown() override {
+        OpenEstimateWindowTest::TearDown();
+        SetProgramFolderPath(QString());
+    }
+    QStringList arguments() const override { return {}; }
+    static void write(const QString& path, const char* name) {
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(platform::writeLines(path, {QStringLiteral("[KEITO_NAME2]=") + QString::fromUtf8(name)}));
+    }
+    static QString stored(bool piping) {
+        SystemNameList names;
+        ::ReadKeitoNames(KeitoNamePath(piping), names);
+        return names[1];
+    }
+    QTemporaryDir program;
+};
+
+TEST_F(PipingEditionNamesTest, TheNamesAreReadFromAndWrittenToThePipingEditionsFile) {
+    ASSERT_TRUE(window->editions().piping);
+    TakeoffPage* page = TakeoffPageOf(*window);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->systemTabs()->tabText(1), QString::fromUtf8("東棟"));
+    // Renamed on the page: the piping edition's file changes, the duct edition's does not.
+    page->systemTabs()->setCurrentIndex(1);
+    prompt.answerInput(QString::fromUtf8("西棟"));
+    page->Button5Click();
+    EXPECT_EQ(page->systemTabs()->tabText(1), QString::fromUtf8("西棟"));
+    EXPECT_EQ(stored(true), QString::fromUtf8("西棟"));
+    EXPECT_EQ(stored(false), QString::fromUtf8("ダクト系統"));
+}
+
 TEST_F(PagesMadeLaterTest, TheControlsMadeLaterTakeTheirPlaceInTheTabOrder) {
     const auto tabOrder = [this] {
         QStringList names;
