@@ -264,6 +264,10 @@ void PlaceTakeoffPages(TFESTIMATE& w) {
     // A page that carries them shown before the start-up finished (the edition pages of the left pane are shown
     // with a sheet) has them made before it is painted.
     TFESTIMATE* win = &w;
+    // The piping page's grid holds the take-off buttons first: what others add to it meanwhile (the unit-price
+    // pane's two buttons) waits for them. Set before the pages' own wait below, so that at the page's first
+    // showing the take-off buttons are made first.
+    WaitForControls(w.findChild<QWidget*>(QStringLiteral("TabSheetHaikan")));
     for (const char* name : {"Tabpickup", "TabSheetDact", "TabSheetHaikan"})
         if (auto* page = w.findChild<QWidget*>(QLatin1String(name))) new WhenFirstShown(page, [win] { BuildTakeoffPages(*win); });
 }
@@ -379,6 +383,7 @@ void BuildTakeoffPages(TFESTIMATE& w) {
     for (QWidget* filled : {tabpickup, w.findChild<QWidget*>(QStringLiteral("TabSheetDact")),
                             w.findChild<QWidget*>(QStringLiteral("TabSheetHaikan"))})
         if (filled) ShowMadeControls(filled);
+    MakeWaitingControls(w.findChild<QWidget*>(QStringLiteral("TabSheetHaikan")));
 }
 
 // ---- entering and leaving ------------------------------------------------------------------------------------------

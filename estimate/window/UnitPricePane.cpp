@@ -127,12 +127,12 @@ UnitPricePane::UnitPricePane(TFESTIMATE& window) : QObject(&window), m_w(window)
             }
         });
     }
-    // The piping tab's two buttons open the same dialogs as the pane's.
-    if (QWidget* haikan = page(m_w, "TabSheetHaikan")) {
-        // The piping page is a grid of buttons (the program links fill it too): these two go below them.
-        auto* layout = qobject_cast<QGridLayout*>(haikan->layout());
-        if (!layout && !haikan->layout()) {
-            layout = new QGridLayout(haikan);
+    // The piping tab's two buttons open the same dialogs as the pane's. The page is a grid of buttons: these two
+    // go below the take-off buttons (made later, they wait for them) and above the program links.
+    AddPageControls(page(m_w, "TabSheetHaikan"), [this](QWidget& haikan) {
+        auto* layout = qobject_cast<QGridLayout*>(haikan.layout());
+        if (!layout && !haikan.layout()) {
+            layout = new QGridLayout(&haikan);
             layout->setAlignment(Qt::AlignTop);
         }
         const struct {
@@ -142,12 +142,12 @@ UnitPricePane::UnitPricePane(TFESTIMATE& window) : QObject(&window), m_w(window)
         } buttons[] = {{"SpeedButton18", "登録単価", &UnitPricePane::Code1Click},
                        {"SpeedButton19", "仕様単価", &UnitPricePane::Code4Click}};
         for (const auto& b : buttons) {
-            auto* button = new QPushButton(S(b.caption), haikan);
+            auto* button = new QPushButton(S(b.caption), &haikan);
             button->setObjectName(QLatin1String(b.name));
             connect(button, &QPushButton::clicked, this, [this, slot = b.slot] { (this->*slot)(); });
             if (layout) layout->addWidget(button, layout->rowCount(), 0, 1, std::max(1, layout->columnCount()));
         }
-    }
+    });
 
     // The window's menus get their items after the first paint; the pane's go in with them.
     if (m_w.menuItemsMade()) placeMenuItems();

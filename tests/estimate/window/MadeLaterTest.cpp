@@ -1,0 +1,190 @@
+// The controls, pages and menu items made after the first paint (or when first reached) are the ones the window
+// had when it made them at once: in every edition, on an empty start and on an opened estimate, the window after
+// its start-up holds the same controls in the same places, with the same captions and states, the same actions
+// and the same tab order, whichever way they were made.
+#include "common/Umodule_system.h"
+#include "estimate/window/MadeLater.h"
+#include "estimate/window/TFESTIMATE.h"
+#include "estimate/window/TakeoffWiring.h"
+#include "estimate/window/UnitPricePane.h"
+#include "platform/LineFile.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempAppData.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <ostream>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Start {
+    const char* name;
+    bool piping;
+    bool duct;
+    bool file;
+    // Before the start-up finished, the piping page is shown: what waits for it is made then.
+    bool pipingPageFirst = false;
+};
+
+void PrintTo(const Start& start, std::ostream* os) { *os << start.name; }
+
+QString objectPath(const QObject* o) {
+    QStringList parts;
+    for (; o; o = o->parent())
+        parts.prepend(o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName());
+    return parts.join(QLatin1Char('/'));
+}
+
+// Where `w` stands in its parent's layout (or in a layout nested in it).
+QString layoutPlace(QWidget* w) {
+    std::function<QString(QLayout*)> find = [&](QLayout* l) -> QString {
+        if (!l) return {};
+        const int i = l->indexOf(w);
+        if (auto* g = qobject_cast<QGridLayout*>(l); g && i >= 0) {
+            int r = 0, c = 0, rs = 0, cs = 0;
+            g->getItemPosition(i, &r, &c, &rs, &cs);
+            return QStringLiteral("grid %1,%2 %3x%4 align %5").arg(r).arg(c).arg(rs).arg(cs).arg(int(g->alignment()));
+        }
+        if (i >= 0) return QStringLiteral("at %1").arg(i);
+        for (int k = 0; k < l->count(); ++k)
+            if (QLayout* sub = l->itemAt(k)->layout())
+                if (const QString s = find(sub); !s.isEmpty()) return QStringLiteral("in %1 ").arg(k) + s;
+        return {};
+    };
+    return w->parentWidget() ? find(w->parentWidget()->layout()) : QString();
+}
+
+QStringList windowState(TFESTIMATE& w, const QString& appData) {
+    QStringList lines;
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        // A hidden tab bar's scroll buttons follow its last layout, not the window's state.
+        if (qobject_cast<QTabBar*>(c->parentWidget())) continue;
+        QString line = objectPath(c) + QStringLiteral(" shown %1 enabled %2 ").arg(c->isVisibleTo(&w)).arg(c->isEnabled()) +
+                       layoutPlace(c);
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) line += QStringLiteral(" \"%1\" %2").arg(b->text()).arg(b->isChecked());
+        if (auto* l = qobject_cast<QLabel*>(c)) line += QStringLiteral(" \"%1\"").arg(l->text());
+        if (auto* t = qobject_cast<QTabBar*>(c)) {
+            for (int i = 0; i < t->count(); ++i)
+                line += QStringLiteral(" [%1 %2 %3]").arg(t->tabText(i)).arg(t->isTabVisible(i)).arg(t->isTabEnabled(i));
+            line += QStringLiteral(" current %1").arg(t->currentIndex());
+        }
+        lines << line.replace(appData, QStringLiteral("<appdata>"));
+    }
+    for (QAction* a : w.findChildren<QAction*>()) {
+        QStringList in;
+        for (QObject* o : a->associatedObjects()) in << objectPath(o);
+        in.sort();
+        lines << objectPath(a) + QStringLiteral(" \"%1\" %2 shown %3 enabled %4 checked %5 tag %6 in %7")
+                                     .arg(a->text(), a->shortcut().toString())
+                                     .arg(a->isVisible())
+                                     .arg(a->isEnabled())
+                                     .arg(a->isChecked())
+                                     .arg(a->property("Tag").toString(), in.join(QLatin1Char(',')));
+    }
+    lines.sort();
+    QStringList order;
+    for (QWidget* c = w.nextInFocusChain(); c != &w; c = c->nextInFocusChain())
+        if (c->focusPolicy() != Qt::NoFocus) order << c->objectName();
+    lines << QStringLiteral("tab order ") + order.join(QLatin1Char(' '));
+    return lines;
+}
+
+class MadeLaterTest : public ::testing::TestWithParam<Start> {
+protected:
+    // The window of the start, after its start-up: with its hidden pages, breakdown ribbon, menu items and the
+    // unit-price pane's hidden tabs made at once, or each when it comes.
+    QStringList stateAfterStartUp(bool atOnce) {
+        const Start& start = GetParam();
+        testsupport::TempAppData appData;
+        testsupport::ScriptedPrompt prompt;
+        QTemporaryDir program;
+        const QDir bin(QStringLiteral(ESTIMATE_BIN_DIR));
+        for (const QString& name : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (name != QLatin1String("quaddle") || start.duct) {
+                EXPECT_TRUE(QFile::link(bin.filePath(name), program.filePath(name)));
+            }
+        if (start.piping) {
+            EXPECT_TRUE(platform::writeLines(program.filePath(QStringLiteral("pollex")), {}));
+        }
+        SetProgramFolderPath(program.path());
+        SetDataFolderPath(QString());
+        SetDatabaseFolderPath(QString());
+        QStringList arguments;
+        if (start.file) arguments << QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2");
+        QStringList state;
+        {
+            TFESTIMATE window(arguments);
+            EXPECT_EQ(window.editions().piping, start.piping);
+            EXPECT_EQ(window.editions().duct, start.duct);
+            if (atOnce) {
+                BuildTakeoffPages(window);
+                MakeWaitingControls(window.findChild<QWidget*>(QStringLiteral("TabSheet31")));
+                window.MakeMenuItems();
+            }
+            QSignalSpy finishing(&window, &TFESTIMATE::finishingStartup);
+            window.show();
+            UnitPricePane* pane = UnitPricePaneOf(window);
+            if (atOnce && pane) {
+                pane->makeTreeTab();
+                pane->makePartsTab();
+            }
+            auto* leftPane = window.findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+            const int shownFirst = leftPane->currentIndex();
+            if (start.pipingPageFirst) {
+                EXPECT_EQ(finishing.count(), 0);
+                leftPane->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("TabSheetHaikan")));
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return finishing.count() > 0; }, 30000));
+            if (pane) {
+                pane->makeTreeTab();
+                pane->makePartsTab();
+            }
+            leftPane->setCurrentIndex(shownFirst);
+            QCoreApplication::processEvents();
+            state = windowState(window, appData.path());
+        }
+        SetProgramFolderPath(QString());
+        SetDataFolderPath(QString());
+        SetDatabaseFolderPath(QString());
+        return state;
+    }
+};
+
+TEST_P(MadeLaterTest, TheWindowAfterItsStartUpIsTheOneMadeAtOnce) {
+    const QStringList later = stateAfterStartUp(false);
+    const QStringList atOnce = stateAfterStartUp(true);
+    ASSERT_FALSE(later.isEmpty());
+    QStringList onlyLater, onlyAtOnce;
+    for (const QString& line : later)
+        if (!atOnce.contains(line)) onlyLater << line;
+    for (const QString& line : atOnce)
+        if (!later.contains(line)) onlyAtOnce << line;
+    EXPECT_TRUE(onlyLater.isEmpty() && onlyAtOnce.isEmpty())
+        << "made later:\n" << onlyLater.join(QLatin1Char('\n')).toStdString() << "\nmade at once:\n"
+        << onlyAtOnce.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, MadeLaterTest,
+                         ::testing::Values(Start{"BaseEmpty", false, false, false}, Start{"DuctEmpty", false, true, false},
+                                           Start{"PipingEmpty", true, false, false},
+                                           Start{"BothEmpty", true, true, false}, Start{"BaseOpened", false, false, true},
+                                           Start{"DuctOpened", false, true, true}, Start{"PipingOpened", true, false, true},
+                                           Start{"BothOpened", true, true, true},
+                                           Start{"PipingPageShownFirst", true, false, false, true}),
+                         [](const ::testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
+
+}  // namespace
