@@ -111,6 +111,10 @@ UnitPricePane::UnitPricePane(TFESTIMATE& window) : QObject(&window), m_w(window)
     if (QWidget* p = page(m_w, "TabSheetCode")) buildCodeTab(p);
     // The other two tabs are hidden behind it: their controls are made when they are first shown.
     m_treePage = page(m_w, "TabSheetTree");
+    // Its button is named as the settings name it now, like the registered tab's: a name registered later shows
+    // on neither before the next start.
+    const auto& hooks = windowHooks();
+    m_treeData.button = (hooks.ConfigValues ? hooks.ConfigValues() : ConfigDialogValues()).TankabtnName[1];
     m_partsPage = page(m_w, "TabSheetparts");
     if (m_partsPage) makePartsActions();
     if (auto* pages = m_w.findChild<QTabWidget*>(QStringLiteral("PageControl2"))) {
@@ -301,9 +305,7 @@ void UnitPricePane::buildTreeTab(QWidget* p) {
     auto* v = p->layout() ? static_cast<QVBoxLayout*>(p->layout()) : new QVBoxLayout(p);
     auto* code4 = new QPushButton(p);
     code4->setObjectName(QStringLiteral("Code4"));
-    const auto& hooks = windowHooks();
-    const ConfigDialogValues values = hooks.ConfigValues ? hooks.ConfigValues() : ConfigDialogValues();
-    code4->setText(values.TankabtnName[1]);
+    code4->setText(m_treeData.button);
     connect(code4, &QPushButton::clicked, this, &UnitPricePane::Code4Click);
     v->addWidget(code4);
     auto* search = new QGridLayout;

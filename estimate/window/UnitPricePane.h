@@ -90,10 +90,11 @@ private:
     QTreeWidget* ListView1 = nullptr;
     QAction *m_partLoad = nullptr, *m_partSave = nullptr, *m_partDelete = nullptr, *m_partFolderDelete = nullptr;
 
-    // What the tabs not made yet would show: the specification categories and the one chosen, the item names
-    // of that category (in the list's order) with the first chosen, the size rows the grid was filled with
-    // (it only grows), and the part folders.
+    // What the tabs not made yet would show: the caption of the specification button as the pane was made with
+    // it, the specification categories and the one chosen, the item names of that category (in the list's order)
+    // with the first chosen, the size rows the grid was filled with (it only grows), and the part folders.
     struct TreeTabData {
+        QString button;
         QStringList categories;
         int category = -1;
         QStringList items;

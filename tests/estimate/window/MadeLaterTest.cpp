@@ -7,7 +7,9 @@
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/UnitPricePane.h"
+#include "estimate/window/WindowHooks.h"
 #include "platform/LineFile.h"
+#include "support/OpenEstimateWindow.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 
@@ -17,12 +19,14 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <functional>
 #include <ostream>
 #include <memory>
@@ -82,6 +86,11 @@ QStringList windowState(TFESTIMATE& w, const QString& appData) {
                 line += QStringLiteral(" [%1 %2 %3]").arg(t->tabText(i)).arg(t->isTabVisible(i)).arg(t->isTabEnabled(i));
             line += QStringLiteral(" current %1").arg(t->currentIndex());
         }
+        if (auto* m = qobject_cast<QMenu*>(c)) {
+            for (QAction* a : m->actions()) line += QLatin1Char(' ') + (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        }
+        if (c->isVisible() && !objectPath(c).contains(QLatin1String("StatusBar1")))
+            line += QStringLiteral(" geo %1,%2 %3x%4").arg(c->x()).arg(c->y()).arg(c->width()).arg(c->height());
         lines << line.replace(appData, QStringLiteral("<appdata>"));
     }
     for (QAction* a : w.findChildren<QAction*>()) {
@@ -188,3 +197,41 @@ INSTANTIATE_TEST_SUITE_P(Starts, MadeLaterTest,
                          [](const ::testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The settings name the unit-price buttons when the pane is made, at the first showing; its specification tab's
+// controls come when that tab is first shown. A name registered in between shows on neither button before the
+// next start, as it would not had the tab's controls been made with the pane.
+class UnitPriceButtonNamesTest : public testsupport::OpenEstimateWindowTest {
+protected:
+    void SetUp() override {
+        m_savedHooks = windowHooks();
+        windowHooks().ConfigValues = [this] {
+            ConfigDialogValues v;
+            v.TankabtnName[0] = names[0];
+            v.TankabtnName[1] = names[1];
+            return v;
+        };
+        OpenEstimateWindowTest::SetUp();
+    }
+    void TearDown() override {
+        OpenEstimateWindowTest::TearDown();
+        windowHooks() = m_savedHooks;
+    }
+    std::array<QString, 2> names = {QString::fromUtf8("標準単価"), QString::fromUtf8("規格単価")};
+    EstimateWindowHooks m_savedHooks;
+};
+
+TEST_F(UnitPriceButtonNamesTest, TheSpecificationButtonMadeLaterKeepsTheNameOfTheStart) {
+    UnitPricePane* pane = UnitPricePaneOf(*window);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(window->findChild<QAbstractButton*>(QStringLiteral("Code4")), nullptr);
+    names = {QString::fromUtf8("社内単価"), QString::fromUtf8("部材単価")};
+    window->DisplayStyleSet();   // as the settings dialog's registration ends
+    pane->makeTreeTab();
+    const auto caption = [this](const char* name) {
+        auto* b = window->findChild<QAbstractButton*>(QLatin1String(name));
+        return b ? b->text() : QString();
+    };
+    EXPECT_EQ(caption("Code1"), QString::fromUtf8("標準単価"));
+    EXPECT_EQ(caption("Code4"), QString::fromUtf8("規格単価"));
+}
