@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "platform/LineFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -53,17 +55,15 @@ QString joinPath(const QString& folder, const QString& name) {
 namespace {
 
 // The entries of a folder by their case-folded names, kept as long as the folder is unchanged. A folder's
-// change time moves with every entry added, removed or renamed, but only by the file system's clock tick, so a
-// listing is kept only when it was taken well after the folder's last change: a later change then always gives
-// a newer time, and a folder that changes all the time is simply listed again.
+// change time moves with every entry added, removed or renamed, but only by the file system's clock tick and
+// time step, so a listing is kept only when it was taken well after the folder's last change (identitySettled):
+// a later change then always gives a newer time, and a folder that changes all the time is simply listed again.
 struct FolderListing {
     qint64 changedNs = 0;
     ino_t inode = 0;
     dev_t device = 0;
     QHash<QString, QString> byFoldedName;
 };
-
-constexpr qint64 kSettledNs = 200'000'000;   // far above any file-system timestamp tick
 
 qint64 nsOf(const struct timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -105,7 +105,12 @@ std::optional<QString> lookUpListing(const QString& folder, const QString& name)
         if (found.isEmpty() && key == folded) found = e;
         if (!listing.byFoldedName.contains(key)) listing.byFoldedName.insert(key, e);   // the first one listed
     }
-    if (listedAt - changed > kSettledNs) {
+    FileIdentity id;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.changedNs = nsOf(st.st_ctim);
+    id.modifiedNs = nsOf(st.st_mtim);
+    if (identitySettled(id, listedAt)) {
         if (cache.size() > 64) cache.clear();
         cache.insert(folder, std::move(listing));
     } else if (it != cache.end()) {

@@ -47,9 +47,6 @@ struct KeptLines {
     QStringList lines;
 };
 
-// A file last changed this long before it was read cannot change again without its identity changing too: every
-// later write gives it a newer change time than the one kept, whatever the file system's clock tick.
-constexpr qint64 kSettledNs = 200'000'000;
 // Settings files are small; a large file is read again rather than kept.
 constexpr qint64 kKeptSizeLimit = 64 * 1024;
 
@@ -59,7 +56,21 @@ qint64 nowNs() {
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// Far above the kernel clock's tick.
+constexpr qint64 kTickMarginNs = 200'000'000;
+// The coarsest step of the file systems whose times carry no fraction: FAT's two seconds.
+constexpr qint64 kCoarseStepNs = 2'000'000'000;
+
 }  // namespace
+
+bool identitySettled(const FileIdentity& id, qint64 nowNs) {
+    if (id.inode == 0) return false;
+    // Both times without a fraction: a file system of whole seconds, not a nanosecond clock that met one twice.
+    const bool wholeSeconds = id.changedNs % 1'000'000'000 == 0 && id.modifiedNs % 1'000'000'000 == 0;
+    return nowNs - std::max(id.changedNs, id.modifiedNs) > kTickMarginNs + (wholeSeconds ? kCoarseStepNs : 0);
+}
+
+bool identitySettled(const FileIdentity& id) { return identitySettled(id, nowNs()); }
 
 QStringList readLines(const QString& path, bool* exists) {
     // The settings files are read one value at a time, the same file several times in a row (a window's first
@@ -81,8 +92,7 @@ QStringList readLines(const QString& path, bool* exists) {
     QStringList lines = splitLines(decodeCp932(readAllBytes(path, &found)));
     if (exists) *exists = found;
     // Kept only when settled before the read and unchanged by the end of it.
-    if (found && id.inode != 0 && id.size <= kKeptSizeLimit &&
-        nowNs() - std::max(id.changedNs, id.modifiedNs) > kSettledNs && fileIdentity(path) == id) {
+    if (found && id.size <= kKeptSizeLimit && identitySettled(id) && fileIdentity(path) == id) {
         kept[next] = KeptLines{path, id, lines};
         next = (next + 1) % kept.size();
     }

@@ -57,6 +57,17 @@ struct FileIdentity {
 };
 FileIdentity fileIdentity(const QString& path);
 
+// Whether every later change of the file, in place or not and by whatever program, is sure to give it another
+// identity than `id`, read at `nowNs` (the real-time clock, in nanoseconds since 1970). A file takes its times from
+// the kernel's clock, which lags the real-time clock by at most a tick, cut down to the file system's step: a
+// nanosecond on most, a whole second or two where the times carry no fraction at all (ext3, ext4 with small
+// inodes, FAT, HFS+). A file last changed further back than that step (and the tick) gets newer times from any
+// later change; one changed more recently may be changed again within the same step and keep its times, so what
+// was read of it must not be kept on the strength of its identity. Never for a missing file.
+bool identitySettled(const FileIdentity& id, qint64 nowNs);
+// The same at the present moment.
+bool identitySettled(const FileIdentity& id);
+
 // Reads the whole file; missing or unreadable: empty, `exists` false.
 QByteArray readAllBytes(const QString& path, bool* exists = nullptr);
 

@@ -1071,20 +1071,6 @@ Est2Estimate CollectEst2Estimate(EstimateDataSet& dataSet) {
     return e;
 }
 
-namespace {
-
-// A file settled this long before it was read cannot change again without its identity changing too: every
-// later write gives a newer change time than the one kept, whatever the file system's clock tick.
-constexpr qint64 kSettledNs = 200'000'000;
-
-qint64 nowNs() {
-    struct timespec t {};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-}  // namespace
-
 const Est2FileCache::Entry& Est2FileCache::file(const QString& path, platform::CaseInsensitiveFolder& folder) {
     const QString name = QFileInfo(path).fileName();
     QString onDisk = path;
@@ -1098,9 +1084,9 @@ const Est2FileCache::Entry& Est2FileCache::file(const QString& path, platform::C
     Entry e;
     e.identity = id;
     if (id.size >= 0) e.bytes = platform::readAllBytes(onDisk, &e.exists);
-    // Kept only once settled (see above); a missing file is cheap to ask about again.
-    const qint64 changed = std::max(id.changedNs, id.modifiedNs);
-    if (!e.exists || nowNs() - changed <= kSettledNs || platform::fileIdentity(onDisk) != id) {
+    // Kept only once settled (a later change must show in its identity); a missing file is cheap to ask about
+    // again.
+    if (!e.exists || !platform::identitySettled(id) || platform::fileIdentity(onDisk) != id) {
         m_scratch = std::move(e);
         if (it != m_entries.end()) m_entries.erase(it);
         return m_scratch;

@@ -62,6 +62,11 @@ timespec* preciseNow(timespec (&times)[2]) {
     return times;
 }
 
+// The status after our write tells a later write apart only when the file system kept the time we set to the
+// nanosecond: one whose times carry no fraction (whole seconds, or FAT's two) cut it, and a later write in the
+// same step, in place or as a new file that got the number of a removed one, could leave the status as it is.
+bool keepsPreciseTimes(const struct stat& status) { return status.st_mtim.tv_nsec != 0; }
+
 // Offset of the first byte where a and b differ within their first n bytes; n when none.
 qsizetype firstDifference(const char* a, const char* b, qsizetype n) {
     qsizetype i = 0;
@@ -132,7 +137,8 @@ InPlace writeChangeInPlace(const QByteArray& name, KnownFile& known, const QByte
         return InPlace::NotWritten;
     }
     timespec times[2];
-    const bool kept = preciseNow(times) && ::futimens(fd, times) == 0 && ::fstat(fd, &known.status) == 0;
+    const bool kept = preciseNow(times) && ::futimens(fd, times) == 0 && ::fstat(fd, &known.status) == 0 &&
+                      keepsPreciseTimes(known.status);
     ::close(fd);
     if (!kept) return InPlace::WrittenNotKept;
     known.bytes = bytes;
@@ -164,7 +170,8 @@ WorkFileWrite writeWorkFile(const QString& path, const QByteArray& bytes, QStrin
     timespec times[2];
     KnownFile written{bytes, {}};
     if (preciseNow(times) && ::utimensat(AT_FDCWD, name.constData(), times, 0) == 0 &&
-        ::stat(name.constData(), &written.status) == 0 && written.status.st_size == bytes.size())
+        ::stat(name.constData(), &written.status) == 0 && written.status.st_size == bytes.size() &&
+        keepsPreciseTimes(written.status))
         files.insert(key, std::move(written));
     return WorkFileWrite::Replaced;
 }

@@ -96,6 +96,41 @@ TEST(ReadLines, ReadTheFileAsItIsNowAfterItWasChangedReplacedOrDeleted) {
     }
 }
 
+// What is read of a file is kept only while any later change must show in its identity. A file system whose
+// times carry no fraction (a whole second or FAT's two) gives a file written again within that step the very
+// same times, so such a file counts as settled only once that step has passed.
+TEST(IdentitySettled, OnlyWhenAnyLaterChangeMustGiveOtherTimes) {
+    constexpr qint64 s = 1'000'000'000, ms = 1'000'000;
+    const qint64 t = 1'800'000'000 * s;   // a whole second
+    struct Case {
+        const char* what;
+        qint64 changed, modified, now;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"fine times, just changed", t + 123'456'789, t + 123'456'789, t + 123'456'789 + 100 * ms, false},
+        {"fine times, settled", t + 123'456'789, t + 123'456'789, t + 123'456'789 + 300 * ms, true},
+        {"whole seconds, half a second on", t, t, t + 500 * ms, false},
+        {"whole seconds, a second and a half on", t, t, t + 1500 * ms, false},
+        {"whole seconds, past two seconds", t, t, t + 2300 * ms, true},
+        {"fraction in the change time only", t + 5 * ms, t, t + 300 * ms, true},
+        {"modification time put back, changed just now", t + 7 * ms, t - 3600 * s, t + 7 * ms + 50 * ms, false},
+        {"modification time in the future", t - 60 * s, t + 3600 * s, t, false},
+        {"change time ahead of the clock (clock set back)", t + 60 * s, t + 60 * s, t, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::FileIdentity id;
+        id.device = 1;
+        id.inode = 2;
+        id.size = 10;
+        id.changedNs = c.changed;
+        id.modifiedNs = c.modified;
+        EXPECT_EQ(platform::identitySettled(id, c.now), c.settled);
+    }
+    EXPECT_FALSE(platform::identitySettled(platform::FileIdentity{}, t));   // no file
+}
+
 TEST(ReplaceFileWithoutSync, PutsTheNewBytesUnderTheNameInOneStepAndLeavesNothingBeside) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
