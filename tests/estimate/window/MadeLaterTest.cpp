@@ -1,13 +1,18 @@
 // The controls, pages and menu items made after the first paint (or when first reached) are the ones the window
-// had when it made them at once: in every edition, on an empty start and on an opened estimate, the window after
-// its start-up holds the same controls in the same places, with the same captions and states, the same actions
-// and the same tab order, whichever way they were made.
+// had when it made them at once: in every edition, on an empty start and on an opened estimate, and after the
+// user's first step onto what was made later, the window holds the same controls in the same places, with the
+// same captions, contents and states, the same actions and the same tab order, whichever way they were made.
 #include "common/Umodule_system.h"
+#include "estimate/window/CostTablePage.h"
+#include "estimate/window/CoverSheet.h"
 #include "estimate/window/MadeLater.h"
+#include "estimate/window/TakeoffPage.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/UnitPricePane.h"
 #include "estimate/window/WindowHooks.h"
+#include "estimate/takeoff/KeitoNames.h"
+#include "platform/Folders.h"
 #include "platform/LineFile.h"
 #include "support/OpenEstimateWindow.h"
 #include "support/ScriptedPrompt.h"
@@ -15,7 +20,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTableView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
@@ -42,6 +51,8 @@ struct Start {
     bool file;
     // Before the start-up finished, the piping page is shown: what waits for it is made then.
     bool pipingPageFirst = false;
+    // What the user does after the start-up, before the window is compared.
+    void (*then)(TFESTIMATE&) = nullptr;
 };
 
 void PrintTo(const Start& start, std::ostream* os) { *os << start.name; }
@@ -86,6 +97,24 @@ QStringList windowState(TFESTIMATE& w, const QString& appData) {
                 line += QStringLiteral(" [%1 %2 %3]").arg(t->tabText(i)).arg(t->isTabVisible(i)).arg(t->isTabEnabled(i));
             line += QStringLiteral(" current %1").arg(t->currentIndex());
         }
+        if (auto* e = qobject_cast<QLineEdit*>(c)) line += QStringLiteral(" \"%1\" max %2").arg(e->text()).arg(e->maxLength());
+        if (auto* b = qobject_cast<QComboBox*>(c)) {
+            for (int i = 0; i < b->count(); ++i) line += QStringLiteral(" [%1]").arg(b->itemText(i));
+            line += QStringLiteral(" current %1 \"%2\"").arg(b->currentIndex()).arg(b->currentText());
+        }
+        if (auto* view = qobject_cast<QAbstractItemView*>(c); view && view->model()) {
+            const QAbstractItemModel* m = view->model();
+            line += QStringLiteral(" rows %1 columns %2 current %3,%4").arg(m->rowCount()).arg(m->columnCount())
+                        .arg(view->currentIndex().row()).arg(view->currentIndex().column());
+            for (int col = 0; col < m->columnCount(); ++col)
+                line += QStringLiteral(" {%1}").arg(m->headerData(col, Qt::Horizontal).toString());
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int col = 0; col < m->columnCount(); ++col)
+                    if (const QString text = m->index(r, col).data().toString(); !text.isEmpty())
+                        line += QStringLiteral(" %1,%2=%3").arg(r).arg(col).arg(text);
+            if (auto* table = qobject_cast<QTableView*>(c))
+                for (int col = 0; col < m->columnCount(); ++col) line += QStringLiteral(" w%1").arg(table->columnWidth(col));
+        }
         if (auto* m = qobject_cast<QMenu*>(c)) {
             for (QAction* a : m->actions()) line += QLatin1Char(' ') + (a->isSeparator() ? QStringLiteral("-") : a->objectName());
         }
@@ -114,8 +143,9 @@ QStringList windowState(TFESTIMATE& w, const QString& appData) {
 
 class MadeLaterTest : public ::testing::TestWithParam<Start> {
 protected:
-    // The window of the start, after its start-up: with its hidden pages, breakdown ribbon, menu items and the
-    // unit-price pane's hidden tabs made at once, or each when it comes.
+    // The window of the start, after its start-up and the user's step: with its hidden pages, breakdown ribbon,
+    // menu items, the take-off and cost-table grids, the cover's address page and the unit-price pane's hidden
+    // tabs made at once, or each when it comes.
     QStringList stateAfterStartUp(bool atOnce) {
         const Start& start = GetParam();
         testsupport::TempAppData appData;
@@ -130,6 +160,12 @@ protected:
             EXPECT_TRUE(platform::writeLines(program.filePath(QStringLiteral("pollex")), {}));
         }
         SetProgramFolderPath(program.path());
+        // Each edition's take-off names its systems in a file of its own.
+        SetDataFolderPath(platform::dataFolder());
+        for (const auto& [piping, name] : {std::pair{true, "東棟"}, {false, "ダクト系統"}}) {
+            QDir().mkpath(QFileInfo(KeitoNamePath(piping)).path());
+            EXPECT_TRUE(platform::writeLines(KeitoNamePath(piping), {QStringLiteral("[KEITO_NAME2]=") + QString::fromUtf8(name)}));
+        }
         SetDataFolderPath(QString());
         SetDatabaseFolderPath(QString());
         QStringList arguments;
@@ -139,10 +175,22 @@ protected:
             TFESTIMATE window(arguments);
             EXPECT_EQ(window.editions().piping, start.piping);
             EXPECT_EQ(window.editions().duct, start.duct);
+            const auto makeTheRest = [&window] {
+                TakeoffPageOf(window)->grid();
+                CostTablePageOf(window)->grid();
+                window.coverSheet()->addressPage();
+                if (UnitPricePane* pane = UnitPricePaneOf(window)) {
+                    pane->makeTreeTab();
+                    pane->makePartsTab();
+                }
+            };
             if (atOnce) {
                 BuildTakeoffPages(window);
                 MakeWaitingControls(window.findChild<QWidget*>(QStringLiteral("TabSheet31")));
                 window.MakeMenuItems();
+                TakeoffPageOf(window)->grid();
+                CostTablePageOf(window)->grid();
+                window.coverSheet()->addressPage();
             }
             QSignalSpy finishing(&window, &TFESTIMATE::finishingStartup);
             window.show();
@@ -158,11 +206,10 @@ protected:
                 leftPane->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("TabSheetHaikan")));
             }
             EXPECT_TRUE(QTest::qWaitFor([&] { return finishing.count() > 0; }, 30000));
-            if (pane) {
-                pane->makeTreeTab();
-                pane->makePartsTab();
-            }
-            leftPane->setCurrentIndex(shownFirst);
+            if (start.pipingPageFirst) leftPane->setCurrentIndex(shownFirst);
+            if (start.then) start.then(window);
+            // What neither the start-up nor the user's step made, made now in both windows to be compared.
+            makeTheRest();
             QCoreApplication::processEvents();
             state = windowState(window, appData.path());
         }
@@ -187,16 +234,46 @@ TEST_P(MadeLaterTest, TheWindowAfterItsStartUpIsTheOneMadeAtOnce) {
         << onlyAtOnce.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, MadeLaterTest,
-                         ::testing::Values(Start{"BaseEmpty", false, false, false}, Start{"DuctEmpty", false, true, false},
-                                           Start{"PipingEmpty", true, false, false},
-                                           Start{"BothEmpty", true, true, false}, Start{"BaseOpened", false, false, true},
-                                           Start{"DuctOpened", false, true, true}, Start{"PipingOpened", true, false, true},
-                                           Start{"BothOpened", true, true, true},
-                                           Start{"PipingPageShownFirst", true, false, false, true}),
-                         [](const ::testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
+namespace steps {
+void showLeftPaneTab(TFESTIMATE& w, const char* tab) {
+    w.findChild<QTabWidget*>(QStringLiteral("PageControl2"))->setCurrentWidget(w.findChild<QWidget*>(QLatin1String(tab)));
+    QCoreApplication::processEvents();
+}
+void treeTab(TFESTIMATE& w) { showLeftPaneTab(w, "TabSheetTree"); }
+void partsTab(TFESTIMATE& w) { showLeftPaneTab(w, "TabSheetparts"); }
+void addressPage(TFESTIMATE& w) {
+    w.findChild<QTabWidget*>(QStringLiteral("PageControl3"))
+        ->setCurrentWidget(w.findChild<QWidget*>(QStringLiteral("TabSheetAddress")));
+    QCoreApplication::processEvents();
+}
+void breakdownList(TFESTIMATE& w) { w.findChild<QTabBar*>(QStringLiteral("TabControl1"))->setCurrentIndex(0); }
+void ductTakeoffAndBack(TFESTIMATE& w) {
+    ActionPickupShowExecute(w);
+    GradBtn12Click(w);
+}
+void pipingTakeoffAndBack(TFESTIMATE& w) {
+    ActionPickupWzExecute(w);
+    GradBtn6Click(w);
+}
+}  // namespace steps
 
-}  // namespace
+INSTANTIATE_TEST_SUITE_P(
+    Starts, MadeLaterTest,
+    ::testing::Values(Start{"BaseEmpty", false, false, false}, Start{"DuctEmpty", false, true, false},
+                      Start{"PipingEmpty", true, false, false}, Start{"BothEmpty", true, true, false},
+                      Start{"BaseOpened", false, false, true}, Start{"DuctOpened", false, true, true},
+                      Start{"PipingOpened", true, false, true}, Start{"BothOpened", true, true, true},
+                      Start{"PipingPageShownFirst", true, false, false, true},
+                      Start{"DuctTakeoff", false, true, true, false, ActionPickupShowExecute},
+                      Start{"DuctTakeoffAndBack", false, true, true, false, steps::ductTakeoffAndBack},
+                      Start{"PipingTakeoff", true, false, true, false, ActionPickupWzExecute},
+                      Start{"PipingTakeoffAndBack", true, false, true, false, steps::pipingTakeoffAndBack},
+                      Start{"PipingCostTable", true, false, true, false, ActionDaikaActiveExecute},
+                      Start{"TreeTab", false, false, true, false, steps::treeTab},
+                      Start{"PartsTab", false, false, true, false, steps::partsTab},
+                      Start{"AddressPage", false, false, true, false, steps::addressPage},
+                      Start{"BreakdownList", false, false, true, false, steps::breakdownList}),
+    [](const ::testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
 
 // The settings name the unit-price buttons when the pane is made, at the first showing; its specification tab's
 // controls come when that tab is first shown. A name registered in between shows on neither button before the
@@ -235,3 +312,5 @@ TEST_F(UnitPriceButtonNamesTest, TheSpecificationButtonMadeLaterKeepsTheNameOfTh
     EXPECT_EQ(caption("Code1"), QString::fromUtf8("標準単価"));
     EXPECT_EQ(caption("Code4"), QString::fromUtf8("規格単価"));
 }
+
+}  // namespace
