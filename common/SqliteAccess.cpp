@@ -29,8 +29,13 @@ namespace {
 struct KeptConnection {
     SqliteConnection db;
     QString path;
+    // Of the file the connection has open, as it was after its last query (just before the open, until then).
     platform::FileIdentity identity;
 };
+
+bool sameFile(const platform::FileIdentity& a, const platform::FileIdentity& b) {
+    return a.inode != 0 && a.device == b.device && a.inode == b.inode;
+}
 
 KeptConnection& keptConnection() {
     thread_local KeptConnection kept;
@@ -52,11 +57,20 @@ SqliteResult SqlQuery(const QString& databasePath, const QString& statement, con
             return SqliteResult::failed(error);
         }
         kept.path = databasePath;
+        kept.identity = identity;
     }
     SqliteResult result = kept.db.query(statement, params);
     if (result.isOk()) {
-        // Taken after the statement, which may have written the file itself.
-        kept.identity = platform::fileIdentity(databasePath);
+        // Taken after the statement, which may have written the file itself. The file under the name must still
+        // be the one the connection has open: another one renamed over it during the query (or before the open
+        // found it) would otherwise be taken for the connection's, and every later query read the old file.
+        const platform::FileIdentity after = platform::fileIdentity(databasePath);
+        if (sameFile(after, kept.identity)) {
+            kept.identity = after;
+        } else {
+            kept.db.close();
+            kept.path.clear();
+        }
     } else {
         kept.db.close();
         kept.path.clear();

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <stdio.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -126,6 +129,43 @@ TEST_F(SqliteAccessTest, AQueryReadsTheFileAsItIsNowAfterItWasReplacedChangedOrD
     EXPECT_EQ(gone.rowCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(m_db));
     EXPECT_EQ(errorsShown().size(), 1);
+}
+
+// Another program renames a new database over the file while a query reads it. SQL's replace_file() stands for
+// that program: every connection opened gets it (an automatic extension) and it does the rename at once.
+QByteArray g_replacement, g_replaced;
+void replaceFile(sqlite3_context* context, int, sqlite3_value**) {
+    sqlite3_result_int(context, ::rename(g_replacement.constData(), g_replaced.constData()) == 0 ? 1 : 0);
+}
+int addReplaceFile(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    return sqlite3_create_function(db, "replace_file", 0, SQLITE_UTF8, nullptr, replaceFile, nullptr, nullptr);
+}
+
+TEST_F(SqliteAccessTest, AQueryAfterOneDuringWhichTheFileWasReplacedReadsTheNewFile) {
+    const QString otherPath = m_appData.path() + QStringLiteral("/other.db3");
+    ASSERT_TRUE(SqlExec(otherPath, QStringLiteral("CREATE TABLE t (k integer PRIMARY KEY, a varchar(20), b text)")));
+    ASSERT_TRUE(SqlExec(otherPath, QStringLiteral("INSERT INTO t VALUES (12, 'xyz', NULL)")));
+    g_replaced = QFile::encodeName(m_db);
+    const auto entry = reinterpret_cast<void (*)()>(&addReplaceFile);
+    ASSERT_EQ(sqlite3_auto_extension(entry), SQLITE_OK);
+    const QString read = QStringLiteral("SELECT a FROM t WHERE k = 12");
+    // Opened before the rename, or kept from a query before: the connection has the old file open either way.
+    for (const bool keptBefore : {false, true}) {
+        SCOPED_TRACE(keptBefore);
+        QFile::remove(m_db);
+        ASSERT_TRUE(SqlExec(m_db, QStringLiteral("CREATE TABLE t (k integer PRIMARY KEY, a varchar(20), b text)")));
+        ASSERT_TRUE(SqlExec(m_db, QStringLiteral("INSERT INTO t VALUES (12, 'abc', NULL)")));
+        ASSERT_TRUE(platform::writeFileAtomically(otherPath + QStringLiteral(".copy"), platform::readAllBytes(otherPath)));
+        g_replacement = QFile::encodeName(otherPath + QStringLiteral(".copy"));
+        if (keptBefore) {
+            EXPECT_EQ(SqlSelectFirstRow(m_db, read, {}, 0), QStringLiteral("abc"));
+        }
+        EXPECT_EQ(SqlSelectFirstRow(m_db, QStringLiteral("SELECT a, replace_file() FROM t WHERE k = 12"), {}, -1),
+                  QStringLiteral("abc1"));
+        EXPECT_EQ(SqlSelectFirstRow(m_db, read, {}, 0), QStringLiteral("xyz"));
+    }
+    sqlite3_cancel_auto_extension(entry);
+    EXPECT_TRUE(m_prompt.shown().empty());
 }
 
 TEST_F(SqliteAccessTest, FirstRowJoinsOrPicksFields) {
