@@ -142,12 +142,24 @@ HeldFile* findHeld(const QString& path) {
 
 void HoldWorkFileWrites(bool hold) { held().holding = hold; }
 
-void WriteHeldWorkFiles() {
+namespace {
+
+// Writes the held files, the hold lasting or not.
+void writeHeldFilesNow() {
     HeldFiles& h = held();
-    if (h.holding || h.files.empty()) return;
+    if (h.files.empty()) return;
+    const bool holding = h.holding;
     const std::vector<HeldFile> files = std::move(h.files);
     h.files.clear();
+    h.holding = false;
     for (const HeldFile& f : files) workfiles_detail::writeBytes(f.path, f.bytes, nullptr);
+    h.holding = holding;
+}
+
+}  // namespace
+
+void WriteHeldWorkFiles() {
+    if (!held().holding) writeHeldFilesNow();
 }
 
 namespace workfiles_detail {
@@ -222,7 +234,8 @@ bool WriteHeadFile(const QString& path, const THeadRecord& head, const std::vect
 }
 
 QStringList ResetWorkArea(EstimateDataSet& ds, qint32 backup, const QDate& today) {
-    WriteHeldWorkFiles();
+    // What is held goes where the files written at once would: aside or away with the others.
+    writeHeldFilesNow();
     zeroRunningTotals(ds);
     QStringList stuck;
     if (backup == 1) stuck = backUpPreviousEstimate();
@@ -247,7 +260,7 @@ QStringList ResetWorkArea(EstimateDataSet& ds, qint32 backup, const QDate& today
 }
 
 QStringList DeleteWorkFiles(EstimateDataSet& ds) {
-    WriteHeldWorkFiles();
+    writeHeldFilesNow();
     zeroRunningTotals(ds);
     const QDir dir(WorkTempFolder());
     if (!dir.exists()) return {};
@@ -323,6 +336,14 @@ int LoadSheetItems(EstimateDataSet& ds, qint32 sheet) {
 }
 
 bool CopyFileIfExists(const QString& source, const QString& destination) {
+    // A held work file is copied as it is held, and a copy onto one replaces what is held, which would otherwise
+    // be written over the copy later.
+    if (held().holding && (findHeld(source) || findHeld(destination))) {
+        bool exists = false;
+        const QByteArray bytes = workfiles_detail::readBytes(source, &exists);
+        return !exists || workfiles_detail::writeBytes(destination, bytes, nullptr);
+    }
+    WriteHeldWorkFiles();
     QFile in(resolveOnDisk(source));
     if (!in.exists()) return true;
     if (!in.open(QIODevice::ReadOnly)) return false;
@@ -359,6 +380,7 @@ void EnsureWzDataFiles(const QString& dataFolder, const QString& programFolder) 
 }
 
 bool CreatePupFileIfMissing(const QString& path) {
-    if (existsOnDisk(path)) return true;
+    // A held file counts as there (and one waiting to be written is written first).
+    if (workfiles_detail::exists(path) || existsOnDisk(path)) return true;
     return workfiles_detail::writeBytes(path, QByteArray(), nullptr);
 }

@@ -83,7 +83,8 @@ bool CreatePupFileIfMissing(const QString& path);
 // An empty start's first work files are not needed to paint its first screen: from HoldWorkFileWrites(true) to
 // HoldWorkFileWrites(false) what is written under temp/ through this file's writers is kept in memory (the last
 // bytes of each file) and read back from there; after that it is written, in the order it was first written, by
-// WriteHeldWorkFiles() or before any later write, read, existence check or removal through these functions. A
+// WriteHeldWorkFiles() or before any later write, read, existence check or removal through these functions (a
+// removal or reset writes them first even while the hold lasts, so they go aside or away with the others). A
 // program killed before that leaves temp/ as the reset left it (the previous estimate's files set aside), which
 // the next start takes as it takes any other. A held file's write cannot fail while held: a failure when it is
 // written leaves the file missing, as a failed write at once would have.

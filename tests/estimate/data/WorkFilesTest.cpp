@@ -335,6 +335,39 @@ TEST_F(WorkFilesTest, CopyFileIfExistsAndCreatePupFileIfMissing) {
     EXPECT_FALSE(QFile::exists(temp("WITEM4.PUP")));
 }
 
+// An empty start's first work files are held in memory, then wait to be written: a copy from or onto one, the
+// take-off file made when missing and the removal of the work files find them as if they had been written at once.
+TEST_F(WorkFilesTest, HeldWorkFilesAreCopiedKeptAndRemovedAsIfWrittenAtOnce) {
+    for (const bool stillHolding : {true, false}) {
+        SCOPED_TRACE(stillHolding);
+        for (const QString& name : tempEntries()) QFile::remove(m_temp + QLatin1Char('/') + name);
+        put("clip.bin", "clipped rows");
+        HoldWorkFileWrites(true);
+        ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(1), "sheet one", nullptr));
+        ASSERT_TRUE(workfiles_detail::writeBytes(PickupWorkPath(1), "take-off rows", nullptr));
+        ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(2), "sheet two", nullptr));
+        if (!stillHolding) HoldWorkFileWrites(false);
+
+        EXPECT_TRUE(CopyFileIfExists(ItemWorkPath(1), temp("KEPT_WITEM1.WRK.UND")));
+        EXPECT_TRUE(CopyFileIfExists(temp("clip.bin"), ItemWorkPath(2)));
+        EXPECT_TRUE(CreatePupFileIfMissing(PickupWorkPath(1)));
+        HoldWorkFileWrites(false);
+        WriteHeldWorkFiles();
+        EXPECT_EQ(platform::readAllBytes(temp("KEPT_WITEM1.WRK.UND")), QByteArray("sheet one"));
+        EXPECT_EQ(platform::readAllBytes(temp("WITEM2.WRK")), QByteArray("clipped rows"));
+        EXPECT_EQ(platform::readAllBytes(temp("WITEM1.PUP")), QByteArray("take-off rows"));
+
+        HoldWorkFileWrites(true);
+        ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(3), "sheet three", nullptr));
+        if (!stillHolding) HoldWorkFileWrites(false);
+        EstimateDataSet ds;
+        EXPECT_TRUE(DeleteWorkFiles(ds).isEmpty());
+        HoldWorkFileWrites(false);
+        WriteHeldWorkFiles();
+        EXPECT_EQ(tempEntries(), (QStringList{U("KEPT_WITEM1.WRK.UND"), U("clip.bin")}));
+    }
+}
+
 TEST_F(WorkFilesTest, EnsureWzDataFilesSeedsOnlyWhatIsMissing) {
     QTemporaryDir program;
     ASSERT_TRUE(QDir().mkpath(program.path() + QStringLiteral("/wz_data")));
