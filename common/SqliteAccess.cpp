@@ -37,6 +37,17 @@ bool sameFile(const platform::FileIdentity& a, const platform::FileIdentity& b) 
     return a.inode != 0 && a.device == b.device && a.inode == b.inode;
 }
 
+// Only a query of rows leaves its connection as a new one would be. A transaction begun, a lock mode or another
+// setting changed, a temporary table made or a file attached would otherwise carry over to the next queries
+// (whose changes a closing would then roll back), and a transaction or an exclusive lock mode hold the file
+// locked while the connection is idle; such a statement's connection is closed after it, as every query's was.
+bool onlyQueriesRows(const QString& statement) {
+    const QStringView s = QStringView(statement).trimmed();
+    const QStringView select = u"select";
+    if (!s.startsWith(select, Qt::CaseInsensitive)) return false;
+    return s.size() == select.size() || !(s[select.size()].isLetterOrNumber() || s[select.size()] == u'_');
+}
+
 KeptConnection& keptConnection() {
     thread_local KeptConnection kept;
     return kept;
@@ -65,7 +76,7 @@ SqliteResult SqlQuery(const QString& databasePath, const QString& statement, con
         // be the one the connection has open: another one renamed over it during the query (or before the open
         // found it) would otherwise be taken for the connection's, and every later query read the old file.
         const platform::FileIdentity after = platform::fileIdentity(databasePath);
-        if (sameFile(after, kept.identity)) {
+        if (sameFile(after, kept.identity) && onlyQueriesRows(statement) && !kept.db.inTransaction()) {
             kept.identity = after;
         } else {
             kept.db.close();

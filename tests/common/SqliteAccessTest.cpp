@@ -168,6 +168,24 @@ TEST_F(SqliteAccessTest, AQueryAfterOneDuringWhichTheFileWasReplacedReadsTheNewF
     EXPECT_TRUE(m_prompt.shown().empty());
 }
 
+// Each query leaves the database as a connection closed after it would: a transaction it began neither holds
+// the next query's change nor a lock, and no lock mode or temporary table it made stays for the next query.
+TEST_F(SqliteAccessTest, AQueryLeavesNoTransactionLockOrConnectionStateToTheNextOne) {
+    testsupport::ScopedSqlBusyPolicy policy(testsupport::shortBusyPolicy());
+    const QString other = m_appData.path() + QStringLiteral("/other.db3");
+    EXPECT_TRUE(SqlQuery(m_db, QStringLiteral("BEGIN")).isOk());
+    EXPECT_TRUE(SqlQuery(m_db, QStringLiteral("INSERT INTO t VALUES (13, 'q', NULL)")).isOk());
+    EXPECT_TRUE(SqlQuery(other, QStringLiteral("SELECT 1")).isOk());   // another file: no connection left on t.db3
+    EXPECT_EQ(count(QStringLiteral("WHERE k = 13")), 1);
+
+    EXPECT_TRUE(SqlQuery(m_db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")).isOk());
+    EXPECT_EQ(count(), 2);
+    EXPECT_TRUE(SqlExec(m_db, QStringLiteral("UPDATE t SET a = 'w'")));   // no lock left by the read
+
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(SqlQuery(m_db, QStringLiteral("CREATE TEMP TABLE scratch (x)")).isOk());
+    EXPECT_TRUE(m_prompt.shown().empty());
+}
+
 TEST_F(SqliteAccessTest, FirstRowJoinsOrPicksFields) {
     for (const auto& c : kFirstRow) {
         SCOPED_TRACE(c.column);
