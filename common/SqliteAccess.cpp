@@ -31,6 +31,9 @@ struct KeptConnection {
     QString path;
     // Of the file the connection has open, as it was after its last query (just before the open, until then).
     platform::FileIdentity identity;
+    // On a network share a replacement of the file may not show in its status for a while (the status is the
+    // client's cached one; an open asks the server): the connection is closed after each query there.
+    bool local = false;
 };
 
 bool sameFile(const platform::FileIdentity& a, const platform::FileIdentity& b) {
@@ -69,6 +72,7 @@ SqliteResult SqlQuery(const QString& databasePath, const QString& statement, con
         }
         kept.path = databasePath;
         kept.identity = identity;
+        kept.local = platform::onLocalFileSystem(databasePath);
     }
     SqliteResult result = kept.db.query(statement, params);
     if (result.isOk()) {
@@ -76,7 +80,8 @@ SqliteResult SqlQuery(const QString& databasePath, const QString& statement, con
         // be the one the connection has open: another one renamed over it during the query (or before the open
         // found it) would otherwise be taken for the connection's, and every later query read the old file.
         const platform::FileIdentity after = platform::fileIdentity(databasePath);
-        if (sameFile(after, kept.identity) && onlyQueriesRows(statement) && !kept.db.inTransaction()) {
+        if (kept.local && sameFile(after, kept.identity) && onlyQueriesRows(statement) &&
+            !kept.db.inTransaction()) {
             kept.identity = after;
         } else {
             kept.db.close();

@@ -22,8 +22,8 @@
 
 // Runs one query and returns its rows. On failure: the default error box, and a failed result without rows.
 // The connection stays open for the next query on the same file, unless the file is replaced, deleted or
-// changed in between (it is opened again then), the query failed or it was anything but a SELECT (which could
-// leave a transaction, a lock or a setting to the next queries).
+// changed in between (it is opened again then), the query failed, it was anything but a SELECT (which could
+// leave a transaction, a lock or a setting to the next queries) or the file lies on a network share.
 SqliteResult SqlQuery(const QString& databasePath, const QString& statement, const SqlParams& params = {},
                       SqlOpenMode mode = SqlOpenMode::CreateIfMissing);
 

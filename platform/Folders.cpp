@@ -110,7 +110,7 @@ std::optional<QString> lookUpListing(const QString& folder, const QString& name)
     id.inode = quint64(st.st_ino);
     id.changedNs = nsOf(st.st_ctim);
     id.modifiedNs = nsOf(st.st_mtim);
-    if (identitySettled(id, listedAt)) {
+    if (identitySettled(id, listedAt) && onLocalFileSystem(folder)) {
         if (cache.size() > 64) cache.clear();
         cache.insert(folder, std::move(listing));
     } else if (it != cache.end()) {

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -72,6 +73,34 @@ bool identitySettled(const FileIdentity& id, qint64 nowNs) {
 
 bool identitySettled(const FileIdentity& id) { return identitySettled(id, nowNs()); }
 
+bool isLocalFileSystemType(qint64 type) {
+    switch (quint32(type)) {
+    case 0x6969:       // NFS
+    case 0x517B:       // SMB
+    case 0xFF534D42:   // CIFS
+    case 0xFE534D42:   // SMB2
+    case 0x65735546:   // FUSE
+    case 0x01021997:   // 9p
+    case 0x00C36400:   // Ceph
+    case 0x5346414F:   // AFS
+    case 0x6B414653:   // kAFS
+    case 0x73757245:   // Coda
+    case 0x564C:       // NCP
+    case 0x7461636F:   // OCFS2
+    case 0x01161970:   // GFS2
+    case 0x0BD00BD0:   // Lustre
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool onLocalFileSystem(const QString& path) {
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0) return false;
+    return isLocalFileSystemType(qint64(fs.f_type));
+}
+
 QStringList readLines(const QString& path, bool* exists) {
     // The settings files are read one value at a time, the same file several times in a row (a window's first
     // showing reads Estimate.conf eight times): the lines of the last few files read serve again while the file
@@ -91,8 +120,10 @@ QStringList readLines(const QString& path, bool* exists) {
     bool found = false;
     QStringList lines = splitLines(decodeCp932(readAllBytes(path, &found)));
     if (exists) *exists = found;
-    // Kept only when settled before the read and unchanged by the end of it.
-    if (found && id.size <= kKeptSizeLimit && identitySettled(id) && fileIdentity(path) == id) {
+    // Kept only when settled before the read and unchanged by the end of it, and where the file's status is the
+    // file's own, not a network share's cached one.
+    if (found && id.size <= kKeptSizeLimit && identitySettled(id) && fileIdentity(path) == id &&
+        onLocalFileSystem(path)) {
         kept[next] = KeptLines{path, id, lines};
         next = (next + 1) % kept.size();
     }

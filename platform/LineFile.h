@@ -68,6 +68,14 @@ bool identitySettled(const FileIdentity& id, qint64 nowNs);
 // The same at the present moment.
 bool identitySettled(const FileIdentity& id);
 
+// Whether the file or folder at `path` lies on a file system of this machine. On a network share (NFS, SMB, and
+// FUSE, which sshfs and the like use) a file's status may come from this machine's cache for many seconds after
+// another machine changed or replaced the file, while opening the file asks the server: what was read of such a
+// file must be read again rather than kept on the strength of its identity. False when it cannot be told.
+bool onLocalFileSystem(const QString& path);
+// The same for a file system type as statfs(2) gives it.
+bool isLocalFileSystemType(qint64 type);
+
 // Reads the whole file; missing or unreadable: empty, `exists` false.
 QByteArray readAllBytes(const QString& path, bool* exists = nullptr);
 

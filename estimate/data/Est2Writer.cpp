@@ -1086,7 +1086,8 @@ const Est2FileCache::Entry& Est2FileCache::file(const QString& path, platform::C
     if (id.size >= 0) e.bytes = platform::readAllBytes(onDisk, &e.exists);
     // Kept only once settled (a later change must show in its identity); a missing file is cheap to ask about
     // again.
-    if (!e.exists || !platform::identitySettled(id) || platform::fileIdentity(onDisk) != id) {
+    if (!e.exists || !platform::identitySettled(id) || platform::fileIdentity(onDisk) != id ||
+        !platform::onLocalFileSystem(onDisk)) {
         m_scratch = std::move(e);
         if (it != m_entries.end()) m_entries.erase(it);
         return m_scratch;

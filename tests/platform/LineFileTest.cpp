@@ -131,6 +131,30 @@ TEST(IdentitySettled, OnlyWhenAnyLaterChangeMustGiveOtherTimes) {
     EXPECT_FALSE(platform::identitySettled(platform::FileIdentity{}, t));   // no file
 }
 
+// A network share's file status may be an old one from this machine's cache: nothing read there is kept.
+TEST(OnLocalFileSystem, NetworkSharesAreNotLocal) {
+    const std::pair<qint64, bool> types[] = {
+        {0xEF53, true},        // ext2/3/4
+        {0x01021994, true},    // tmpfs
+        {0x58465342, true},    // xfs
+        {0x9123683E, true},    // btrfs
+        {0x6969, false},       // NFS
+        {0x517B, false},       // SMB
+        {0xFF534D42, false},   // CIFS
+        {0xFE534D42, false},   // SMB2
+        {0x65735546, false},   // FUSE (sshfs and the like)
+        {0x01021997, false},   // 9p
+        {0x00C36400, false},   // Ceph
+    };
+    for (const auto& [type, local] : types) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(platform::isLocalFileSystemType(type), local);
+    }
+    QTemporaryDir dir;
+    EXPECT_TRUE(platform::onLocalFileSystem(dir.path()));
+    EXPECT_FALSE(platform::onLocalFileSystem(dir.filePath(QStringLiteral("missing/x.conf"))));
+}
+
 TEST(ReplaceFileWithoutSync, PutsTheNewBytesUnderTheNameInOneStepAndLeavesNothingBeside) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
