@@ -67,12 +67,6 @@ struct FolderListing {
 
 qint64 nsOf(const struct timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
-qint64 nowNs() {
-    struct timespec t {};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return nsOf(t);
-}
-
 std::mutex& listingLock() {
     static std::mutex m;
     return m;
@@ -83,6 +77,8 @@ QHash<QString, FolderListing>& listings() {
 }
 
 std::optional<QString> lookUpListing(const QString& folder, const QString& name) {
+    // Taken before the folder's status: a listing is kept only when the folder had settled by then.
+    const qint64 statAt = realTimeNs();
     struct stat st {};
     if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return QString();
     const qint64 changed = std::max(nsOf(st.st_mtim), nsOf(st.st_ctim));
@@ -92,7 +88,6 @@ std::optional<QString> lookUpListing(const QString& folder, const QString& name)
     auto it = cache.find(folder);
     if (it != cache.end() && it->changedNs == changed && it->inode == st.st_ino && it->device == st.st_dev)
         return it->byFoldedName.value(folded);
-    const qint64 listedAt = nowNs();
     FolderListing listing;
     listing.changedNs = changed;
     listing.inode = st.st_ino;
@@ -110,7 +105,7 @@ std::optional<QString> lookUpListing(const QString& folder, const QString& name)
     id.inode = quint64(st.st_ino);
     id.changedNs = nsOf(st.st_ctim);
     id.modifiedNs = nsOf(st.st_mtim);
-    if (identitySettled(id, listedAt) && onLocalFileSystem(folder)) {
+    if (identitySettled(id, statAt) && onLocalFileSystem(folder)) {
         if (cache.size() > 64) cache.clear();
         cache.insert(folder, std::move(listing));
     } else if (it != cache.end()) {

@@ -73,6 +73,8 @@ bool identitySettled(const FileIdentity& id, qint64 nowNs) {
 
 bool identitySettled(const FileIdentity& id) { return identitySettled(id, nowNs()); }
 
+qint64 realTimeNs() { return nowNs(); }
+
 bool isLocalFileSystemType(qint64 type) {
     switch (quint32(type)) {
     case 0x6969:       // NFS
@@ -108,6 +110,7 @@ QStringList readLines(const QString& path, bool* exists) {
     // opened, read and decoded again.
     thread_local std::array<KeptLines, 4> kept;
     thread_local size_t next = 0;
+    const qint64 statAt = nowNs();
     const FileIdentity id = fileIdentity(path);
     if (id.inode != 0) {
         for (const KeptLines& k : kept) {
@@ -120,9 +123,10 @@ QStringList readLines(const QString& path, bool* exists) {
     bool found = false;
     QStringList lines = splitLines(decodeCp932(readAllBytes(path, &found)));
     if (exists) *exists = found;
-    // Kept only when settled before the read and unchanged by the end of it, and where the file's status is the
-    // file's own, not a network share's cached one.
-    if (found && id.size <= kKeptSizeLimit && identitySettled(id) && fileIdentity(path) == id &&
+    // Kept only when settled before the read (a write during a slow read could otherwise have kept the times of
+    // the version read) and unchanged by the end of it, and where the file's status is the file's own, not a
+    // network share's cached one.
+    if (found && id.size <= kKeptSizeLimit && identitySettled(id, statAt) && fileIdentity(path) == id &&
         onLocalFileSystem(path)) {
         kept[next] = KeptLines{path, id, lines};
         next = (next + 1) % kept.size();

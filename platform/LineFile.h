@@ -67,6 +67,9 @@ FileIdentity fileIdentity(const QString& path);
 bool identitySettled(const FileIdentity& id, qint64 nowNs);
 // The same at the present moment.
 bool identitySettled(const FileIdentity& id);
+// The real-time clock as identitySettled takes it. Read it before the identity: what is read of the file after
+// both is then the version of that identity, whatever time passes before it is kept.
+qint64 realTimeNs();
 
 // Whether the file or folder at `path` lies on a file system of this machine. On a network share (NFS, SMB, and
 // FUSE, which sshfs and the like use) a file's status may come from this machine's cache for many seconds after

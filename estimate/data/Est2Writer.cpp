@@ -1074,6 +1074,7 @@ Est2Estimate CollectEst2Estimate(EstimateDataSet& dataSet) {
 const Est2FileCache::Entry& Est2FileCache::file(const QString& path, platform::CaseInsensitiveFolder& folder) {
     const QString name = QFileInfo(path).fileName();
     QString onDisk = path;
+    const qint64 statAt = platform::realTimeNs();
     platform::FileIdentity id = platform::fileIdentity(path);
     if (id.size < 0) {
         onDisk = folder.find(name);
@@ -1086,7 +1087,7 @@ const Est2FileCache::Entry& Est2FileCache::file(const QString& path, platform::C
     if (id.size >= 0) e.bytes = platform::readAllBytes(onDisk, &e.exists);
     // Kept only once settled (a later change must show in its identity); a missing file is cheap to ask about
     // again.
-    if (!e.exists || !platform::identitySettled(id) || platform::fileIdentity(onDisk) != id ||
+    if (!e.exists || !platform::identitySettled(id, statAt) || platform::fileIdentity(onDisk) != id ||
         !platform::onLocalFileSystem(onDisk)) {
         m_scratch = std::move(e);
         if (it != m_entries.end()) m_entries.erase(it);
