@@ -91,8 +91,9 @@ TEST(WorkStateCrashE2ETest, AKillDuringABurstOfLinesLeavesFilesThatOpen) {
         for (const TItemRecord& r : e->sheets.at(1)) backedUp << r.Name.section(QLatin1Char(';'), 0, 0);
         // The backup holds every line answered more than the bound before the kill.
         for (int i = 0; i < int(answered.size()); ++i) {
-            if (killedAt - answered[size_t(i)] > kBackupBound)
+            if (killedAt - answered[size_t(i)] > kBackupBound) {
                 EXPECT_TRUE(backedUp.contains(QStringLiteral("角ダクト %1").arg(i))) << i;
+            }
         }
     }
 }

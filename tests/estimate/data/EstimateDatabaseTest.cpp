@@ -369,7 +369,9 @@ TEST_F(EstimateDatabaseTest, ALockReleasedDuringTheBackOffStillDrawsAndSaves) {
         const bool done = save ? SaveEstimateRow(db(), sampleRow()) : NextEstimateNumber(m_numbering, QString(), number);
         holder.join();
         EXPECT_TRUE(done);
-        if (!save) EXPECT_EQ(number, U("QZ00001"));
+        if (!save) {
+            EXPECT_EQ(number, U("QZ00001"));
+        }
     }
     EXPECT_TRUE(m_prompt.shown().empty());
     EXPECT_EQ(counter(), U("1"));

@@ -91,7 +91,9 @@ TEST(ComputedRows, HiddenRangeSumTakesOnlyPlainQuantityRows) {
         const EstimateDataSet ds = Sheet(L(c.sheet));
         const EditOutcome o = CheckRangeSum(ds, SheetEditView{c.top, c.bottom, 1}, 93);
         EXPECT_EQ(o.done(), c.allowed);
-        if (!c.allowed) EXPECT_EQ(o.message, U("範囲計(金額非表示)に計算項目を含める事はできません。"));
+        if (!c.allowed) {
+            EXPECT_EQ(o.message, U("範囲計(金額非表示)に計算項目を含める事はできません。"));
+        }
         EXPECT_TRUE(CheckRangeSum(ds, SheetEditView{c.top, c.bottom, 1}, 94).done());
     }
 }
@@ -208,7 +210,9 @@ TEST(ComputedRows, SheetTaxIsRefusedWhereTheBreakdownListTaxesTheEstimate) {
         ds.Head.Opt2Int = c.opt2;
         const EditOutcome o = CheckSheetTax(ds);
         EXPECT_EQ(!o.done(), c.refused);
-        if (c.refused) EXPECT_EQ(o.message, U("内訳表紙にすでに消費税が入っています。"));
+        if (c.refused) {
+            EXPECT_EQ(o.message, U("内訳表紙にすでに消費税が入っています。"));
+        }
     }
 }
 
@@ -269,7 +273,9 @@ TEST(ComputedRows, TypedAmounts) {
         SCOPED_TRACE(c.text);
         const std::optional<Money> m = ParseTypedAmount(U(c.text));
         ASSERT_EQ(m.has_value(), c.value != nullptr);
-        if (m) EXPECT_EQ(m->toPlainString(), U(c.value));
+        if (m) {
+            EXPECT_EQ(m->toPlainString(), U(c.value));
+        }
     }
 }
 

@@ -287,7 +287,9 @@ void expectInsideScreen(const QWidget& w) {
     EXPECT_LE(w.height(), std::max(area.height(), w.minimumHeight()));
     EXPECT_GE(w.x(), area.left());
     EXPECT_GE(w.y(), area.top());
-    if (w.width() <= area.width() && w.height() <= area.height()) EXPECT_TRUE(area.contains(w.geometry()));
+    if (w.width() <= area.width() && w.height() <= area.height()) {
+        EXPECT_TRUE(area.contains(w.geometry()));
+    }
 }
 
 TEST_F(ViewerShell, TheWindowAndTheStyleChooserStayInsideTheScreen) {
