@@ -842,6 +842,10 @@ void TFESTIMATE::EndSession() {
 
 void TFESTIMATE::FormClose() {
     auto& hooks = windowHooks();
+    // A backup still pending is written from the estimate as it stands, before the close takes the cost table
+    // out of memory: written later, with the window, it would be the estimate without its cost table.
+    if (findChild<QObject*>(QStringLiteral("WorkStateHolder"), Qt::FindDirectChildrenOnly))
+        WorkStateOf(*this).flushBackup();
     if (m_editions.piping && hooks.ReleasePipingAggregation) hooks.ReleasePipingAggregation(*this);
     m_ds.CostTable.clear();
     m_sqlResult.clear();

@@ -3,6 +3,8 @@
 #include "estimate/window/WorkStateWiring.h"
 
 #include "common/Umodule_system.h"
+#include "estimate/data/Est2Reader.h"
+#include "estimate/takeoff/TakeoffLine.h"
 #include "estimate/window/EditCommand.h"
 #include "estimate/window/ProgramLinkButtons.h"
 #include "estimate/window/TFESTIMATE.h"
@@ -19,6 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -68,6 +72,42 @@ TEST_F(WorkStateWiringTest, UndoAndRedoKeysWorkOnTheBreakdownListToo) {
     QApplication::setActiveWindow(window.get());
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(ds.Breakdown[1].Name.isEmpty());
+}
+
+TEST_F(WorkStateWiringTest, ABackupStillPendingWhenTheWindowClosesIsTheEstimateAsItWasEdited) {
+    // A step shortly before the close leaves its backup pending; closing takes parts of the estimate out of
+    // memory (the cost table), and the backup must still be the estimate the user left.
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"close, not saved",
+         [this] {
+             prompt.answerMessage(platform::PromptAnswer::No);
+             ASSERT_TRUE(window->close());
+         }},
+        {"end of session", [this] { window->EndSession(); }},
+    };
+    const QString line = PriceCodeOfKey(Money::fromInt(1198)) +
+                         U(";a;用途;種別;摘要;規格;m;100;90;;;;;;;;;;;;;;;;;;1200;備考;印刷;");
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        window->dataSet().CostTable = {line};
+        ASSERT_TRUE(WorkStateOf(*window).SAVERECORD(QStringLiteral("WRK")));
+        c.close();
+        window.reset();
+        EstimateDataSet fromBackup;
+        QString error;
+        ASSERT_TRUE(ImportEst2(fromBackup, WorkState::BackupFilePath(), &error)) << error.toStdString();
+        EXPECT_EQ(fromBackup.CostTable, QStringList{line});
+    }
 }
 
 TEST_F(WorkStateWiringTest, CsvItemsOfThePopupMenusRunTheCsvCommand) {
