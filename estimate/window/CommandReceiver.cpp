@@ -146,6 +146,8 @@ void CommandReceiver::closeWindow() {
 }
 
 void CommandReceiver::saveCompReceived(const QString& path) {
+    // The backup of the steps is brought up to date before every save, as the save commands of the menus do.
+    if (WorkState* ws = m_workState ? m_workState() : nullptr) ws->flushBackup();
     QString error;
     if (ExportEst2(m_window.dataSet(), path, 0, false, Est2Target::EstimateFile, &error)) return;
     confirm(error);

@@ -2,7 +2,10 @@
 #include "estimate/window/CommandReceiver.h"
 
 #include "common/Umodule_system.h"
+#include "estimate/data/Est2Reader.h"
+#include "estimate/data/WorkFiles.h"
 #include "estimate/window/TFESTIMATE.h"
+#include "estimate/window/WorkState.h"
 #include "support/ScriptedPrompt.h"
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
@@ -28,6 +31,23 @@ TEST_F(CommandReceiverTest, EveryWorkStateWriteAdvancesTheCountAcrossASheetSwitc
     window->SelectUchiwake(2);   // starts a new undo history
     receiver->handleInProcess(QStringLiteral("WM_SAVERECORD;"));
     EXPECT_GT(receiver->workStateWrites(), before);
+}
+
+TEST_F(CommandReceiverTest, ASaveAskedByLineWritesThePendingBackupToo) {
+    // The backup of the steps is written a moment after them, and always before the estimate is saved.
+    CommandReceiver* receiver = window->commandReceiver();
+    ASSERT_NE(receiver, nullptr);
+    window->dataSet().Breakdown[1].Name = U("saved by a line");
+    receiver->handleInProcess(QStringLiteral("WM_SAVERECORD;"));
+    const QString saved = m_appData.path() + QStringLiteral("/saved.est2");
+    receiver->handleInProcess(QStringLiteral("WM_SAVECOMP;") + saved + QLatin1Char(';'));
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EstimateDataSet fromBackup;
+    QString error;
+    ASSERT_TRUE(ImportEst2(fromBackup, WorkState::BackupFilePath(), &error)) << error.toStdString();
+    LoadHeadWork(fromBackup);
+    ASSERT_GE(fromBackup.Breakdown.size(), 2u);
+    EXPECT_EQ(fromBackup.Breakdown[1].Name, U("saved by a line"));
 }
 
 // Lines wait while a modal dialog of the program is open: the server is held from its showing until it is hidden
