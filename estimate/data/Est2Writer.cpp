@@ -988,10 +988,12 @@ private:
 
 // The rows of the work files, one sheet's at a time: an estimate of any size is written holding one sheet.
 // A name missing as spelled is looked for in any letter case, the folder listed at most once for all of them.
+// The files are read from disk, the read-ahead's on a thread of its own: the folder is taken from
+// WorkFolderOnDisk once, before any of them is read.
 class WorkFileRowSource final : public RowSource {
 public:
     explicit WorkFileRowSource(const QList<TBreakdownRecord>& breakdown)
-        : m_breakdown(breakdown), m_folder(WorkTempFolder()) {}
+        : m_breakdown(breakdown), m_folder(WorkFolderOnDisk()) {}
 
     // Reads ahead the files the writer with these options asks for, in its order: the detail rows of every sheet
     // that has them (or of the one sheet), then every sheet's take-off rows, then every sheet's settings.
@@ -1098,11 +1100,10 @@ const Est2FileCache::Entry& Est2FileCache::file(const QString& path, platform::C
 
 QByteArray Est2BytesFromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, const QByteArray& loadedSheetFile,
                                Est2FileCache* cache) {
-    // The work files it reads are those on disk.
-    WriteHeldWorkFiles();
     Est2FileCache local;
     Est2FileCache& files = cache ? *cache : local;
-    platform::CaseInsensitiveFolder folder(WorkTempFolder());
+    // The work files it reads are those on disk.
+    platform::CaseInsensitiveFolder folder(WorkFolderOnDisk());
     Est2Estimate e;
     // The head as HEAD.WRK holds it (what its record keeps of each text), the submitted total as the data set
     // holds it.
@@ -1143,8 +1144,6 @@ QByteArray Est2BytesFromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, con
 
 bool ExportEst2(EstimateDataSet& dataSet, const QString& path, int sheet, bool singleSheet, Est2Target target,
                 QString* error) {
-    // The work files it reads are those on disk.
-    WriteHeldWorkFiles();
     const Est2Estimate e = estimateWithoutRows(dataSet);
     Est2WriteOptions o;
     o.target = target;

@@ -200,6 +200,24 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* errorStri
 
 }  // namespace workfiles_detail
 
+bool WorkFileExists(const QString& path) {
+    if (held().holding && findHeld(path)) return true;
+    WriteHeldWorkFiles();
+    return existsOnDisk(path);
+}
+
+QStringList WorkFolderFiles() {
+    WriteHeldWorkFiles();
+    const QDir dir(WorkTempFolder());
+    if (!dir.exists()) return {};
+    return dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+QString WorkFolderOnDisk() {
+    WriteHeldWorkFiles();
+    return WorkTempFolder();
+}
+
 QString WorkTempFolder() { return platform::joinPath(DataFolderPath(), QStringLiteral("temp")); }
 
 QString HeadWorkPath(const QString& extension) {

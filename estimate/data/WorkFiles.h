@@ -83,14 +83,26 @@ bool CreatePupFileIfMissing(const QString& path);
 // An empty start's first work files are not needed to paint its first screen: from HoldWorkFileWrites(true) to
 // HoldWorkFileWrites(false) what is written under temp/ through this file's writers is kept in memory (the last
 // bytes of each file) and read back from there; after that it is written, in the order it was first written, by
-// WriteHeldWorkFiles() or before any later write, read, existence check or removal through these functions (a
-// removal or reset writes them first even while the hold lasts, so they go aside or away with the others). A
-// program killed before that leaves temp/ as the reset left it (the previous estimate's files set aside), which
-// the next start takes as it takes any other. A held file's write cannot fail while held: a failure when it is
-// written leaves the file missing, as a failed write at once would have.
+// WriteHeldWorkFiles() or before any later write, read, existence check, listing or removal through these
+// functions (a removal or reset writes them first even while the hold lasts, so they go aside or away with the
+// others). A program killed before that leaves temp/ as the reset left it (the previous estimate's files set
+// aside), which the next start takes as it takes any other. A held file's write cannot fail while held: a failure
+// when it is written leaves the file missing, as a failed write at once would have.
 void HoldWorkFileWrites(bool hold);
 // Writes the held files, unless the hold lasts.
 void WriteHeldWorkFiles();
+
+// ---- the work folder for code that goes to its files itself ----
+// Each of these writes the held files first (unless the hold lasts), as the readers above do, so that what is
+// found on disk is what they would read.
+// Whether the work file exists in any letter case, held files counted.
+bool WorkFileExists(const QString& path);
+// The names of the files in the work folder (hidden and system ones too); none when there is no folder. While the
+// hold lasts the held files are not among them yet.
+QStringList WorkFolderFiles();
+// The work folder (WorkTempFolder), for a reader that opens its files itself, a thread of its own included (the
+// est2 export and its read-ahead): asked once before it starts, it needs nothing more while it reads.
+QString WorkFolderOnDisk();
 
 // ---- templates ----
 

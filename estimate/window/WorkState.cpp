@@ -35,15 +35,13 @@ bool isWord(const QString& text, const char* word) {
 
 void makeFolder(const QString& path) { QDir().mkpath(path); }
 
-// The path as it is on disk, whatever the case of its name; as given when nothing matches.
-QString onDisk(const QString& path) {
-    WriteHeldWorkFiles();
-    if (QFileInfo::exists(path)) return path;
+// Whether a file outside the work folder (the backups) exists, whatever the case of its name. Work files are
+// asked about through WorkFileExists.
+bool existsAnyCase(const QString& path) {
+    if (QFileInfo::exists(path)) return true;
     const QFileInfo info(path);
-    return platform::findCaseInsensitive(info.path(), info.fileName());
+    return QFileInfo::exists(platform::findCaseInsensitive(info.path(), info.fileName()));
 }
-
-bool existsAnyCase(const QString& path) { return QFileInfo::exists(onDisk(path)); }
 
 // The kinds Direct_read passes over when it looks for the first sheet to show.
 bool isOpenableSheetKind(qint32 kind) {
@@ -67,6 +65,8 @@ WorkState::WorkState(EstimateDataSet& ds, WorkStateWindow& window) : m_ds(ds), m
 }
 
 WorkState::~WorkState() {
+    // The end of the estimate's window: work files still waiting (a window closed before its start-up finished)
+    // are written now, as nothing after this would ask for them.
     WriteHeldWorkFiles();
     flushBackup();
 }
@@ -93,10 +93,8 @@ QString WorkState::ItemSnapshotPath(int level, qint32 sheet) {
 }
 
 void WorkState::DeleteUndoFiles() {
-    WriteHeldWorkFiles();
     QDir dir(WorkTempFolder());
-    if (!dir.exists()) return;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : WorkFolderFiles()) {
         const QString suffix = QFileInfo(name).suffix();
         if (isWord(suffix, "UND") || isWord(suffix, "PUND")) dir.remove(name);
     }
@@ -140,7 +138,7 @@ QByteArray WorkState::loadedSheetBytes() {
     // for the sheet then is the file as it stands, never the empty list.
     if (m_window.shownPage() == WorkStateWindow::Page::Takeoff && m_ds.Items.size() <= 1) {
         bool exists = false;
-        const QByteArray onFile = platform::readAllBytes(onDisk(ItemWorkPath(m_loadedSheet)), &exists);
+        const QByteArray onFile = workfiles_detail::readBytes(ItemWorkPath(m_loadedSheet), &exists);
         if (exists) return onFile;
     }
     // Rows 1..last, each stamped with the sheet they belong to (the first field of the record). A row equal to
@@ -235,7 +233,6 @@ void WorkState::writeBackup() {
 }
 
 void WorkState::writeBackupNow() {
-    WriteHeldWorkFiles();
     if (!m_backupRotated) {
         // The previous run's last state would otherwise be replaced by this run's first snapshot before the
         // user could ask for it back.
@@ -405,7 +402,7 @@ void WorkState::UndoExecute(const QString& S) {
     case WorkStateWindow::Page::Breakdown:
         // The breakdown list keeps one level, taken before its last edit; nothing is ever written for a redo,
         // and loading a missing snapshot would replace the list by one empty row.
-        if (!isWord(S, "UND") || !existsAnyCase(HeadWorkPath(QStringLiteral("UND")))) return;
+        if (!isWord(S, "UND") || !WorkFileExists(HeadWorkPath(QStringLiteral("UND")))) return;
         LoadHeadWork(m_ds, QStringLiteral("UND"));
         RecalcBreakdown(m_ds);
         // The sheets whose files the undone command moved, replaced or deleted get them back. The rows in memory
@@ -438,13 +435,10 @@ void WorkState::dropHistory() {
 }
 
 void WorkState::StartNewSheetHistory() {
-    WriteHeldWorkFiles();
     QDir dir(WorkTempFolder());
-    if (dir.exists()) {
-        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            // Numbered snapshots only: the breakdown list's own one (HEAD.UND) and what it keeps stay.
-            if (isWord(QFileInfo(name).suffix(), "UND") && !name.isEmpty() && name.at(0).isDigit()) dir.remove(name);
-        }
+    for (const QString& name : WorkFolderFiles()) {
+        // Numbered snapshots only: the breakdown list's own one (HEAD.UND) and what it keeps stay.
+        if (isWord(QFileInfo(name).suffix(), "UND") && !name.isEmpty() && name.at(0).isDigit()) dir.remove(name);
     }
     m_snapshots.forget();
     m_level = 0;
@@ -469,7 +463,7 @@ void WorkState::LoadSheetRows(qint32 sheet) {
     LoadSheetItems(m_ds, sheet);
     m_loadedSheet = sheet;
     // What the backup takes for this sheet until the next write: its file as it is now.
-    m_lastItemBytes = platform::readAllBytes(onDisk(ItemWorkPath(sheet)));
+    m_lastItemBytes = workfiles_detail::readBytes(ItemWorkPath(sheet), nullptr);
 }
 
 void WorkState::DetachSheet() {
@@ -545,6 +539,8 @@ void WorkState::NewEstimateAtStart() {
 }
 
 void WorkState::WriteStartSnapshot() {
+    // The end of the start-up: the first work files are written with the saved copy, whether or not anything has
+    // asked for them since.
     HoldWorkFileWrites(false);
     WriteHeldWorkFiles();
     if (!m_startSnapshot) return;

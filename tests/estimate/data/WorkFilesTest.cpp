@@ -368,6 +368,33 @@ TEST_F(WorkFilesTest, HeldWorkFilesAreCopiedKeptAndRemovedAsIfWrittenAtOnce) {
     }
 }
 
+// What goes to the work folder itself (an existence check in any letter case, a listing, a reader that opens the
+// files on disk) finds a file held and waiting to be written as if it had been written at once; the existence
+// check finds it while the hold lasts too.
+TEST_F(WorkFilesTest, WhatGoesToTheWorkFolderItselfFindsAHeldFileAsIfWrittenAtOnce) {
+    struct Way {
+        const char* name;
+        bool whileHolding;
+        std::function<bool()> finds;
+    };
+    const Way ways[] = {
+        {"exists", true, [&] { return WorkFileExists(temp("witem1.wrk")); }},
+        {"listing", false, [&] { return WorkFolderFiles().contains(QStringLiteral("WITEM1.WRK")); }},
+        {"reader of the folder", false,
+         [&] { return platform::readAllBytes(WorkFolderOnDisk() + QStringLiteral("/WITEM1.WRK")) == "sheet one"; }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const QString& name : tempEntries()) QFile::remove(m_temp + QLatin1Char('/') + name);
+        HoldWorkFileWrites(true);
+        ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(1), "sheet one", nullptr));
+        if (way.whileHolding) EXPECT_TRUE(way.finds());
+        HoldWorkFileWrites(false);
+        EXPECT_TRUE(way.finds());
+        WriteHeldWorkFiles();
+    }
+}
+
 TEST_F(WorkFilesTest, EnsureWzDataFilesSeedsOnlyWhatIsMissing) {
     QTemporaryDir program;
     ASSERT_TRUE(QDir().mkpath(program.path() + QStringLiteral("/wz_data")));

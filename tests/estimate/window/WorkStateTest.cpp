@@ -201,6 +201,38 @@ TEST_F(WorkStateTest, NewEstimateLeavesOnlyItsOwnSnapshots) {
                                       QStringLiteral("HEAD.UND")}));
 }
 
+// Snapshots of an empty start still waiting to be written when the history is dropped (a sheet switched to, or
+// its take-off aggregated, before the start-up finished) go with the others: none is written back afterwards.
+TEST_F(WorkStateTest, SnapshotsWaitingToBeWrittenGoWhenTheHistoryIsDropped) {
+    struct Case {
+        const char* name;
+        std::function<void()> drop;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"every snapshot", [] { WorkState::DeleteUndoFiles(); }, {}},
+        {"the sheet's history", [&] { ws.StartNewSheetHistory(); },
+         {QStringLiteral("0WITEM1.PUND"), QStringLiteral("HEAD.UND")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldWorkFileWrites(true);
+        for (const char* name : {"7HEAD.UND", "7WITEM1.UND", "HEAD.UND", "0WITEM1.PUND"})
+            ASSERT_TRUE(workfiles_detail::writeBytes(WorkTempFolder() + QLatin1Char('/') + QLatin1String(name),
+                                                     "snapshot", nullptr));
+        HoldWorkFileWrites(false);
+        c.drop();
+        WriteHeldWorkFiles();
+        QStringList snapshots;
+        for (const QString& name : QDir(WorkTempFolder()).entryList(QDir::Files, QDir::Name)) {
+            const QString suffix = QFileInfo(name).suffix().toUpper();
+            if (suffix == QLatin1String("UND") || suffix == QLatin1String("PUND")) snapshots << name;
+        }
+        EXPECT_EQ(snapshots, c.left);
+        WorkState::DeleteUndoFiles();
+    }
+}
+
 TEST_F(WorkStateTest, HeadWriteLeavesTheHeadTitleFileAtRecordSize) {
     ds.Head.NUMBER = QStringLiteral("Q-1");
     ws.HeadWrite();
