@@ -16,6 +16,8 @@
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -877,7 +879,10 @@ namespace {
 // straight under its own name: nothing takes it for part of an estimate before HEAD.WRK, written last, names its
 // sheet, and a broken text or a failed write removes it again. Every other file (all of them when a HEAD.WRK is
 // there, so that no file of this estimate ever stands beside another estimate's head) is written beside its work
-// file and renamed over it only once the whole text has read cleanly, so a failed import leaves it as it was.
+// file and renamed over it only once the whole text has read cleanly, so a failed import leaves it as it was. The
+// file each one replaces is kept under another name until HEAD.WRK is written: a rename or the head's write that
+// fails after some files have taken their names puts every file replaced back (the old HEAD.WRK names their
+// sheets) and takes the ones that were not there away.
 // Work files are caches of the estimate: written without a sync.
 //
 // A sheet's take-off and settings files are made as soon as its detail rows begin, while the text of those rows
@@ -935,7 +940,8 @@ public:
     }
 
     // Puts the files in place: every sheet's files, then HEAD.WRK when `e` is given (the head and breakdown
-    // rows read). False when a write failed; nothing of this estimate is then left in the folder.
+    // rows read). False when a write failed; nothing of this estimate is then left in the folder, and the files
+    // it replaced are back.
     bool commit(const Est2Estimate* e, QString* error) {
         flush();
         m_current = nullptr;
@@ -959,14 +965,11 @@ public:
         for (auto it = m_files.begin(); ok && it != m_files.end(); ++it) {
             File& f = it->second.file;
             if (f.direct || f.path.isEmpty()) continue;
-            if (::rename(f.path.constData(), f.target.constData()) != 0) {
-                m_error = QStringLiteral("%1: %2").arg(QFile::decodeName(f.target),
-                                                       QString::fromLocal8Bit(std::strerror(errno)));
+            if (!place(f)) {
+                m_error = failure(f, errno);
                 ok = false;
                 break;
             }
-            f.path = f.target;
-            f.direct = true;  // in place now: removed with the others when the head cannot be written
         }
         if (ok && e) {
             std::vector<TBreakdownRecord> list;
@@ -979,6 +982,8 @@ public:
             if (!ok) m_error = QStringLiteral("%1: %2").arg(HeadWorkPath(), why);
         }
         if (ok) {
+            for (auto& [key, f] : m_files)
+                if (!f.file.replaced.isEmpty()) ::unlink(f.file.replaced.constData());
             m_files.clear();
             return true;
         }
@@ -997,7 +1002,8 @@ private:
         QByteArray target;  // the work file (encoded name)
         // Set by the thread that makes the file, read by the others once `made` says so (under the mutex).
         QByteArray path;    // the file made: the work file itself or one beside it; empty when it could not be
-        bool direct = false;  // made under its own name (there was none)
+        bool direct = false;  // made under its own name (there was none), or put there by place()
+        QByteArray replaced;  // where the file it took the name of is kept, when there was one
         QString failure;      // why it could not be made
         bool made = false;
         bool busy = false;    // a piece is being appended to it
@@ -1178,15 +1184,48 @@ private:
         if (::close(fd) != 0) return failure(f, errno);
         return {};
     }
+    // Gives a file made beside its work file the work file's name. A file there already is kept under the passing
+    // name (the two names exchanged, when the file system can) or beside it, for discard() to put back. False,
+    // with errno, when it stays where it was.
+    static bool place(File& f) {
+        const char* target = f.target.constData();
+        struct stat st {};
+        if (::lstat(target, &st) != 0) {
+            if (errno != ENOENT || ::rename(f.path.constData(), target) != 0) return false;
+        } else if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;  // what the rename over it says
+            return false;
+#ifdef RENAME_EXCHANGE
+        } else if (::renameat2(AT_FDCWD, f.path.constData(), AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+            f.replaced = f.path;
+#endif
+        } else {
+            const QByteArray aside = f.path + ".old";
+            if (::rename(target, aside.constData()) != 0) return false;
+            if (::rename(f.path.constData(), target) != 0) {
+                const int err = errno;
+                (void)::rename(aside.constData(), target);
+                errno = err;
+                return false;
+            }
+            f.replaced = aside;
+        }
+        f.path = f.target;
+        f.direct = true;
+        return true;
+    }
     static QString failure(const File& f, int err) {
         return QStringLiteral("%1: %2").arg(QFile::decodeName(f.target), QString::fromLocal8Bit(std::strerror(err)));
     }
 
-    // Removes every file made: the ones beside a work file, and the ones made under a work file's name. Only
-    // once the threads have stopped.
+    // Removes every file made: the ones beside a work file, and the ones made under a work file's name, where the
+    // file they replaced comes back. Only once the threads have stopped.
     void discard() {
-        for (auto& [key, f] : m_files)
-            if (!f.file.path.isEmpty()) ::unlink(f.file.path.constData());
+        for (auto& [key, e] : m_files) {
+            const File& f = e.file;
+            if (!f.replaced.isEmpty() && ::rename(f.replaced.constData(), f.target.constData()) == 0) continue;
+            if (!f.path.isEmpty()) ::unlink(f.path.constData());
+        }
         m_files.clear();
         m_current = nullptr;
     }

@@ -82,7 +82,7 @@ private:
 // estimate). The rows go out to the files as they are read, on a thread of its own, so memory stays a few times
 // the file's size whatever the number of rows: into a folder without HEAD.WRK straight under the names of the
 // work files not there, otherwise beside the work files and renamed over them at the end; HEAD.WRK comes last.
-// A broken file or a failed write removes every file written.
+// A broken file or a failed write removes every file written and puts back the ones the renames replaced.
 // HEAD.WRK's row count is the number of breakdown lines read; only sheets 1 to that count (1 at least) get
 // work files, rows naming any other sheet are passed over. A missing file writes only the empty WITEM1.WRK,
 // WITEM1.PUP and DATASORT1.WRK and keeps the head. False on a conversion error or a failed write; `error` says why.

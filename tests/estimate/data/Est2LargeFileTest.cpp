@@ -20,10 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -184,6 +186,78 @@ TEST_F(Est2LargeFileTest, AWorkFileThatCannotBeReplacedUndoesTheWholeImport) {
     EXPECT_FALSE(ImportEst2(m_ds, file("large.est2", Est2Writer().toBytes(largeEstimate(8, 2))), &error));
     EXPECT_TRUE(error.startsWith(ItemWorkPath(5) + QStringLiteral(": "))) << error.toStdString();
     EXPECT_EQ(folder(), QStringList({QStringLiteral("WITEM5.WRK")}));
+}
+
+// Lowers the size past which this process cannot write to a file, for as long as it lives: writes past it fail
+// (EFBIG) as they would on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
+        m_set = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        m_set = m_set && ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        if (m_set) ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int);
+    bool m_set = false;
+};
+
+TEST_F(Est2LargeFileTest, AFailureAfterFilesTookTheirNamesPutsBackTheEstimateThere) {
+    // Another estimate's work files are in the folder (a caller that did not empty it first), so every new file is
+    // written beside its name and takes it at the end. A failure once some have taken their names (a file that
+    // cannot be replaced, or HEAD.WRK that cannot be written after all of them) must put back each file replaced
+    // and take away each one that was not there: the old HEAD.WRK names those sheets still.
+    Est2Estimate fewRows = largeEstimate(40, 0);
+    for (int s = 1; s <= 40; ++s) {
+        fewRows.sheets[s].resize(2);
+        fewRows.takeoffs[s].resize(1);
+        fewRows.sortSettings[s] = fewRows.sortSettings[s].mid(0, 2);
+    }
+    const struct {
+        const char* name;
+        Est2Estimate estimate;
+        bool folderAtSheet5;  // something that is no file where sheet 5's rows go
+        rlim_t sizeLimit;     // 0: none
+        QString failing;
+    } cases[] = {
+        {"a work file that cannot be replaced", largeEstimate(8, 2), true, 0, ItemWorkPath(5)},
+        // Each sheet's files are below the limit, HEAD.WRK (40 rows of the breakdown) well past it.
+        {"HEAD.WRK that cannot be written", fewRows, false, 4096, HeadWorkPath()},
+    };
+    const QString before = file("before.est2", Est2Writer().toBytes(largeEstimate(3, 1)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(WorkTempFolder()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(WorkTempFolder()));
+        ASSERT_TRUE(ImportEst2(m_ds, before));
+        if (c.folderAtSheet5) {
+            ASSERT_TRUE(QDir().mkpath(ItemWorkPath(5)));
+        }
+        const auto kept = contents();
+        ASSERT_EQ(kept.size(), 1u + 3 * 3 + (c.folderAtSheet5 ? 1 : 0));
+
+        const QString in = file("new.est2", Est2Writer().toBytes(c.estimate));
+        QString error;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit) {
+                ASSERT_TRUE(limit.emplace(c.sizeLimit).isSet());
+            }
+            EXPECT_FALSE(ImportEst2(m_ds, in, &error));
+        }
+        EXPECT_TRUE(error.startsWith(c.failing + QStringLiteral(": "))) << error.toStdString();
+        EXPECT_TRUE(contents() == kept) << folder().join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_F(Est2LargeFileTest, AFileThatBreaksLateIntoAnEmptiedFolderLeavesItEmpty) {
