@@ -399,6 +399,6 @@ void EnsureWzDataFiles(const QString& dataFolder, const QString& programFolder) 
 
 bool CreatePupFileIfMissing(const QString& path) {
     // A held file counts as there (and one waiting to be written is written first).
-    if (workfiles_detail::exists(path) || existsOnDisk(path)) return true;
+    if (WorkFileExists(path)) return true;
     return workfiles_detail::writeBytes(path, QByteArray(), nullptr);
 }
