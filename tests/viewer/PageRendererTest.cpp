@@ -372,3 +372,39 @@ TEST(PageRenderer, TheSeedStylesTaxCommentClearsTheTaxLabelOfItsLine) {
     EXPECT_GE(comment->a.x(), label->a.x() + 3 * label->font.pixelSize)
         << "label at " << label->a.x() << ", comment at " << comment->a.x();
 }
+
+TEST(PageRenderer, TheSeedStylesPrintADecimalQuantityInsideTheQuantityColumn) {
+    // A decimal quantity is preformatted text ("%7.1F"), and a text column is drawn from its x rightwards (its
+    // pitch is taken only when whole): a position meant for the right-aligned whole quantities would put the
+    // decimal one over the unit beside it.
+    for (const char* name : {"A4縦STYLE01blue.sle", "newstyle.nsl"}) {
+        SCOPED_TRACE(name);
+        QFile file(QString::fromUtf8(ESTIMATE_BIN_DIR "/style/") + QString::fromUtf8(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        viewer::PrintStyle style;
+        ASSERT_TRUE(style.loadBytes(file.readAll()));
+        style.loadIntoEditor();
+        const auto data = makeData(
+            {U("[ItemMax]=1")}, {U("10;空調;72000;58500;0.5;0.5;10;1;0.5;0;0.5;;0;0;")},
+            {U("1;保温工事;GW 25t;0;5;m2;20;45.0;45.0;1300;1600;0;0;0;58500;72000;0;0;0;;;;"),
+             U("1;保温工事;GW 50t;0;6;m2;20;7.125;7.125;1300;1600;0;0;0;9262;11400;0;0;0;;;;")});
+        PageRenderer r(style, data, RenderSettings{});
+        RecordingCanvas canvas;
+        r.resetToFirstPage();
+        r.drawPreviewPage(canvas, 0, kRes, kRes);
+        int checked = 0;
+        for (const Op& quantity : opsOf(canvas, Op::Text)) {
+            if (quantity.text.trimmed() != U("45.0") && quantity.text.trimmed() != U("7.125")) continue;
+            const Op* unit = nullptr;
+            for (const Op& op : opsOf(canvas, Op::Text)) {
+                if (op.text == U("m2") && op.a.y() == quantity.a.y()) unit = &op;
+            }
+            ASSERT_NE(unit, nullptr) << quantity.text.toStdString();
+            // Half an em for each half-width character of the Mincho face the style names.
+            const int end = quantity.a.x() + int(quantity.text.size()) * quantity.font.pixelSize / 2;
+            EXPECT_LE(end, unit->a.x()) << quantity.text.toStdString() << " from " << quantity.a.x();
+            ++checked;
+        }
+        EXPECT_EQ(checked, 2);
+    }
+}
