@@ -83,10 +83,12 @@ bool takeoffShown(TFESTIMATE& w) {
 }
 
 // The ribbon lives on the estimate page; the take-off and cost-table pages show it above their own content.
+// The estimate list (page 3) has its own toolbar: the ribbon's sheet commands there would edit the sheet hidden
+// behind it, which opening an estimate from the list then throws away unasked.
 void placeRibbon(TFESTIMATE& w, int page) {
     QTabWidget* pages = pagesOf(w, "PageControl1");
     QTabWidget* ribbon = pagesOf(w, "PageControl7");
-    if (!pages || !ribbon) return;
+    if (!pages || !ribbon || page < 0 || page > 2) return;
     QWidget* host = pages->widget(page);
     auto* layout = host ? qobject_cast<QVBoxLayout*>(host->layout()) : nullptr;
     if (!layout || ribbon->parentWidget() == host) return;

@@ -134,6 +134,18 @@ TEST_F(EstimateListPageTest, OpeningAnEstimateWhoseStatusChangedIsNoEdit) {
     EXPECT_FALSE(WorkStateOf(*window).IsModified());
 }
 
+TEST_F(EstimateListPageTest, TheSheetsRibbonStaysOffTheListAndComesBackWithTheSheet) {
+    // The list has its own toolbar. The sheet's ribbon shown over it would let 消費税, 小計 and the like edit the
+    // sheet hidden behind the list, an edit that opening an estimate from the list then drops unasked.
+    auto* ribbon = window->findChild<QTabWidget*>(QStringLiteral("PageControl7"));
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_FALSE(page->isAncestorOf(ribbon));
+    EXPECT_FALSE(ribbon->isVisible());
+
+    page->findChild<QPushButton*>(QStringLiteral("SpeedButton44"))->click();   // 閉じる
+    EXPECT_TRUE(ribbon->isVisible());
+}
+
 TEST_F(EstimateListPageTest, SearchAndPagesKeepTheirState) {
     page->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(U("zz%"));
     page->Button2Click();
