@@ -100,9 +100,9 @@ public:
     void newEstimate() override {}
     void closeWindow() override {}
     void saveCompReceived(const QString&) override {}
-    bool pickupDataWrite(const QString& line) override {
+    PickupWriteOutcome pickupDataWrite(const QString& line) override {
         lastPickup = line;
-        return true;
+        return PickupWriteOutcome::Taken;
     }
     void statusNote(const QString&) override {}
     void confirm(const QString&) override {}

@@ -142,6 +142,10 @@ void TakeoffWork::addCostLine(const QString& line) {
 TakeoffWork::WriteResult TakeoffWork::PickupDataWrite(const QString& line, int cursorRow) {
     WriteResult out;
     m_clashes.clear();
+    const std::vector<TPickupRecord> recordsBefore = m_ds.Pickups;
+    const QStringList costTableBefore = m_ds.CostTable;
+    const qint32 systemBefore = m_system;
+    const int levelBefore = m_level;
     const std::optional<Money> key = TakeoffLineKey(line);
     if (!key) {
         out.error = LineConversionErrorText(GetDelimitedField(line, 14), false);
@@ -183,7 +187,20 @@ TakeoffWork::WriteResult TakeoffWork::PickupDataWrite(const QString& line, int c
     } else {
         out.selectRow = cursorRow;
     }
-    SavePickupRecord(1);
+    if (!SavePickupRecord(1)) {
+        // Only the work file reaches the aggregation and the saved estimate: a record held in memory alone would
+        // be lost there while the sender, told it was taken, forgets it.
+        m_ds.Pickups = recordsBefore;
+        m_ds.CostTable = costTableBefore;
+        m_system = systemBefore;
+        m_level = m_count = levelBefore;   // the snapshot above may hold the line: no redo reaches it
+        m_clashes.clear();
+        writeList(PupPath(m_sheet));   // as far as it can
+        WriteResult failed;
+        failed.notWritten = true;
+        failed.selectRow = cursorRow;
+        return failed;
+    }
     return out;
 }
 

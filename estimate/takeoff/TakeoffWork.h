@@ -76,6 +76,9 @@ public:
     struct WriteResult {
         bool written = false;
         QString error;            // the conversion error when not written
+        // The work file (or the line's undo snapshot) could not be written: the records, the cost table, the
+        // shown system and the undo level are as they were before the line, so sending it again adds it once.
+        bool notWritten = false;
         bool systemChanged = false;
         int selectRow = 1;        // the row to select afterwards
     };

@@ -99,9 +99,12 @@ CommandOutcome WMCopyData(LineEntryTarget& t, const QString& received, quint32 d
         // The take-off page holds marked rows only: a line priced on the estimate page gets its mark here.
         const qint32 rowType = LineInt(GetDelimitedField(held, 13));
         const qint32 forPage = RowTypeForPage(rowType, true);
-        if (!t.pickupDataWrite(forPage == rowType ? held : ReplaceLineField(held, 13, QString::number(forPage))))
-            return CommandOutcome::Ignored;
-        return CommandOutcome::Done;
+        switch (t.pickupDataWrite(forPage == rowType ? held : ReplaceLineField(held, 13, QString::number(forPage)))) {
+        case PickupWriteOutcome::Taken: return CommandOutcome::Done;
+        case PickupWriteOutcome::Refused: return CommandOutcome::Ignored;
+        case PickupWriteOutcome::NotWritten: return written(t, false);
+        }
+        return CommandOutcome::Ignored;
     }
     if (t.page() != kEstimatePage) return dropped(t, word);
 

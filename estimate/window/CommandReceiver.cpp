@@ -153,10 +153,10 @@ void CommandReceiver::saveCompReceived(const QString& path) {
     confirm(error);
 }
 
-bool CommandReceiver::pickupDataWrite(const QString& line) {
+PickupWriteOutcome CommandReceiver::pickupDataWrite(const QString& line) {
     if (PickupDataWrite) return PickupDataWrite(line);
     statusNote(QString::fromUtf8("拾出画面はまだ受信できません。"));
-    return false;
+    return PickupWriteOutcome::Refused;
 }
 
 void CommandReceiver::statusNote(const QString& text) { m_window.statusBar()->showMessage(text, 10000); }

@@ -25,8 +25,8 @@ public:
     bool listen();
     platform::CommandServer& server() { return *m_server; }
 
-    // The take-off page's reader of "WM_DATAWRITE" lines (false: not taken); set by the take-off page.
-    std::function<bool(const QString& line)> PickupDataWrite;
+    // The take-off page's reader of "WM_DATAWRITE" lines; set by the take-off page.
+    std::function<PickupWriteOutcome(const QString& line)> PickupDataWrite;
 
     // A line built inside the program (the dialogs' lines go to Data_in directly).
     CommandOutcome handleInProcess(const QString& line);
@@ -56,7 +56,7 @@ public:
     void newEstimate() override;
     void closeWindow() override;
     void saveCompReceived(const QString& path) override;
-    bool pickupDataWrite(const QString& line) override;
+    PickupWriteOutcome pickupDataWrite(const QString& line) override;
     void statusNote(const QString& text) override;
     void confirm(const QString& text) override;
 

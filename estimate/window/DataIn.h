@@ -16,6 +16,13 @@
 #include <optional>
 #include <vector>
 
+// What became of a line on the take-off page.
+enum class PickupWriteOutcome {
+    Taken,        // in the take-off and in its work file
+    Refused,      // the page cannot take lines, or the line does not convert (the page said why)
+    NotWritten,   // the take-off's work file could not be written: the take-off is as it was before the line
+};
+
 // What line entry needs of the main window. Grid rows are 1-based and equal item (or breakdown) row numbers.
 class LineEntryTarget {
 public:
@@ -63,8 +70,7 @@ public:
     // Writes the estimate as est2 to `path` (an in-process reply only).
     virtual void saveCompReceived(const QString& path) = 0;
     // The take-off page's reading of a "WM_DATAWRITE" line; provided by the take-off page when it is built.
-    // False when the page cannot take lines.
-    virtual bool pickupDataWrite(const QString& line) = 0;
+    virtual PickupWriteOutcome pickupDataWrite(const QString& line) = 0;
 
     // A short note in the status bar for a line that was dropped or refused without a message box.
     virtual void statusNote(const QString& text) = 0;

@@ -203,11 +203,15 @@ void TakeoffPage::PickupShow() {
     ShowPickupRows();
 }
 
-bool TakeoffPage::PickupDataWrite(const QString& line) {
+PickupWriteOutcome TakeoffPage::PickupDataWrite(const QString& line) {
     const TakeoffWork::WriteResult result = m_work.PickupDataWrite(line, selection().top);
+    if (result.notWritten) {
+        showUndoState();
+        return PickupWriteOutcome::NotWritten;
+    }
     if (!result.written) {
         platform::prompt().errorBox(result.error);
-        return false;
+        return PickupWriteOutcome::Refused;
     }
     if (result.systemChanged) {
         const QSignalBlocker block(m_tabs);
@@ -220,7 +224,7 @@ bool TakeoffPage::PickupDataWrite(const QString& line) {
     // Said once the line is answered: the sending dialog waits for the answer, not for the estimator.
     if (!m_work.clashingCodes().isEmpty())
         QTimer::singleShot(0, this, [codes = m_work.clashingCodes()] { warnClashingCodes(codes); });
-    return true;
+    return PickupWriteOutcome::Taken;
 }
 
 void TakeoffPage::takeoffUndo(const QString& word) {

@@ -8,6 +8,7 @@
 #include "estimate/takeoff/KeitoNames.h"
 #include "estimate/takeoff/TakeoffGridText.h"
 #include "estimate/takeoff/TakeoffWork.h"
+#include "estimate/window/DataIn.h"
 #include "common/ui/module_grid.h"
 
 #include <QWidget>
@@ -52,8 +53,9 @@ public:
 
     // Opens the take-off of the data set's current sheet (the sheet's work state written first).
     void PickupShow();
-    // The take-off write of a "WM_DATAWRITE" line. False when it was not taken (the conversion error shown).
-    bool PickupDataWrite(const QString& line);
+    // The take-off write of a "WM_DATAWRITE" line. Refused: a conversion error, shown; NotWritten: the work file
+    // could not be written and the take-off is as it was (the caller says so).
+    PickupWriteOutcome PickupDataWrite(const QString& line);
 
     // Undo or redo on the page ("UND", "REDO"), then the grid redrawn.
     void takeoffUndo(const QString& word);

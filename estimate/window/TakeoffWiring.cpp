@@ -249,7 +249,7 @@ void InstallTakeoffHooks() {
     };
     h.PickupDataWrite = [](TFESTIMATE& w, const QString& line) {
         TakeoffPage* p = TakeoffPageOf(w);
-        return p && p->PickupDataWrite(line);
+        return p ? p->PickupDataWrite(line) : PickupWriteOutcome::Refused;
     };
     h.TakeoffUndo = [](TFESTIMATE& w, const QString& word) {
         if (TakeoffPage* p = TakeoffPageOf(w)) p->takeoffUndo(word);

@@ -178,6 +178,48 @@ TEST_F(TakeoffWorkTest, AKeyOrANewRecordsStrictFieldThatIsNoNumberChangesNoRecor
     EXPECT_EQ(work.undoCount(), 0);
 }
 
+TEST_F(TakeoffWorkTest, ALineWhoseWorkFileCannotBeWrittenLeavesTheTakeoffAsItWasAndASecondSendingAddsItOnce) {
+    struct Case {
+        const char* what;
+        int system, cursorRow;
+        QStringList after;   // the records once the work file can be written again
+    };
+    const Case cases[] = {
+        {"over the cursor's record", 0, 1, {U("new"), U("b1")}},
+        {"on the first free row", 0, 2, {U("a"), U("b1"), U("new")}},
+        {"for another system", 1, 1, {U("a"), U("b1"), U("new")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openWith({U("a")}, {U("b1")});
+        work.resetUndo();
+        const std::vector<TPickupRecord> onFile = ReadRecordFile<TPickupRecord>(PickupWorkPath(1));
+        // The work file's name taken by a folder: nothing can be written in its place.
+        ASSERT_TRUE(QFile::remove(PickupWorkPath(1)));
+        ASSERT_TRUE(QDir().mkpath(PickupWorkPath(1)));
+        const QString line = takeoffLine(U("new"), "1198", c.system);
+        const auto failed = work.PickupDataWrite(line, c.cursorRow);
+        EXPECT_TRUE(failed.notWritten);
+        EXPECT_FALSE(failed.written);
+        EXPECT_FALSE(failed.systemChanged);
+        EXPECT_EQ(names(), (QStringList{U("a"), U("b1")}));
+        EXPECT_TRUE(ds.CostTable.isEmpty());
+        EXPECT_EQ(work.system(), 0);
+        EXPECT_EQ(work.undoLevel(), 0);
+
+        ASSERT_TRUE(QDir(PickupWorkPath(1)).removeRecursively());
+        ASSERT_TRUE(WriteRecordFile(PickupWorkPath(1), onFile, 0));
+        const auto sent = work.PickupDataWrite(line, c.cursorRow);
+        EXPECT_TRUE(sent.written);
+        EXPECT_FALSE(sent.notWritten);
+        EXPECT_EQ(names(), c.after);
+        EXPECT_EQ(namesOnFile(), c.after);
+        EXPECT_EQ(ds.CostTable.size(), 1);
+        ds.CostTable.clear();
+        work.setSystem(0);
+    }
+}
+
 TEST_F(TakeoffWorkTest, UndoOfTheFirstChangeReturnsToTheTakeoffAsLoadedAndRedoBringsItBack) {
     openWith({U("a"), U("b")});
     work.PickupDataWrite(takeoffLine(U("c"), "1198", 0), 3);

@@ -120,10 +120,10 @@ public:
     void newEstimate() override { ++newEstimates; }
     void closeWindow() override { ++closes; }
     void saveCompReceived(const QString& path) override { savedTo << path; }
-    bool pickupDataWrite(const QString& line) override {
-        if (!pickupTakes) return false;
+    PickupWriteOutcome pickupDataWrite(const QString& line) override {
+        if (!pickupTakes) return PickupWriteOutcome::Refused;
         pickupLines << line;
-        return true;
+        return PickupWriteOutcome::Taken;
     }
     bool pickupTakes = true;
     void statusNote(const QString& text) override { notes << text; }

@@ -24,7 +24,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QDir>
 #include <QFile>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -131,6 +133,27 @@ TEST_F(TakeoffPageTest, ALineSentOnTheTakeoffPageBecomesARecordAndACostTableLine
     // Undo on the page takes the last record back.
     window->findChild<QAction*>(QStringLiteral("ActionUndo"))->trigger();
     EXPECT_EQ(window->dataSet().Pickups.size(), before + 1);
+}
+
+TEST_F(TakeoffPageTest, ALineTheWorkFileCannotTakeIsAnsweredNotWrittenAndLeavesTheTakeoff) {
+    ActionPickupShowExecute(*window);
+    const size_t before = window->dataSet().Pickups.size();
+    const int costLines = window->dataSet().CostTable.size();
+    const QString pup = PickupWorkPath(page->work().sheet());
+    // The work file's name taken by a folder: the take-off cannot be written.
+    ASSERT_TRUE(QFile::remove(pup));
+    ASSERT_TRUE(QDir().mkpath(pup));
+    // The sender must keep the line: the aggregation and the saved estimate read the work file only.
+    EXPECT_EQ(send(ductLine(U("角ダクト"), 0)), CommandOutcome::NotWritten);
+    EXPECT_EQ(window->dataSet().Pickups.size(), before);
+    EXPECT_EQ(window->dataSet().CostTable.size(), costLines);
+    EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
+
+    // Sent again once the file can be written, it is taken once.
+    ASSERT_TRUE(QDir(pup).removeRecursively());
+    EXPECT_EQ(send(ductLine(U("角ダクト"), 0)), CommandOutcome::Done);
+    EXPECT_EQ(window->dataSet().Pickups.size(), before + 1);
+    EXPECT_EQ(ReadRecordFile<TPickupRecord>(pup).size(), before);
 }
 
 TEST_F(TakeoffPageTest, AKeyThatIsNoNumberIsNotTaken) {
