@@ -291,25 +291,62 @@ std::optional<int> AddPriceGroup(const QString& databasePath, int category) {
     return grp;
 }
 
+namespace {
+
+// The outlet items (vhsName) name their installation price by the dact group's number in categories 6 and 9,
+// so a group renumbered here must take those references with it in the same transaction: else gantrel would
+// price an outlet with the installation price of the group that slid into its number. A file without the
+// outlet table has nothing to follow.
+bool HasOutletItems(const QString& databasePath) {
+    const SqliteResult r = DuctQuery(
+        databasePath, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'vhsName'"));
+    return DuctIntValue(r.text(0, 0)) > 0;
+}
+
+}  // namespace
+
 bool DeletePriceGroup(const QString& databasePath, int category, int grp, QString* error) {
-    return DuctExecList(databasePath,
-                        {{QStringLiteral("DELETE FROM dact WHERE category = ? AND grp = ?"), {category, grp}},
-                         {QStringLiteral("UPDATE dact SET grp = grp - 1 WHERE category = ? AND grp > ?"), {category, grp}}},
-                        error);
+    QList<SqlStatement> list{
+        {QStringLiteral("DELETE FROM dact WHERE category = ? AND grp = ?"), {category, grp}},
+        {QStringLiteral("UPDATE dact SET grp = grp - 1 WHERE category = ? AND grp > ?"), {category, grp}}};
+    if (HasOutletItems(databasePath)) {
+        // An outlet whose installation group is gone has none: gantrel then says so rather than pricing it
+        // with another group's rows.
+        list << SqlStatement{QStringLiteral("UPDATE vhsName SET toritsuke_category = 0, toritsuke_group = 0 WHERE "
+                                            "toritsuke_category = ? AND toritsuke_group = ?"),
+                             {category, grp}}
+             << SqlStatement{QStringLiteral("UPDATE vhsName SET toritsuke_group = toritsuke_group - 1 WHERE "
+                                            "toritsuke_category = ? AND toritsuke_group > ?"),
+                             {category, grp}};
+    }
+    return DuctExecList(databasePath, list, error);
 }
 
 bool MovePriceGroup(const QString& databasePath, int category, int from, int to, QString* error) {
     if (from == to) return true;
     QList<SqlStatement> list;
-    list << SqlStatement{QStringLiteral("UPDATE dact SET grp = -1 WHERE category = ? AND grp = ?"), {category, from}};
-    if (from < to) {
-        list << SqlStatement{QStringLiteral("UPDATE dact SET grp = grp - 1 WHERE category = ? AND grp > ? AND grp <= ?"),
-                             {category, from, to}};
-    } else {
-        list << SqlStatement{QStringLiteral("UPDATE dact SET grp = grp + 1 WHERE category = ? AND grp >= ? AND grp < ?"),
-                             {category, to, from}};
-    }
-    list << SqlStatement{QStringLiteral("UPDATE dact SET grp = ? WHERE category = ? AND grp = -1"), {to, category}};
+    // The same three steps for the groups themselves and, in the outlet items, for the references to them.
+    const auto renumber = [&](const QString& table, const QString& categoryColumn, const QString& grpColumn) {
+        const QString where = QStringLiteral(" WHERE %1 = ? AND ").arg(categoryColumn);
+        list << SqlStatement{QStringLiteral("UPDATE %1 SET %2 = -1").arg(table, grpColumn) + where +
+                                 QStringLiteral("%1 = ?").arg(grpColumn),
+                             {category, from}};
+        if (from < to) {
+            list << SqlStatement{QStringLiteral("UPDATE %1 SET %2 = %2 - 1").arg(table, grpColumn) + where +
+                                     QStringLiteral("%1 > ? AND %1 <= ?").arg(grpColumn),
+                                 {category, from, to}};
+        } else {
+            list << SqlStatement{QStringLiteral("UPDATE %1 SET %2 = %2 + 1").arg(table, grpColumn) + where +
+                                     QStringLiteral("%1 >= ? AND %1 < ?").arg(grpColumn),
+                                 {category, to, from}};
+        }
+        list << SqlStatement{QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, grpColumn) + where +
+                                 QStringLiteral("%1 = -1").arg(grpColumn),
+                             {to, category}};
+    };
+    renumber(QStringLiteral("dact"), QStringLiteral("category"), QStringLiteral("grp"));
+    if (HasOutletItems(databasePath))
+        renumber(QStringLiteral("vhsName"), QStringLiteral("toritsuke_category"), QStringLiteral("toritsuke_group"));
     return DuctExecList(databasePath, list, error);
 }
 

@@ -133,9 +133,12 @@ int LargestGroup(const QString& databasePath, int category);
 // New price group: inserts the one row "新規登録" / "サイズ" as group largest + 1 and returns its number;
 // nullopt when the insert failed.
 std::optional<int> AddPriceGroup(const QString& databasePath, int category);
-// Deletes (category, grp) and moves the groups above it down by one, in one transaction.
+// Deletes (category, grp) and moves the groups above it down by one, in one transaction. The outlet items'
+// installation references (vhsName toritsuke_category, toritsuke_group) follow: those to the deleted group are
+// cleared to 0, those above it move down with their groups.
 bool DeletePriceGroup(const QString& databasePath, int category, int grp, QString* error = nullptr);
-// Moves group `from` to the place of group `to` in one transaction (the groups between shift by one).
+// Moves group `from` to the place of group `to` in one transaction (the groups between shift by one); the
+// outlet items' installation references move with the groups they name.
 bool MovePriceGroup(const QString& databasePath, int category, int from, int to, QString* error = nullptr);
 // The number a group `shown` has after moving `from` to `to` within its category.
 int GroupAfterMove(int shown, int from, int to);

@@ -236,6 +236,42 @@ TEST_F(MirelonDatabaseTest, MovingAGroupRenumbersTheGroupsBetween) {
     }
 }
 
+TEST_F(MirelonDatabaseTest, OutletsKeepTheirInstallationPriceWhenItsGroupsAreMovedOrDeleted) {
+    // Each outlet item with the name of the installation group it is priced with, as gantrel finds it.
+    const auto installations = [&] {
+        return DuctQuery(m_db, U("SELECT v.GOODS, v.toritsuke_category, (SELECT MIN(d.namae) FROM dact d WHERE "
+                                 "d.category = v.toritsuke_category AND d.grp = v.toritsuke_group) FROM vhsName v "
+                                 "ORDER BY v.id"))
+            .rowTexts();
+    };
+    const QStringList original = installations();
+    ASSERT_EQ(groups(9), (QStringList{U("1:吹出口取付費"), U("2:吸込口取付費"), U("3:ガラリ取付費")}));
+
+    // Moves either way within category 9, and one in category 6.
+    ASSERT_TRUE(MovePriceGroup(m_db, 9, 3, 1));
+    EXPECT_EQ(groups(9), (QStringList{U("1:ガラリ取付費"), U("2:吹出口取付費"), U("3:吸込口取付費")}));
+    EXPECT_EQ(installations(), original);
+    ASSERT_TRUE(MovePriceGroup(m_db, 9, 1, 2));
+    EXPECT_EQ(installations(), original);
+    ASSERT_TRUE(MovePriceGroup(m_db, 6, 1, 2));
+    EXPECT_EQ(installations(), original);
+    EXPECT_EQ(DuctQuery(m_db, U("SELECT count(*) FROM vhsName WHERE toritsuke_group = -1")).text(0, 0), U("0"));
+
+    // A deleted group takes its outlets' installation price with it; the others keep theirs.
+    const int inletGroup = DuctIntValue(
+        DuctQuery(m_db, U("SELECT grp FROM dact WHERE category = 9 AND namae = '吸込口取付費' LIMIT 1")).text(0, 0));
+    ASSERT_TRUE(DeletePriceGroup(m_db, 9, inletGroup));
+    const QStringList after = installations();
+    ASSERT_EQ(after.size(), original.size());
+    for (int i = 0; i < original.size(); ++i) {
+        SCOPED_TRACE(original[i].toStdString());
+        if (original[i].endsWith(U(";吸込口取付費;")))
+            EXPECT_EQ(after[i], original[i].section(QLatin1Char(';'), 0, 0) + U(";0;;"));
+        else
+            EXPECT_EQ(after[i], original[i]);
+    }
+}
+
 TEST_F(MirelonDatabaseTest, ClearingAnOptionTouchesOneCategoryOnly) {
     const int otherBefore = count(U("WHERE category <> 1 AND calcopt2 = -1"));
     const int option1Before = count(U("WHERE category = 1 AND calcopt1 = -1"));
