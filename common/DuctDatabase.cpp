@@ -200,8 +200,8 @@ std::optional<DactRow> FindInstallationRow(const QString& databasePath, int cate
                                {category, grp, a}));
 }
 
-std::optional<VhsDataRow> FindOutletPrice(const QString& databasePath, int category, int grp, int side1,
-                                          int side2) {
+std::optional<VhsDataRow> FindOutletPrice(const QString& databasePath, int category, int grp, qint64 side1,
+                                          qint64 side2) {
     const SqliteResult r = DuctQuery(
         databasePath,
         QStringLiteral("SELECT * FROM vhsData WHERE category = ? AND grp = ? AND SIZE_W = ? AND SIZE_H = ? "

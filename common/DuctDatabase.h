@@ -99,6 +99,7 @@ std::optional<DactRow> FindPriceRowById(const QString& databasePath, qint64 id);
 // The installation row of an outlet: the row of (category, grp) with the largest numeric size not above
 // `area` (m²), else the one with the smallest size not below it. Sizes that are not numbers take no part.
 std::optional<DactRow> FindInstallationRow(const QString& databasePath, int category, int grp, Money area);
-// The price of an outlet item for two sides in mm, in either order (the larger side is SIZE_W).
-std::optional<VhsDataRow> FindOutletPrice(const QString& databasePath, int category, int grp, int side1,
-                                          int side2);
+// The price of an outlet item for two sides in whole mm, in either order (the larger side is SIZE_W). The sides
+// are compared as typed, however large: a side cut to 32 bits could meet a size of the matrix.
+std::optional<VhsDataRow> FindOutletPrice(const QString& databasePath, int category, int grp, qint64 side1,
+                                          qint64 side2);

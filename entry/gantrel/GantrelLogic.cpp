@@ -85,7 +85,7 @@ GantrelSendOutcome GantrelLogic::sendOutletLine(const GantrelEntries& e) {
     }
 
     const std::optional<VhsDataRow> price =
-        FindOutletPrice(m_databasePath, item->category, item->grp, int(longSide), int(shortSide));
+        FindOutletPrice(m_databasePath, item->category, item->grp, longSide, shortSide);
     if (!price) {
         outcome.message = NoPriceText();
         return outcome;

@@ -225,6 +225,8 @@ TEST_F(GantrelLogicTest, NothingIsSentWithoutAPriceOrAnInstallationGroup) {
         {"no item clicked", std::nullopt, "300", "500", "該当する単価がありません", "0.15"},
         {"a size outside the matrix", vhs, "310", "300", "該当する単価がありません", "0.093"},
         {"no sides", vhs, "0", "0", "該当する単価がありません", "0"},
+        // 2^32 + 300 must not be read as the 300 the matrix has.
+        {"a side beyond 32 bits", vhs, "4294967596", "200", "該当する単価がありません", "858993.5192"},
         {"no installation group", noInstallation, "300", "500", "該当する取付費がありません", "0.15"},
     };
     for (const Case& c : cases) {
