@@ -299,6 +299,15 @@ WriteResult OutletStore::write(const QList<SqlStatement>& statements) {
 }
 
 WriteResult OutletStore::saveItem(int category, int grp, const OutletItem& item) {
+    // The item must still be in the master: in a category emptied by deletes the form shows a blank item, and
+    // its save would update no row, add prices under no item and still count as saved.
+    const SqliteResult n = DuctQuery(
+        m_master, QStringLiteral("SELECT count(*) FROM vhsName WHERE category = ? AND grp = ?"), {category, grp});
+    if (!n.isOk() || DuctIntValue(n.text(0, 0)) == 0) {
+        WriteResult refused;
+        refused.error = n.isOk() ? QString() : n.errorString();
+        return refused;
+    }
     return write(saveStatements(category, grp, item));
 }
 

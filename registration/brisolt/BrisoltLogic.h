@@ -140,6 +140,7 @@ public:
     };
     std::vector<InstallationGroup> installationGroups() const;
 
+    // Not ok, and nothing written, when the master has no item (category, grp).
     WriteResult saveItem(int category, int grp, const OutletItem& item);
     // 新規部材 at the end (number n + 1) and 部材割込 at number `grp` (the items from `grp` on move down);
     // the new item is "新規データ" with the default matrix.

@@ -107,6 +107,29 @@ TEST_F(BrisoltForm, DeleteOnlyOnAnExplicitYes) {
     EXPECT_EQ(child<QLineEdit>("goodsedit")->text(), QStringLiteral("線状吹出口 2スロット"));
 }
 
+TEST_F(BrisoltForm, ASaveInACategoryEmptiedByDeletesIsNoSuccess) {
+    auto* list = child<QListWidget>("CheckListBox1");
+    m_form->CopyAllExecute();  // the prices of the first outlet
+    child<QTabBar>("TabControl2")->setCurrentIndex(3);  // ガラリ, two items
+    m_prompt.answerMessage(PromptAnswer::Yes);
+    m_form->ActionGroupDeleteExecute();
+    m_prompt.answerMessage(PromptAnswer::Yes);
+    m_form->ActionGroupDeleteExecute();
+    ASSERT_EQ(list->count(), 0);
+    const QStringList before = allRows(m_db);
+
+    // The blank item shown takes a name and those prices, then is saved.
+    m_form->PasteAllExecute();
+    ASSERT_GT(m_form->item().matrix.count(), 0);
+    child<QLineEdit>("goodsedit")->setText(QStringLiteral("外壁ガラリ 新"));
+    m_prompt.clear();
+    m_form->ActionSaveDataExecute();
+    EXPECT_FALSE(m_prompt.sawText(QStringLiteral("保存しました。")));
+    EXPECT_TRUE(m_prompt.sawText(QStringLiteral("ERROR")));
+    EXPECT_EQ(allRows(m_db), before);
+    EXPECT_EQ(DuctQuery(m_db, QStringLiteral("SELECT count(*) FROM vhsData WHERE category = 4")).text(0, 0), QStringLiteral("0"));
+}
+
 TEST_F(BrisoltForm, NewItemIsNamedAndMovesDown) {
     auto* list = child<QListWidget>("CheckListBox1");
     m_form->ActionGroupAddExecute();
