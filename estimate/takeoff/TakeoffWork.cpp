@@ -206,17 +206,34 @@ TakeoffWork::WriteResult TakeoffWork::PickupDataWrite(const QString& line, int c
 
 // ---- editing commands -----------------------------------------------------------------------------------------------
 
+TakeoffWork::Start TakeoffWork::start() {
+    m_writeFailed = false;
+    return {m_ds.Pickups, m_ds.CostTable, m_level};
+}
+
+bool TakeoffWork::finish(const Start& from) {
+    if (SavePickupRecord(1)) return true;
+    m_ds.Pickups = from.records;
+    m_ds.CostTable = from.costTable;
+    m_clashes.clear();
+    m_level = m_count = from.level;   // the snapshots taken meanwhile may hold the change: no redo reaches them
+    writeList(PupPath(m_sheet));       // as far as it can
+    m_writeFailed = true;
+    return false;
+}
+
 bool TakeoffWork::InsertRows(const TakeoffSelection& selection) {
+    const Start from = start();
     const int p = positionAt(selection.top);
     if (p <= 0) return false;
     const int m = std::max(1, selection.bottom - selection.top + 1);
     const TPickupRecord blank = BlankPickupRecord(m_system, m_blankLayout);
     m_ds.Pickups.insert(m_ds.Pickups.begin() + p, size_t(m), blank);
-    SavePickupRecord(1);
-    return true;
+    return finish(from);
 }
 
 bool TakeoffWork::DeleteRows(const TakeoffSelection& selection) {
+    const Start from = start();
     if (positionAt(selection.top) <= 0) return false;
     // The positions first, then the removals from the last one up: a removal moves every later record.
     std::vector<int> doomed;
@@ -224,14 +241,15 @@ bool TakeoffWork::DeleteRows(const TakeoffSelection& selection) {
         if (const int p = positionAt(row); p > 0) doomed.push_back(p);
     SavePickupRecord(1);
     std::sort(doomed.begin(), doomed.end(), std::greater<int>());
-    for (int p : doomed) {
-        m_ds.Pickups.erase(m_ds.Pickups.begin() + p);
-        SavePickupRecord(1);
+    for (size_t i = 0; i < doomed.size(); ++i) {
+        m_ds.Pickups.erase(m_ds.Pickups.begin() + doomed[i]);
+        if (i + 1 < doomed.size()) SavePickupRecord(1);
     }
-    return true;
+    return finish(from);
 }
 
 bool TakeoffWork::EraseRows(const TakeoffSelection& selection) {
+    const Start from = start();
     const int first = positionAt(selection.top);
     if (first <= 0) return false;
     int last = first;
@@ -244,29 +262,28 @@ bool TakeoffWork::EraseRows(const TakeoffSelection& selection) {
     const TPickupRecord blank = BlankPickupRecord(m_system, m_blankLayout);
     for (int p = first; p <= last; ++p)
         if (m_ds.Pickups[size_t(p)].SystemNo == m_system) m_ds.Pickups[size_t(p)] = blank;
-    SavePickupRecord(1);
-    return true;
+    return finish(from);
 }
 
 int TakeoffWork::MoveUp(const TakeoffSelection& selection) {
+    const Start from = start();
     if (selection.top <= 1) return 0;
     const int p = positionAt(selection.top);
     const int above = positionAt(selection.top - 1);
     if (p <= 0 || above <= 0) return 0;
     SavePickupRecord(1);
     std::swap(m_ds.Pickups[size_t(p)], m_ds.Pickups[size_t(above)]);
-    SavePickupRecord(1);
-    return selection.top - 1;
+    return finish(from) ? selection.top - 1 : 0;
 }
 
 int TakeoffWork::MoveDown(const TakeoffSelection& selection) {
+    const Start from = start();
     const int p = positionAt(selection.top);
     const int below = positionAt(selection.top + 1);
     if (p <= 0 || below <= 0) return 0;
     SavePickupRecord(1);
     std::swap(m_ds.Pickups[size_t(p)], m_ds.Pickups[size_t(below)]);
-    SavePickupRecord(1);
-    return selection.top + 1;
+    return finish(from) ? selection.top + 1 : 0;
 }
 
 std::vector<TPickupRecord> TakeoffWork::SelectedRecords(const TakeoffSelection& selection) const {
@@ -285,6 +302,7 @@ TakeoffWork::FileOutcome TakeoffWork::WriteRowsToFile(const QString& path, const
 
 TakeoffWork::FileOutcome TakeoffWork::ReadRowsFromFile(const QString& path, const TakeoffSelection& selection,
                                                        QString* error) {
+    const Start from = start();
     m_clashes.clear();
     PickupRowText text = ReadPickupRowText(path);
     if (text.state == PickupRowText::State::Missing) return FileOutcome::Nothing;
@@ -305,8 +323,7 @@ TakeoffWork::FileOutcome TakeoffWork::ReadRowsFromFile(const QString& path, cons
     else
         m_ds.Pickups.insert(m_ds.Pickups.end(), text.records.begin(), text.records.end());
     for (const QString& line : text.costLines) addCostLine(line);
-    SavePickupRecord(1);
-    return FileOutcome::Done;
+    return finish(from) ? FileOutcome::Done : FileOutcome::Failed;
 }
 
 bool TakeoffWork::topRowIsPiping(const TakeoffSelection& selection) const {
@@ -315,6 +332,7 @@ bool TakeoffWork::topRowIsPiping(const TakeoffSelection& selection) const {
 }
 
 bool TakeoffWork::SetBaseCosts(const TakeoffSelection& selection, Money net, Money present) {
+    const Start from = start();
     if (!topRowIsPiping(selection)) return false;
     SavePickupRecord(1);
     for (int row = selection.top; row <= selection.bottom; ++row) {
@@ -323,6 +341,5 @@ bool TakeoffWork::SetBaseCosts(const TakeoffSelection& selection, Money net, Mon
         m_ds.Pickups[size_t(p)].AuxValue1 = net;
         m_ds.Pickups[size_t(p)].AuxValue2 = present;
     }
-    SavePickupRecord(1);
-    return true;
+    return finish(from);
 }

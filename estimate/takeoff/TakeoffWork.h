@@ -7,7 +7,7 @@
 // alone.
 //
 // Every change ends with SavePickupRecord(1): the list is written to the next undo snapshot and to the work
-// file at once. Level 0 is the take-off as it was when the page was first opened for the sheet, so undoing the
+// file at once; a change the work file cannot take is put back. Level 0 is the take-off as it was when the page was first opened for the sheet, so undoing the
 // first change gives back the records the sheet already had. A change made after an undo drops the undone
 // states: redo only ever walks towards states that followed the one shown.
 //
@@ -123,7 +123,20 @@ public:
     // Whether the top row shows a record drawn in the piping layout.
     bool topRowIsPiping(const TakeoffSelection& selection) const;
 
+    // Whether the last editing command (insert, delete, erase, move, file read, base costs) changed nothing
+    // because its work file could not be written: the records are as they were before it.
+    bool lastWriteFailed() const { return m_writeFailed; }
+
 private:
+    // The state a command starts from, and its end: the change written, or everything put back when the work
+    // file could not take it (the aggregation and the saved estimate read that file only).
+    struct Start {
+        std::vector<TPickupRecord> records;
+        QStringList costTable;
+        int level = 0;
+    };
+    Start start();
+    bool finish(const Start& from);
     bool writeList(const QString& path);
     void loadRecords(const std::vector<TPickupRecord>& records);
     // Adds a composite price line to the cost table, noting its code when it clashes.
@@ -134,6 +147,7 @@ private:
     int m_system = 0;
     int m_level = 0;
     int m_count = 0;
+    bool m_writeFailed = false;
     qint32 m_blankLayout = 0;
     QStringList m_clashes;
 };

@@ -52,6 +52,14 @@ void failed(const QString& what, const QString& error) {
                     platform::TaskButton::Ok, TD_ERROR_ICON);
 }
 
+// An editing command whose work file could not be written: it changed nothing.
+void sayNotWritten() {
+    platform::beep();
+    ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"),
+                    S("作業データを書き込めませんでした (ディスクの空き容量と書き込み権限を確認して下さい)。"),
+                    platform::TaskButton::Ok, TD_ERROR_ICON);
+}
+
 // A composite price line that came with a code the cost table holds with another composition.
 void warnClashingCodes(const QStringList& codes) {
     if (codes.isEmpty()) return;
@@ -407,31 +415,44 @@ void TakeoffPage::afterChange(int selectRow) {
     if (selectRow > 0) selectRows(selectRow, selectRow);
 }
 
+bool TakeoffPage::saidNotWritten() {
+    if (!m_work.lastWriteFailed()) return false;
+    showUndoState();
+    sayNotWritten();
+    return true;
+}
+
 void TakeoffPage::ActionPickupInsertExecute() {
     const TakeoffSelection sel = selection();
     if (!m_work.InsertRows(sel)) {
-        platform::beep();
+        if (!saidNotWritten()) platform::beep();
         return;
     }
     afterChange(sel.top);
 }
 
 void TakeoffPage::ActionPickupDeleteExecute() {
-    if (!m_work.DeleteRows(selection())) return;
+    if (!m_work.DeleteRows(selection())) {
+        saidNotWritten();
+        return;
+    }
     afterChange();
 }
 
 void TakeoffPage::MenuItem9Click() {
     if (const int row = m_work.MoveUp(selection())) afterChange(row);
+    else saidNotWritten();
 }
 
 void TakeoffPage::MenuItem10Click() {
     if (const int row = m_work.MoveDown(selection())) afterChange(row);
+    else saidNotWritten();
 }
 
 void TakeoffPage::eraseRows() {
     const int top = selection().top;
     if (m_work.EraseRows(selection())) afterChange(top);
+    else saidNotWritten();
 }
 
 void TakeoffPage::ActionPickupCopyExecute() {
@@ -450,7 +471,7 @@ bool TakeoffPage::readRowsFromFile(const QString& path) {
         return false;
     case TakeoffWork::FileOutcome::Nothing:
     case TakeoffWork::FileOutcome::Failed:
-        showUndoState();
+        if (!saidNotWritten()) showUndoState();
         return false;
     case TakeoffWork::FileOutcome::Done:
         // The cursor goes to the first free row: a line sent next must not overwrite a record just read.
@@ -502,6 +523,7 @@ void TakeoffPage::ActionPickupBasetnkachangeExecute() {
     const std::optional<Tfpickupedit::Values> values = form->ask(S("基礎工費変更"), S("仕切"), S("提出"));
     if (!values) return;
     if (m_work.SetBaseCosts(selection(), values->net, values->present)) afterChange();
+    else saidNotWritten();
 }
 
 void TakeoffPage::ActionpickupCsvoutExecute() {

@@ -121,6 +121,8 @@ private:
     void drawRow(int row, int position);
     void applyHeadings();
     void afterChange(int selectRow = 0);
+    // When the last editing command could not write its work file (and so changed nothing): says so, true.
+    bool saidNotWritten();
 
     EstimateDataSet& m_ds;
     TakeoffPageHost m_host;

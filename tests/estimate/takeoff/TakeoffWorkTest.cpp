@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,6 +219,47 @@ TEST_F(TakeoffWorkTest, ALineWhoseWorkFileCannotBeWrittenLeavesTheTakeoffAsItWas
         EXPECT_EQ(ds.CostTable.size(), 1);
         ds.CostTable.clear();
         work.setSystem(0);
+    }
+}
+
+TEST_F(TakeoffWorkTest, AnEditWhoseWorkFileCannotBeWrittenChangesNothingAndSaysSo) {
+    const QString copy = PickupCopyDataPath();
+    struct Case {
+        const char* what;
+        std::function<bool(TakeoffWork&)> run;
+    };
+    const Case cases[] = {
+        {"insert", [](TakeoffWork& w) { return w.InsertRows({1, 2}); }},
+        {"delete", [](TakeoffWork& w) { return w.DeleteRows({1, 2}); }},
+        {"erase", [](TakeoffWork& w) { return w.EraseRows({2, 3}); }},
+        {"move up", [](TakeoffWork& w) { return w.MoveUp({2, 2}) != 0; }},
+        {"move down", [](TakeoffWork& w) { return w.MoveDown({1, 1}) != 0; }},
+        {"file read", [&copy](TakeoffWork& w) { return w.ReadRowsFromFile(copy, {1, 1}) == TakeoffWork::FileOutcome::Done; }},
+        {"base costs", [](TakeoffWork& w) { return w.SetBaseCosts({1, 3}, M("10"), M("20")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openWith({U("a"), U("b"), U("c")});
+        work.resetUndo();
+        ds.CostTable.clear();
+        ASSERT_EQ(work.WriteRowsToFile(copy, {1, 1}), TakeoffWork::FileOutcome::Done);
+        const std::vector<TPickupRecord> before = ds.Pickups;
+        const QStringList costTable = ds.CostTable;
+        // The work file's name taken by a folder: the take-off cannot be written.
+        ASSERT_TRUE(QFile::remove(PickupWorkPath(1)));
+        ASSERT_TRUE(QDir().mkpath(PickupWorkPath(1)));
+        EXPECT_FALSE(c.run(work));
+        EXPECT_TRUE(work.lastWriteFailed());
+        EXPECT_TRUE(ds.Pickups == before);
+        EXPECT_EQ(ds.CostTable, costTable);
+        EXPECT_EQ(work.undoLevel(), 0);
+
+        // With the file back the same command is done, and says nothing failed.
+        ASSERT_TRUE(QDir(PickupWorkPath(1)).removeRecursively());
+        EXPECT_TRUE(c.run(work));
+        EXPECT_FALSE(work.lastWriteFailed());
+        EXPECT_FALSE(ds.Pickups == before);
+        EXPECT_EQ(ReadRecordFile<TPickupRecord>(PickupWorkPath(1)).size(), ds.Pickups.size() - 1);
     }
 }
 

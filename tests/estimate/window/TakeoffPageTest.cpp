@@ -381,6 +381,22 @@ TEST_F(TakeoffPageTest, FailedWritesAreSaidAndAPartsSaveFromThePaneTellsItsOutco
     EXPECT_TRUE(QFile::exists(good));
 }
 
+TEST_F(TakeoffPageTest, ADeleteTheWorkFileCannotTakeLeavesTheRowsShownAndSaysSo) {
+    ActionPickupShowExecute(*window);
+    ASSERT_EQ(send(ductLine(U("角ダクト"), 0)), CommandOutcome::Done);
+    const int row = page->work().recordCount();
+    const size_t before = window->dataSet().Pickups.size();
+    const QString pup = PickupWorkPath(page->work().sheet());
+    ASSERT_TRUE(QFile::remove(pup));
+    ASSERT_TRUE(QDir().mkpath(pup));
+    page->selectRows(row, row);
+    page->ActionPickupDeleteExecute();
+    ASSERT_FALSE(prompt.texts().isEmpty());
+    EXPECT_TRUE(prompt.texts().last().contains(U("作業データを書き込めませんでした")));
+    EXPECT_EQ(window->dataSet().Pickups.size(), before);
+    EXPECT_EQ(cell(row, 1), U("角ダクト"));
+}
+
 TEST_F(TakeoffPageTest, TheBaseCostChangeLeavesDuctRecordsAlone) {
     ActionPickupShowExecute(*window);
     page->systemTabs()->setCurrentIndex(5);
