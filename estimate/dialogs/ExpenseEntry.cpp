@@ -51,10 +51,14 @@ void ReadExpenseNames(const QString& dataFolder, ExpenseNames& names) {
     }
 }
 
-bool WriteExpenseNames(const QString& dataFolder, const ExpenseNames& names) {
+bool WriteExpenseNames(const QString& dataFolder, const ExpenseNames& names, QString* error) {
     QStringList lines;
     for (const ExpenseName& n : names) lines << JoinFields({n.caption, QString::number(n.target)});
-    return platform::writeLines(ExpenseNamesPath(dataFolder), lines);
+    const QString path = ExpenseNamesPath(dataFolder);
+    QString why;
+    if (platform::writeLines(path, lines, &why)) return true;
+    if (error) *error = path + QStringLiteral("\r\n") + why;
+    return false;
 }
 
 QString ExpenseTextRefusal(const QString& text) {
@@ -179,8 +183,12 @@ QStringList ExpensePatternLines(const std::array<ExpensePatternRow, kExpensePatt
     return lines;
 }
 
-bool WriteExpensePattern(const QString& path, const std::array<ExpensePatternRow, kExpensePatternRows>& rows) {
-    return platform::writeLines(path, ExpensePatternLines(rows));
+bool WriteExpensePattern(const QString& path, const std::array<ExpensePatternRow, kExpensePatternRows>& rows,
+                         QString* error) {
+    QString why;
+    if (platform::writeLines(path, ExpensePatternLines(rows), &why)) return true;
+    if (error) *error = path + QStringLiteral("\r\n") + why;
+    return false;
 }
 
 QString ExpensePatternRefusal(const std::array<ExpensePatternRow, kExpensePatternRows>& rows) {

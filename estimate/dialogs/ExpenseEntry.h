@@ -32,8 +32,8 @@ QString ExpenseNamesPath(const QString& dataFolder);
 // Line i sets button i: field 1 the caption, field 2 the target (0 when no whole number). A missing file, and
 // the buttons beyond its last line, keep what they had.
 void ReadExpenseNames(const QString& dataFolder, ExpenseNames& names);
-// Sixteen lines "caption;target;". False when the file could not be written.
-bool WriteExpenseNames(const QString& dataFolder, const ExpenseNames& names);
+// Sixteen lines "caption;target;". False when the file could not be written, with the reason in `error`.
+bool WriteExpenseNames(const QString& dataFolder, const ExpenseNames& names, QString* error = nullptr);
 // A name typed for a button or a pattern row stands in a ";"-separated line of its file and of the estimate:
 // the refusal text for ";" or a line break, else empty.
 QString ExpenseTextRefusal(const QString& text);
@@ -99,7 +99,9 @@ QString ExpensePatternPath(const QString& dataFolder, int n);
 std::array<ExpensePatternRow, kExpensePatternRows> ReadExpensePattern(const QString& path);
 // Ten lines "name;short;unit;net;submitted;kind;", rates in plain decimal form with "." and empty for 0.
 QStringList ExpensePatternLines(const std::array<ExpensePatternRow, kExpensePatternRows>& rows);
-bool WriteExpensePattern(const QString& path, const std::array<ExpensePatternRow, kExpensePatternRows>& rows);
+// False when the file could not be written, with the reason in `error`.
+bool WriteExpensePattern(const QString& path, const std::array<ExpensePatternRow, kExpensePatternRows>& rows,
+                         QString* error = nullptr);
 // The refusal text when a name, short name or unit of the rows holds ";" or a line break, else empty.
 QString ExpensePatternRefusal(const std::array<ExpensePatternRow, kExpensePatternRows>& rows);
 // The pattern button's caption: for every line with a short name, short name + "(" + field 5 as written + "%) ".

@@ -244,7 +244,12 @@ void TFKEIHI_Dlg::kbuttonRightClick(int index) {
     }
     n = {*text, targetIndex()};
     m_kbuttons[size_t(index)]->setText(n.caption);
-    WriteExpenseNames(DataFolderPath(), m_names);
+    // The name is kept only in the file: a write that failed is said, never taken for a registration.
+    QString error;
+    if (!WriteExpenseNames(DataFolderPath(), m_names, &error)) {
+        platform::prompt().errorBox(S("経費名称を登録できませんでした。") + QStringLiteral("\r\n") + error);
+        return;
+    }
     ShowConfirm(this, S("確認"),
                 S("計算対象:") + S(kTargetItems[targetIndex()]) + QStringLiteral("\r\n") + S("として登録しました。"));
 }

@@ -139,6 +139,11 @@ void Tkeihiplan::Button2Click() {
         ShowConfirm(this, S("確認"), refusal);
         return;
     }
-    WriteExpensePattern(statusPanelText(1), *r);
+    // A pattern that could not be written is said, and the editor stays open with the rows typed.
+    QString error;
+    if (!WriteExpensePattern(statusPanelText(1), *r, &error)) {
+        platform::prompt().errorBox(S("経費類パターンを保存できませんでした。") + QStringLiteral("\r\n") + error);
+        return;
+    }
     accept();
 }

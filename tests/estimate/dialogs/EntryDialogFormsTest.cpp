@@ -103,6 +103,39 @@ TEST_F(EntryDialogFormsTest, RenamingAButtonRefusesASemicolonAndStoresTheTarget)
     EXPECT_EQ(platform::readLines(ExpenseNamesPath(platform::dataFolder()))[4], U("安全費;3;"));
 }
 
+// A folder standing where the file goes makes its write fail, whoever runs the test.
+TEST_F(EntryDialogFormsTest, AnExpenseNameOrPatternThatCannotBeWrittenIsSaidAndNotTakenAsDone) {
+    const QString names = ExpenseNamesPath(platform::dataFolder());
+    ASSERT_TRUE(QDir().mkpath(names));
+    TFKEIHI_Dlg dlg(&w);
+    dlg.show();
+    prompt.answerInput(U("安全費"));
+    dlg.kbuttonRightClick(4);
+    for (const QString& text : prompt.texts()) EXPECT_FALSE(text.endsWith(U("として登録しました。")));
+    ASSERT_FALSE(prompt.texts().isEmpty());
+    EXPECT_TRUE(prompt.texts().last().startsWith(U("経費名称を登録できませんでした。\r\n") + names))
+        << prompt.texts().last().toStdString();
+
+    const QString pattern = ExpensePatternPath(platform::dataFolder(), 4);
+    ASSERT_TRUE(QDir().mkpath(pattern));
+    Tkeihiplan editor;
+    editor.setStatusPanelText(1, pattern);
+    editor.show();
+    child<QLineEdit>(editor, "A1")->setText(U("現場管理費"));
+    child<TNumberEdit>(editor, "D1")->setText(QStringLiteral("3"));
+    child<TNumberEdit>(editor, "E1")->setText(QStringLiteral("4"));
+    child<QPushButton>(editor, "Button2")->click();
+    EXPECT_TRUE(prompt.texts().last().startsWith(U("経費類パターンを保存できませんでした。\r\n") + pattern))
+        << prompt.texts().last().toStdString();
+    // Still open with what was typed, so it can be written once the way is clear.
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.result(), int(QDialog::Rejected));
+    ASSERT_TRUE(QDir(pattern).removeRecursively());
+    child<QPushButton>(editor, "Button2")->click();
+    EXPECT_EQ(editor.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(platform::readLines(pattern).value(0).startsWith(U("現場管理費;"))) << platform::readLines(pattern).value(0).toStdString();
+}
+
 TEST_F(EntryDialogFormsTest, ThePatternButtonsShowTheShortNamesAndRates) {
     ASSERT_TRUE(platform::writeLines(ExpensePatternPath(platform::dataFolder(), 2),
                                      {U("現場管理費;管理;％;3;3.5;81;"), U(";;式;;;81;")}));
