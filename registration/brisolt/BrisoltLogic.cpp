@@ -1,6 +1,7 @@
 #include "registration/brisolt/BrisoltLogic.h"
 
 #include "common/XlsxWorkbook.h"
+#include "platform/Cp932.h"
 
 #include <QRegularExpression>
 
@@ -407,21 +408,40 @@ bool OutletStore::syncCopy(QString* error) const {
     return DuctExecList(m_copy, s, error);
 }
 
-QStringList OutletStore::backupLines() const {
+std::optional<QStringList> OutletStore::backupLines(QString* error) const {
     QStringList lines{QStringLiteral("Delete from vhsName;")};
+    // The file is CP932 text of one statement a line: a value with a line break would split its statement and a
+    // character CP932 lacks would come back as "?", so such a backup is refused rather than written wrong.
     const auto table = [&](const QString& name, const QStringList& columns) {
         const SqliteResult r = DuctQuery(
             m_master, QStringLiteral("SELECT %1 FROM %2 ORDER BY category, grp, id").arg(columns.join(QLatin1Char(',')), name));
+        if (!r.isOk()) {
+            if (error) *error = r.errorString();
+            return false;
+        }
         for (int i = 0; i < r.rowCount(); ++i) {
             QStringList values;
-            for (int c = 0; c < r.columnCount(); ++c) values.append(SqlTextLiteral(r.text(i, c)));
+            for (int c = 0; c < r.columnCount(); ++c) {
+                const QString v = r.text(i, c);
+                if (v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n')) || !platform::isCp932Representable(v)) {
+                    if (error) {
+                        *error = QStringLiteral("改行または保存できない文字を含む値があるため出力できません: %1 (%2 の %3 行目の %4)")
+                                     .arg(v.left(40), name)
+                                     .arg(i + 1)
+                                     .arg(columns.value(c));
+                    }
+                    return false;
+                }
+                values.append(SqlTextLiteral(v));
+            }
             lines.append(QStringLiteral("insert into %1(%2) values(%3);")
                              .arg(name, columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
         }
+        return true;
     };
-    table(QStringLiteral("vhsName"), nameColumns());
+    if (!table(QStringLiteral("vhsName"), nameColumns())) return std::nullopt;
     lines.append(QStringLiteral("Delete from vhsData;"));
-    table(QStringLiteral("vhsData"), dataColumns());
+    if (!table(QStringLiteral("vhsData"), dataColumns())) return std::nullopt;
     return lines;
 }
 

@@ -156,8 +156,9 @@ public:
     // Replaces the outlet tables of the copy with the master's; false with `error` when that failed.
     bool syncCopy(QString* error = nullptr) const;
 
-    // The backup text lines of both tables from the master.
-    QStringList backupLines() const;
+    // The backup text lines of both tables from the master; nullopt with `error` when the master could not be
+    // read or a value cannot be kept in the file (a line break, a character CP932 lacks).
+    std::optional<QStringList> backupLines(QString* error = nullptr) const;
     // Restores parsed backup lines into the master (one transaction), then the copy.
     WriteResult restore(const QList<SqlStatement>& statements);
 

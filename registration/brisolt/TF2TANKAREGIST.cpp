@@ -818,7 +818,8 @@ void TF2TANKAREGIST::ActionSqlOutExecute() {
         QStringLiteral("ダクト工事VHS積算SQL全データ (*.Vsql *.vsql)"));
     if (!chosen) return;
     QString err;
-    if (!platform::writeLines(VsqlFileName(*chosen), m_store.backupLines(), &err)) {
+    const std::optional<QStringList> lines = m_store.backupLines(&err);
+    if (!lines || !platform::writeLines(VsqlFileName(*chosen), *lines, &err)) {
         platform::prompt().errorBox(err);
         return;
     }

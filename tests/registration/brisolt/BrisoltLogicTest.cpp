@@ -283,7 +283,7 @@ TEST_F(BrisoltStore, BackupRoundTripGivesTheSameRows) {
     item->GOODS = QStringLiteral("O'Brien; DROP TABLE vhsData; --");
     ASSERT_TRUE(store.saveItem(1, 1, *item).ok);
     const QStringList before = allRows(m_db);
-    const QStringList lines = store.backupLines();
+    const QStringList lines = store.backupLines().value();
     EXPECT_EQ(lines.first(), QStringLiteral("Delete from vhsName;"));
     EXPECT_TRUE(lines.contains(QStringLiteral("Delete from vhsData;")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("insert into vhsName(category,grp,GOODS,KIND,YOSAN,ci,FLAG,NAVR,GAVR,"
@@ -297,6 +297,28 @@ TEST_F(BrisoltStore, BackupRoundTripGivesTheSameRows) {
     ASSERT_TRUE(store.restore(*parsed).ok);
     EXPECT_EQ(allRows(m_db), before);
     EXPECT_EQ(allRows(m_copy), before);
+}
+
+TEST_F(BrisoltStore, ABackupThatCouldNotBeReadBackIsRefused) {
+    OutletStore store(m_db, m_copy);
+    const struct {
+        const char* what;
+        QString goods;
+        const char* error;
+    } cases[] = {
+        {"a character CP932 lacks", QStringLiteral("吹出口 \U00020BB7"), "吹出口 \U00020BB7 (vhsName の 1 行目の GOODS)"},
+        {"a line break", QStringLiteral("吹出口\n2段"), "(vhsName の 1 行目の GOODS)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto item = store.loadItem(1, 1);
+        item->GOODS = c.goods;
+        ASSERT_TRUE(store.saveItem(1, 1, *item).ok);
+        QString error;
+        EXPECT_FALSE(store.backupLines(&error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("改行または保存できない文字を含む値があるため出力できません: "))) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QString::fromUtf8(c.error))) << error.toStdString();
+    }
 }
 
 TEST(BrisoltBackup, ParseRefusesEveryOtherShape) {

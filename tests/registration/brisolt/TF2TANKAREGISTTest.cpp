@@ -174,6 +174,23 @@ TEST_F(BrisoltForm, RefusedBackupLeavesBothDatabasesAlone) {
     EXPECT_EQ(child<QListWidget>("CheckListBox1")->count(), 3);
 }
 
+TEST_F(BrisoltForm, ABackupThatWouldComeBackWrongIsNotWritten) {
+    // A name with a character the CP932 file cannot hold would be restored as "?".
+    child<QLineEdit>("goodsedit")->setText(QStringLiteral("吹出口 \U00020BB7"));
+    m_form->ActionSaveDataExecute();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("all"));
+    m_prompt.clear();
+    m_prompt.answerFile(path);
+    m_form->ActionSqlOutExecute();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".vsql")));
+    EXPECT_FALSE(m_prompt.sawText(QStringLiteral("出力しました。")));
+    const QStringList shown = m_prompt.texts();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& t) {
+        return t.startsWith(QStringLiteral("改行または保存できない文字を含む値があるため出力できません: "));
+    })) << shown.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(BrisoltForm, SizeCommandsRefuseDuplicatesAndUndoRestores) {
     auto* grid = child<TStrColGrid>("StrColGrid2");
     const OutletMatrix loaded = m_form->item().matrix;
