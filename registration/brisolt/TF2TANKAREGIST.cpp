@@ -394,7 +394,12 @@ void TF2TANKAREGIST::showEvent(QShowEvent* e) {
 }
 
 void TF2TANKAREGIST::closeEvent(QCloseEvent* e) {
-    CheckOutletChanges();
+    // A save asked for and refused (the database locked by another program) keeps the window and the edits:
+    // closing would throw away what the user just chose to keep.
+    if (!CheckOutletChanges()) {
+        e->ignore();
+        return;
+    }
     WriteConfFile(confPath(), {QStringLiteral("[Version]=2.00"),
                                QStringLiteral("[CELLWIDTH]=") + QString::number(m_cellWidth)});
     const QRect g = geometry();
@@ -523,12 +528,13 @@ void TF2TANKAREGIST::reportWrite(const WriteResult& r) {
     else if (!r.laggingFile.isEmpty()) error(WriteFailureText(r));
 }
 
-void TF2TANKAREGIST::CheckOutletChanges() {
+bool TF2TANKAREGIST::CheckOutletChanges() {
     readFields();
     const int code = OutletDifferenceCode(m_item, m_saved);
-    if (!code) return;
+    if (!code) return true;
     if (askYes(m_item.GOODS + QStringLiteral("のデータが変更されています。\n保存しますか?\n(%1)").arg(code)))
-        SaveOutletItem();
+        return SaveOutletItem();
+    return true;
 }
 
 void TF2TANKAREGIST::ApplyRatesFromEdits() {

@@ -56,7 +56,8 @@ public:
     // The handlers, public so tests call them as the controls do.
     void LoadOutletItem();
     bool SaveOutletItem();
-    void CheckOutletChanges();
+    // Asks whether changed edits are saved and saves them on Yes; false only when that save failed.
+    bool CheckOutletChanges();
     void ShowOutletMatrix();
     void ListOutletItems();
     void ApplyRatesFromEdits();

@@ -89,6 +89,26 @@ TEST_F(BrisoltForm, EmptyItemShowsOneCellAndFailedSaveKeepsTheEdits) {
     EXPECT_TRUE(m_prompt.texts().first().startsWith(QStringLiteral("xのデータが変更されています。\n保存しますか?\n(6)")));
 }
 
+TEST_F(BrisoltForm, ClosingWithASaveThatFailsKeepsTheWindowAndTheEdits) {
+    child<QLineEdit>("goodsedit")->setText(QStringLiteral("閉じる前の名前"));
+    ASSERT_TRUE(DuctExec(m_db, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON vhsName BEGIN "
+                                              "SELECT RAISE(ABORT, 'refused'); END")));
+    m_prompt.answerMessage(PromptAnswer::Yes);
+    EXPECT_FALSE(m_form->close());
+    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_EQ(child<QLineEdit>("goodsedit")->text(), QStringLiteral("閉じる前の名前"));
+
+    // Once the save goes through, the close does too; answered No, the edits are let go.
+    ASSERT_TRUE(DuctExec(m_db, QStringLiteral("DROP TRIGGER refuse")));
+    m_prompt.answerMessage(PromptAnswer::Yes);
+    EXPECT_TRUE(m_form->close());
+    EXPECT_EQ(OutletStore(m_db, m_copy).loadItem(1, 1)->GOODS, QStringLiteral("閉じる前の名前"));
+    m_form->show();
+    child<QLineEdit>("goodsedit")->setText(QStringLiteral("捨てる名前"));
+    m_prompt.answerMessage(PromptAnswer::No);
+    EXPECT_TRUE(m_form->close());
+}
+
 TEST_F(BrisoltForm, DeleteOnlyOnAnExplicitYes) {
     auto* list = child<QListWidget>("CheckListBox1");
     list->setCurrentRow(1);
