@@ -740,14 +740,19 @@ void TF2TANKAREGIST::Button20Click() {
 }
 
 void TF2TANKAREGIST::TabControl2Change(int) {
-    CheckOutletChanges();
+    if (!CheckOutletChanges()) {
+        // The edits could not be saved: the shown item's category stays in front with them.
+        const QSignalBlocker block(TabControl2);
+        TabControl2->setCurrentIndex(m_panels[0]->text().toInt() - 1);
+        return;
+    }
     ListOutletItems();
     selectItem(0);
     LoadOutletItem();
 }
 
 void TF2TANKAREGIST::CheckListBox1DblClick(int row) {
-    CheckOutletChanges();
+    if (!CheckOutletChanges()) return;
     selectItem(row);
     LoadOutletItem();
 }
@@ -755,7 +760,7 @@ void TF2TANKAREGIST::CheckListBox1DblClick(int row) {
 // ---- Item commands ------------------------------------------------------------------------------------------
 
 void TF2TANKAREGIST::ActionGroupAddExecute() {
-    CheckOutletChanges();
+    if (!CheckOutletChanges()) return;
     const WriteResult r = m_store.addItem(category());
     reportWrite(r);
     ListOutletItems();
@@ -766,7 +771,7 @@ void TF2TANKAREGIST::ActionGroupAddExecute() {
 void TF2TANKAREGIST::ActionGroupInsertExecute() {
     const int k = CheckListBox1->currentRow();
     if (k < 0) return;
-    CheckOutletChanges();
+    if (!CheckOutletChanges()) return;
     reportWrite(m_store.insertItem(category(), k + 1));
     ListOutletItems();
     selectItem(k);
@@ -776,7 +781,7 @@ void TF2TANKAREGIST::ActionGroupInsertExecute() {
 void TF2TANKAREGIST::ActionGroupDeleteExecute() {
     const int k = CheckListBox1->currentRow();
     if (k < 0) return;
-    CheckOutletChanges();
+    if (!CheckOutletChanges()) return;
     const QString text = CheckListBox1->item(k)->text();
     const int answer = platform::prompt().taskMessage(this, platform::applicationTitle(), kCaption,
                                                       QStringLiteral("「%1」を削除しますか？").arg(text),
@@ -793,7 +798,7 @@ void TF2TANKAREGIST::ActionGroupDeleteExecute() {
 void TF2TANKAREGIST::ActionGroupMoveUpExecute() {
     const int k = CheckListBox1->currentRow();
     if (k < 1) return;
-    CheckOutletChanges();
+    if (!CheckOutletChanges()) return;
     reportWrite(m_store.swapItems(category(), k));
     ListOutletItems();
     selectItem(k - 1);
@@ -803,7 +808,7 @@ void TF2TANKAREGIST::ActionGroupMoveUpExecute() {
 void TF2TANKAREGIST::ActionGroupMoveDownExecute() {
     const int k = CheckListBox1->currentRow();
     if (k < 0 || k >= CheckListBox1->count() - 1) return;
-    CheckOutletChanges();
+    if (!CheckOutletChanges()) return;
     reportWrite(m_store.swapItems(category(), k + 1));
     ListOutletItems();
     selectItem(k + 1);
@@ -841,7 +846,7 @@ void TF2TANKAREGIST::ActionSqlImportExecute() {
                                    PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No) != PromptAnswer::Yes)
         return;
     // The shown item is settled before its rows are replaced, and shown again from the restored data.
-    CheckOutletChanges();
+    if (!CheckOutletChanges()) return;
     const QString path = VsqlFileName(*chosen);
     bool exists = false;
     const QStringList lines = platform::readLines(path, &exists);
@@ -868,7 +873,7 @@ void TF2TANKAREGIST::ActionSqlImportExecute() {
 }
 
 void TF2TANKAREGIST::ActionExcelOutExecute() {
-    CheckOutletChanges();
+    if (!CheckOutletChanges()) return;
     QList<int> checked;
     for (int i = 0; i < CheckListBox1->count(); ++i)
         if (CheckListBox1->item(i)->checkState() == Qt::Checked) checked.append(i);

@@ -56,7 +56,8 @@ public:
     // The handlers, public so tests call them as the controls do.
     void LoadOutletItem();
     bool SaveOutletItem();
-    // Asks whether changed edits are saved and saves them on Yes; false only when that save failed.
+    // Asks whether changed edits are saved and saves them on Yes; false only when that save failed, and then the
+    // caller goes no further (no other item, category or command), so the edits stay shown for another try.
     bool CheckOutletChanges();
     void ShowOutletMatrix();
     void ListOutletItems();

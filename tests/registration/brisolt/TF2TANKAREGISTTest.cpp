@@ -109,6 +109,39 @@ TEST_F(BrisoltForm, ClosingWithASaveThatFailsKeepsTheWindowAndTheEdits) {
     EXPECT_TRUE(m_form->close());
 }
 
+TEST_F(BrisoltForm, ASaveThatFailsBeforeAnotherItemKeepsTheShownItemAndItsEdits) {
+    auto* list = child<QListWidget>("CheckListBox1");
+    auto* tabs = child<QTabBar>("TabControl2");
+    child<QLineEdit>("goodsedit")->setText(QStringLiteral("保存できない名前"));
+    ASSERT_TRUE(DuctExec(m_db, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON vhsName BEGIN "
+                                              "SELECT RAISE(ABORT, 'refused'); END")));
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"another item", [&] { m_form->CheckListBox1DblClick(1); }},
+        {"another category", [&] { tabs->setCurrentIndex(2); }},
+        {"a new item", [&] { m_form->ActionGroupAddExecute(); }},
+        {"moving down", [&] { list->setCurrentRow(0); m_form->ActionGroupMoveDownExecute(); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        m_prompt.answerMessage(PromptAnswer::Yes);
+        step.act();
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_EQ(m_form->itemNumber(), 1);
+        EXPECT_EQ(child<QLineEdit>("goodsedit")->text(), QStringLiteral("保存できない名前"));
+        EXPECT_EQ(list->count(), 3);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("1:ユニバーサル吹出口 VHS"));
+    }
+    // Once the save goes through, the next item is shown.
+    ASSERT_TRUE(DuctExec(m_db, QStringLiteral("DROP TRIGGER refuse")));
+    m_prompt.answerMessage(PromptAnswer::Yes);
+    m_form->CheckListBox1DblClick(1);
+    EXPECT_EQ(m_form->itemNumber(), 2);
+    EXPECT_EQ(OutletStore(m_db, m_copy).loadItem(1, 1)->GOODS, QStringLiteral("保存できない名前"));
+}
+
 TEST_F(BrisoltForm, DeleteOnlyOnAnExplicitYes) {
     auto* list = child<QListWidget>("CheckListBox1");
     list->setCurrentRow(1);
