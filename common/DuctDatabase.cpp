@@ -3,6 +3,7 @@
 #include "common/Udactcalc.h"
 #include "common/module_file.h"
 
+#include "platform/Cp932.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -209,4 +210,10 @@ std::optional<VhsDataRow> FindOutletPrice(const QString& databasePath, int categ
         {category, grp, qMax(side1, side2), qMin(side1, side2)});
     if (r.rowCount() == 0) return std::nullopt;
     return VhsDataRow::fromResult(r, 0);
+}
+
+QString BackupValueRefusal(const QString& value, const QString& place) {
+    if (!value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')) && platform::isCp932Representable(value))
+        return {};
+    return QString::fromUtf8("改行または保存できない文字を含む値があるため出力できません: %1 (%2)").arg(value.left(40), place);
 }

@@ -103,3 +103,9 @@ std::optional<DactRow> FindInstallationRow(const QString& databasePath, int cate
 // are compared as typed, however large: a side cut to 32 bits could meet a size of the matrix.
 std::optional<VhsDataRow> FindOutletPrice(const QString& databasePath, int category, int grp, qint64 side1,
                                           qint64 side2);
+
+// ---- the tools' backup files ----
+// The refusal text for a value a backup file (CP932 text, one statement a line) cannot keep: a line break would
+// split its statement and a character CP932 lacks would come back as "?". Empty when the value can be kept.
+// `place` says where the value stands (row and column, as the tool counts them).
+QString BackupValueRefusal(const QString& value, const QString& place);

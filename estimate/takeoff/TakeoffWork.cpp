@@ -141,11 +141,8 @@ void TakeoffWork::addCostLine(const QString& line) {
 
 TakeoffWork::WriteResult TakeoffWork::PickupDataWrite(const QString& line, int cursorRow) {
     WriteResult out;
+    const Start from = start();
     m_clashes.clear();
-    const std::vector<TPickupRecord> recordsBefore = m_ds.Pickups;
-    const QStringList costTableBefore = m_ds.CostTable;
-    const qint32 systemBefore = m_system;
-    const int levelBefore = m_level;
     const std::optional<Money> key = TakeoffLineKey(line);
     if (!key) {
         out.error = LineConversionErrorText(GetDelimitedField(line, 14), false);
@@ -187,15 +184,8 @@ TakeoffWork::WriteResult TakeoffWork::PickupDataWrite(const QString& line, int c
     } else {
         out.selectRow = cursorRow;
     }
-    if (!SavePickupRecord(1)) {
-        // Only the work file reaches the aggregation and the saved estimate: a record held in memory alone would
-        // be lost there while the sender, told it was taken, forgets it.
-        m_ds.Pickups = recordsBefore;
-        m_ds.CostTable = costTableBefore;
-        m_system = systemBefore;
-        m_level = m_count = levelBefore;   // the snapshot above may hold the line: no redo reaches it
-        m_clashes.clear();
-        writeList(PupPath(m_sheet));   // as far as it can
+    if (!finish(from)) {
+        // The sender, told the line was not written, keeps it.
         WriteResult failed;
         failed.notWritten = true;
         failed.selectRow = cursorRow;
@@ -208,13 +198,14 @@ TakeoffWork::WriteResult TakeoffWork::PickupDataWrite(const QString& line, int c
 
 TakeoffWork::Start TakeoffWork::start() {
     m_writeFailed = false;
-    return {m_ds.Pickups, m_ds.CostTable, m_level};
+    return {m_ds.Pickups, m_ds.CostTable, m_system, m_level};
 }
 
 bool TakeoffWork::finish(const Start& from) {
     if (SavePickupRecord(1)) return true;
     m_ds.Pickups = from.records;
     m_ds.CostTable = from.costTable;
+    m_system = from.system;
     m_clashes.clear();
     m_level = m_count = from.level;   // the snapshots taken meanwhile may hold the change: no redo reaches them
     writeList(PupPath(m_sheet));       // as far as it can

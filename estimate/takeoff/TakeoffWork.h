@@ -7,9 +7,10 @@
 // alone.
 //
 // Every change ends with SavePickupRecord(1): the list is written to the next undo snapshot and to the work
-// file at once; a change the work file cannot take is put back. Level 0 is the take-off as it was when the page was first opened for the sheet, so undoing the
-// first change gives back the records the sheet already had. A change made after an undo drops the undone
-// states: redo only ever walks towards states that followed the one shown.
+// file at once; a change (a line or a command) the work file cannot take is put back. Level 0 is the take-off as
+// it was when the page was first opened for the sheet, so undoing the first change gives back the records the
+// sheet already had. A change made after an undo drops the undone states: redo only ever walks towards states
+// that followed the one shown.
 //
 // No widget, no message box: the callers show the texts these calls hand back.
 
@@ -128,11 +129,13 @@ public:
     bool lastWriteFailed() const { return m_writeFailed; }
 
 private:
-    // The state a command starts from, and its end: the change written, or everything put back when the work
-    // file could not take it (the aggregation and the saved estimate read that file only).
+    // The state a line or a command starts from, and its end: the change written, or everything put back when
+    // the work file could not take it (the aggregation and the saved estimate read that file only, so a change
+    // held in memory alone would be lost there).
     struct Start {
         std::vector<TPickupRecord> records;
         QStringList costTable;
+        qint32 system = 0;
         int level = 0;
     };
     Start start();

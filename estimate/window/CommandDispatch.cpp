@@ -37,7 +37,7 @@ CommandOutcome lineEntry(LineEntryTarget& t, const QString& word, const QString&
 CommandOutcome written(LineEntryTarget& t, bool ok) {
     if (ok) return CommandOutcome::Done;
     platform::beep();
-    t.statusNote(S("作業データを書き込めませんでした (ディスクの空き容量と書き込み権限を確認して下さい)。"));
+    t.statusNote(WorkDataNotWrittenText());
     return CommandOutcome::NotWritten;
 }
 

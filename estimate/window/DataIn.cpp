@@ -27,9 +27,7 @@ bool onBreakdownList(LineEntryTarget& t, const QString& refusal) {
     return false;
 }
 
-QString workStateNotWrittenText() {
-    return S("作業データを書き込めませんでした (ディスクの空き容量と書き込み権限を確認して下さい)。受信した明細は書き込まれていません。");
-}
+QString workStateNotWrittenText() { return WorkDataNotWrittenText() + S("受信した明細は書き込まれていません。"); }
 
 void setBreakdownTotalsView(LineEntryTarget& t) {
     t.Tabdisp();
@@ -38,6 +36,10 @@ void setBreakdownTotalsView(LineEntryTarget& t) {
 }
 
 }  // namespace
+
+QString WorkDataNotWrittenText() {
+    return S("作業データを書き込めませんでした (ディスクの空き容量と書き込み権限を確認して下さい)。");
+}
 
 // ---- transfer-line fields ----------------------------------------------------------------------------------
 

@@ -82,6 +82,9 @@ public:
     std::optional<quint64> batchSnapshotAt;
 };
 
+// What the window says when its work state or the take-off's work file could not be written.
+QString WorkDataNotWrittenText();
+
 // ---- transfer-line fields ----------------------------------------------------------------------------------
 // Money of a transfer line: 0 when the text does not parse.
 Money LineMoney(const QString& text);

@@ -56,7 +56,7 @@ void failed(const QString& what, const QString& error) {
 void sayNotWritten() {
     platform::beep();
     ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"),
-                    S("作業データを書き込めませんでした (ディスクの空き容量と書き込み権限を確認して下さい)。"),
+                    WorkDataNotWrittenText(),
                     platform::TaskButton::Ok, TD_ERROR_ICON);
 }
 

@@ -118,8 +118,9 @@ struct EstimateWindowHooks {
     std::function<void(TFESTIMATE&)> ClearEstimateList;              // ClearFileListData
     // Take-off page commands of the cursor menu (top, last, select all, cancel) while that page is shown.
     std::function<void(TFESTIMATE&, const QString& command)> TakeoffGridCommand;
-    // The take-off write of a "WM_DATAWRITE" line received while the take-off page is shown. Take-off undo and redo ("UND", "REDO") on that page, and the take-off undo counters to 0 (a
-    // sheet selected or an estimate started).
+    // The take-off write of a "WM_DATAWRITE" line received while the take-off page is shown. Take-off undo and
+    // redo ("UND", "REDO") on that page, and the take-off undo counters to 0 (a sheet selected or an estimate
+    // started).
     std::function<PickupWriteOutcome(TFESTIMATE&, const QString& line)> PickupDataWrite;
     std::function<void(TFESTIMATE&, const QString& word)> TakeoffUndo;
     std::function<void(TFESTIMATE&, bool levelToo)> ResetTakeoffUndo;

@@ -1,7 +1,6 @@
 #include "registration/brisolt/BrisoltLogic.h"
 
 #include "common/XlsxWorkbook.h"
-#include "platform/Cp932.h"
 
 #include <QRegularExpression>
 
@@ -423,13 +422,10 @@ std::optional<QStringList> OutletStore::backupLines(QString* error) const {
             QStringList values;
             for (int c = 0; c < r.columnCount(); ++c) {
                 const QString v = r.text(i, c);
-                if (v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n')) || !platform::isCp932Representable(v)) {
-                    if (error) {
-                        *error = QStringLiteral("改行または保存できない文字を含む値があるため出力できません: %1 (%2 の %3 行目の %4)")
-                                     .arg(v.left(40), name)
-                                     .arg(i + 1)
-                                     .arg(columns.value(c));
-                    }
+                const QString refusal =
+                    BackupValueRefusal(v, QStringLiteral("%1 の %2 行目の %3").arg(name).arg(i + 1).arg(columns.value(c)));
+                if (!refusal.isEmpty()) {
+                    if (error) *error = refusal;
                     return false;
                 }
                 values.append(SqlTextLiteral(v));

@@ -167,13 +167,9 @@ std::optional<QStringList> BuildBackupLines(const QString& databasePath, BackupK
         QStringList values;
         for (int c = 0; c < r.columnCount(); ++c) {
             const QString v = r.text(i, c);
-            if (v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n')) || !platform::isCp932Representable(v)) {
-                if (error) {
-                    *error = S("改行または保存できない文字を含む値があるため出力できません: %1 (%2 行目の %3)")
-                                 .arg(v.left(40))
-                                 .arg(i + 1)
-                                 .arg(BackupColumns().value(c));
-                }
+            const QString refusal = BackupValueRefusal(v, S("%1 行目の %2").arg(i + 1).arg(BackupColumns().value(c)));
+            if (!refusal.isEmpty()) {
+                if (error) *error = refusal;
                 return std::nullopt;
             }
             values << v;
