@@ -5,7 +5,10 @@
 #include "estimate/data/RecalcCommon.h"
 #include "estimate/data/Rounding.h"
 #include "estimate/data/SheetRanges.h"
+#include "estimate/data/WorkFiles.h"
 #include "platform/Prompt.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -249,6 +252,10 @@ public:
             // An amount left the range of the records: nothing of this run may be shown or stored.
             putBackLastGood();
             Money::clearOverflow();
+            if (SheetChangeGuard* guard = SheetChangeGuard::current()) {
+                guard->noteOverflow(m_overflowRow);
+                return false;
+            }
             platform::prompt().message(platform::applicationTitle(), AmountOverflowMessage(m_overflowRow),
                                        platform::PromptIcon::Warning, platform::PromptButtons::Ok,
                                        platform::PromptAnswer::Ok);
@@ -279,17 +286,23 @@ private:
                t == 94 || t == 193 || t == 194;
     }
 
+    static bool refusalsSilenced() {
+        const SheetChangeGuard* guard = SheetChangeGuard::current();
+        return guard && guard->silentRefusals;
+    }
+
     // A range row the pass reaches that it refuses: a range bound that is no whole row number, or a
     // hidden-amount range holding a computed row. Shown through the prompt.
     bool validateRow(int r) {
         const TItemRecord& row = m_items[r];
         for (const Money bound : {row.NetQuantity, row.PresentQuantity}) {
             if (!RangeBound(bound)) {
-                platform::prompt().errorBox(RangeBoundErrorText(bound));
+                if (!refusalsSilenced()) platform::prompt().errorBox(RangeBoundErrorText(bound));
                 return false;
             }
         }
         if (row.RowType != 93 || holdsOnlyPlainRows(rangeOf(row))) return true;
+        if (refusalsSilenced()) return false;
         platform::prompt().message(platform::applicationTitle(), HiddenRangeSumMessage(r), platform::PromptIcon::None,
                                    platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
         return false;
@@ -1162,4 +1175,69 @@ void SetSheetRangeWalkLimit(int rows) { g_rangeWalkLimit = std::max(0, rows); }
 bool RecalcSheet(EstimateDataSet& ds) {
     if (ds.Items.empty()) ds.Items.push_back(ItemSentinel(ds.CurrentSheet));
     return SheetRun(ds).run();
+}
+
+namespace {
+thread_local SheetChangeGuard* t_guard = nullptr;
+}
+
+SheetChangeGuard::SheetChangeGuard(EstimateDataSet& ds)
+    : m_ds(ds), m_rows(ds.Items), m_sheet(ds.CurrentSheet), m_outer(t_guard) {
+    t_guard = this;
+}
+
+SheetChangeGuard::~SheetChangeGuard() { t_guard = m_outer; }
+
+SheetChangeGuard* SheetChangeGuard::current() { return t_guard; }
+
+void SheetChangeGuard::putBack() {
+    m_ds.Items = m_rows;
+    m_ds.CurrentSheet = m_sheet;
+}
+
+QString SheetChangeGuard::RefusalText() const { return SheetChangeRefusedText(m_overflowRow); }
+
+QString SheetChangeRefusedText(int row) {
+    return QStringLiteral("金額が計算できる範囲を超えるため、データは変更されていません。\r\nno:") + QString::number(row);
+}
+
+namespace {
+// Computes `sheet` of a scratch copy with the rows of its work file (or `rows` when given): the row where an
+// amount left the range, else 0.
+int overflowRowOf(EstimateDataSet& scratch, qint32 sheet, const EstimateDataSet* rowsFrom) {
+    SheetChangeGuard guard(scratch);
+    guard.silentRefusals = true;
+    if (rowsFrom) {
+        scratch.Items = rowsFrom->Items;
+        scratch.CalcSettings = rowsFrom->CalcSettings;
+    } else {
+        ClearItemLists(scratch);
+        if (LoadSheetItems(scratch, sheet) == 0) return 0;
+    }
+    scratch.CurrentSheet = sheet;
+    RecalcSheet(scratch);
+    return guard.overflowRow();
+}
+}  // namespace
+
+qint32 FirstSheetBeyondRange(const EstimateDataSet& ds, qint32 loadedSheet) {
+    EstimateDataSet scratch = ds;
+    const qint32 last = std::min<qint32>(ds.ItemMax, static_cast<qint32>(ds.Breakdown.size()) - 1);
+    for (qint32 s = 1; s <= last; ++s)
+        if (overflowRowOf(scratch, s, s == loadedSheet ? &ds : nullptr) != 0) return s;
+    return 0;
+}
+
+bool RewriteSheetFileIfComputable(const EstimateDataSet& ds, qint32 sheet, const std::function<bool()>& rewrite,
+                                  QString* refusal) {
+    bool existed = false;
+    const std::vector<TItemRecord> before = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet), &existed);
+    if (!rewrite()) return false;
+    EstimateDataSet scratch = ds;
+    const int row = overflowRowOf(scratch, sheet, nullptr);
+    if (row == 0) return true;
+    if (existed) WriteRecordFile(ItemWorkPath(sheet), before, 0);
+    else QFile::remove(ItemWorkPath(sheet));
+    if (refusal) *refusal = SheetChangeRefusedText(row);
+    return false;
 }

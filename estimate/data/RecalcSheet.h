@@ -3,6 +3,9 @@
 
 #include "estimate/data/EstimateDataSet.h"
 
+#include <functional>
+#include <vector>
+
 // The mark the gather-as-unlisted command sets in RangeMark: the row is summed by the 100 % range row put below
 // it and is not counted by itself. The sheet recalculation keeps it.
 inline constexpr qint32 kUnlistedMark = 1;
@@ -41,3 +44,57 @@ void SetSheetRangeWalkLimit(int rows);
 
 // The refusal of a run whose amounts leave the range, naming the sheet row where it happened.
 QString AmountOverflowMessage(int row);
+
+// The rule of every command that changes the rows of the current sheet (a line, the line-entry and
+// calculated-line dialogs, a paste, a bulk conversion, an aggregation): the change stands only when the sheet
+// can still be computed with it. Made before the change, a guard keeps the rows as they stand; while it
+// exists, a run whose amounts leave the range shows no message (the run itself puts back its amounts and
+// totals, as always) and the guard notes the row instead. After the change has been recalculated, a command
+// whose guard overflowed() calls putBack(), so that the rows are exactly those before the change, tells its
+// user why with RefusalText() and writes no work state. Guards may nest: the innermost one is told.
+class SheetChangeGuard {
+public:
+    explicit SheetChangeGuard(EstimateDataSet& ds);
+    ~SheetChangeGuard();
+    SheetChangeGuard(const SheetChangeGuard&) = delete;
+    SheetChangeGuard& operator=(const SheetChangeGuard&) = delete;
+
+    // Whether a run since the guard was made left the range, and the first row named by such a run.
+    bool overflowed() const { return m_overflowRow != 0; }
+    int overflowRow() const { return m_overflowRow; }
+    // The rows as they stood when the guard was made (the amounts and totals are those the put-back run left).
+    void putBack();
+    // SheetChangeRefusedText of the row.
+    QString RefusalText() const;
+
+    // A check that only looks: the engine's refusals (range bounds, hidden-amount ranges) are not shown either.
+    bool silentRefusals = false;
+
+    // Called by the engine.
+    void noteOverflow(int row) {
+        if (m_overflowRow == 0) m_overflowRow = row;
+    }
+    static SheetChangeGuard* current();
+
+private:
+    EstimateDataSet& m_ds;
+    std::vector<TItemRecord> m_rows;
+    qint32 m_sheet;
+    int m_overflowRow = 0;
+    SheetChangeGuard* m_outer;
+};
+
+// "金額が計算できる範囲を超えるため、データは変更されていません。" naming the sheet row where it happened.
+QString SheetChangeRefusedText(int row);
+
+// The first detail sheet of the estimate whose amounts cannot be computed (0 when every one computes): the rows
+// in memory stand for `loadedSheet`, every other sheet is read from its work file. Neither `ds` nor any file is
+// changed, and nothing is shown. (An estimate written before amounts were checked may hold such a sheet.)
+qint32 FirstSheetBeyondRange(const EstimateDataSet& ds, qint32 loadedSheet);
+
+// The same rule for the commands that rewrite a sheet's work file themselves (the aggregations): runs
+// `rewrite`; when it answers true but the sheet cannot be computed with the rows it wrote, the work file gets
+// back the rows it held before, `refusal` says why (as SheetChangeGuard::RefusalText) and false is returned.
+// False too when `rewrite` answers false. Nothing is shown.
+bool RewriteSheetFileIfComputable(const EstimateDataSet& ds, qint32 sheet, const std::function<bool()>& rewrite,
+                                  QString* refusal);

@@ -30,7 +30,13 @@ CommandOutcome lineEntry(LineEntryTarget& t, const QString& word, const QString&
         dropped(t, word);
         return CommandOutcome::BreakdownShown;
     }
-    return Data_in(t, line, Rd, KD) ? CommandOutcome::Done : CommandOutcome::NotWritten;
+    switch (WriteLine(t, line, Rd, KD)) {
+    case LineWritten::Taken: return CommandOutcome::Done;
+    case LineWritten::Dropped: return CommandOutcome::BreakdownShown;
+    case LineWritten::Refused: return CommandOutcome::Refused;
+    case LineWritten::NotWritten: return CommandOutcome::NotWritten;
+    }
+    return CommandOutcome::NotWritten;
 }
 
 // A command whose only work is a work-state write: a failed write is said in the status bar as well.

@@ -2,12 +2,14 @@
 
 #include "common/Umodule_system.h"
 #include "common/module_string.h"
+#include "estimate/data/RecalcSheet.h"
 #include "estimate/data/SheetRanges.h"
 #include "estimate/data/WorkFiles.h"
 #include "estimate/editing/BreakdownRows.h"
 #include "estimate/window/WorkState.h"
 #include "platform/Beep.h"
 #include "platform/Cp932.h"
+#include "platform/Prompt.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -112,7 +114,11 @@ void InsertCalculatedLineRow(EstimateDataSet& ds, int row) {
 }
 
 bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD) {
-    if (target.breakdownView()) return false;
+    return WriteLine(target, line, Rd, KD) == LineWritten::Taken;
+}
+
+LineWritten WriteLine(LineEntryTarget& target, const QString& line, int Rd, int KD) {
+    if (target.breakdownView()) return LineWritten::Dropped;
     EstimateDataSet& ds = target.dataSet();
 
     // A batch of lines closed by "WM_SAVERECORD" is one undo level: only its first line records the state
@@ -122,13 +128,15 @@ bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD) {
         // Without the snapshot the line could be neither undone nor taken back: it is not written.
         platform::beep();
         target.statusNote(workStateNotWrittenText());
-        return false;
+        return LineWritten::NotWritten;
     }
     if (KD != 1 && !batchOpen) target.batchSnapshotAt = target.workStateWrites();
 
     const int top = std::max(1, target.selectionTop());
     const int bottom = std::max(top, target.selectionBottom());
     const std::vector<TItemRecord> before = KD == 1 ? ds.Items : std::vector<TItemRecord>();
+    // A line whose amounts the sheet cannot compute would stand in the sheet without being in its totals.
+    SheetChangeGuard guard(ds);
     int row = bottom;
     if (Rd == 2) {
         platform::beep();
@@ -154,6 +162,15 @@ bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD) {
     }
 
     target.ShowTotals(0);
+    if (guard.overflowed()) {
+        // The snapshot taken above holds the sheet as it is again, and no new level was opened.
+        guard.putBack();
+        target.ShowTotals(0);
+        target.selectRows(top, bottom);
+        platform::prompt().message(platform::applicationTitle(), guard.RefusalText(), platform::PromptIcon::Warning,
+                                   platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
+        return LineWritten::Refused;
+    }
     // The next line lands below this one, whatever the selection was.
     target.selectRows(row + 1, row + 1);
     if (KD == 1 && !target.SAVERECORD(QStringLiteral("WRK"))) {
@@ -165,9 +182,9 @@ bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD) {
         target.SAVERECORD(QStringLiteral("UND"));
         platform::beep();
         target.statusNote(workStateNotWrittenText());
-        return false;
+        return LineWritten::NotWritten;
     }
-    return true;
+    return LineWritten::Taken;
 }
 
 void KeitoWrite(LineEntryTarget& target, const QString& line) {

@@ -111,8 +111,19 @@ TItemRecord ItemFromLine(const QString& line, bool withAmounts);
 // first line takes the undo snapshot, so one undo after the batch returns to the state before it). After
 // writing row r, row r + 1 alone is selected. On the breakdown list nothing happens and false is returned.
 // False too when the work state could not be written: the sheet is then put back as it was before the line
-// (its undo snapshot), so sending the line again cannot write it twice.
+// (its undo snapshot), so sending the line again cannot write it twice. False as well for a line after which
+// the sheet cannot be computed (an amount or a total beyond the range of the records): the rows, the totals,
+// the work files and the undo level stay as they were before it, and a message tells the user why.
 bool Data_in(LineEntryTarget& target, const QString& line, int Rd, int KD);
+
+// What became of a line in the detail sheet, for the callers that tell the cases apart (the command answer).
+enum class LineWritten {
+    Taken,
+    Dropped,      // the breakdown list is shown
+    Refused,      // the sheet could not be computed with the line: it is as it was, the user was told
+    NotWritten,   // the work state could not be written: the sheet was put back
+};
+LineWritten WriteLine(LineEntryTarget& target, const QString& line, int Rd, int KD);
 
 // The empty row of a new calculated line at `row` (nothing beyond the last row): the rows below move down and
 // their ranges with them, but a range that ended on the row above keeps its end, so the calculated line is never

@@ -1,6 +1,9 @@
 // Line entry: overwrite and append with empty rows, amounts, the cursor, the batch undo level, the take-off
 // mark, the breakdown note line and renaming, and the item transfer file.
 #include "FakeLineEntryTarget.h"
+#include "estimate/window/CommandDispatch.h"
+#include "platform/CommandTransport.h"
+#include "support/ScriptedPrompt.h"
 
 #include "common/Umodule_system.h"
 #include "estimate/data/WorkFiles.h"
@@ -185,6 +188,74 @@ TEST_F(DataInTest, BatchClosedBySaveRecordIsOneUndoLevel) {
     t.calls.clear();
     ASSERT_TRUE(Data_in(t, PricedLine(QStringLiteral("WM_MULTIWRITE"), QStringLiteral("n1")), 1, 0));
     EXPECT_EQ(t.calls.filter(QStringLiteral("SAVERECORD")), QStringList{QStringLiteral("SAVERECORD UND")});
+}
+
+// A line whose amounts the sheet cannot compute (999,999,999,999 x 99,999,999,999) is not taken, whichever way
+// it arrives: the rows, the totals, the work state and the undo level stay as they were, the sender is answered
+// "refused", the user is told why, and the next line reaches the totals.
+TEST_F(DataInTest, LineBeyondTheRangeOfAmountsIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* word;
+        int top, bottom;
+    };
+    const Case cases[] = {
+        {"WM_DATAWRITE", 2, 2},        // over a cursor row
+        {"WM_DATAWRITE", 6, 6},        // beyond the end
+        {"WM_CALCDATA", 2, 3},         // inserted rows
+        {"WM_MULTIWRITE", 1, 1},       // a batch line
+        {"WM_DATAWRITE_DISP", 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        FakeLineEntryTarget target;
+        for (int i = 1; i <= 3; ++i) {
+            target.top = target.bottom = i;
+            ASSERT_TRUE(Data_in(target, DW(QStringLiteral("row%1").arg(i)), 1, 1));
+        }
+        testsupport::ScriptedPrompt prompt;
+        const std::vector<TItemRecord> rows = target.ds.Items;
+        const TBreakdownRecord sheet = target.ds.Breakdown[1];
+        const Money estimateTotal = target.ds.EstimateNetTotal;
+        const int level = target.level, count = target.count;
+        target.top = c.top;
+        target.bottom = c.bottom;
+        const QString huge = QString::fromLatin1(c.word) +
+                             QStringLiteral(";huge;spec;m;99999999999;99999999999;0;0;999999999999;999999999999;0;0;"
+                                            "10;11999;;0;0;0;0;0;;;");
+        const CommandOutcome outcome = WMCopyData(target, huge, 1);
+        EXPECT_EQ(outcome, CommandOutcome::Refused);
+        EXPECT_EQ(CommandAnswerOf(outcome), platform::CommandAnswer::Refused);
+        EXPECT_EQ(target.ds.Items, rows);
+        EXPECT_EQ(target.ds.Breakdown[1], sheet);
+        EXPECT_EQ(target.ds.EstimateNetTotal, estimateTotal);
+        EXPECT_EQ(target.level, level);
+        EXPECT_EQ(target.count, count);
+        EXPECT_EQ(target.snapshots[level], rows);   // the work state written with the snapshot
+        EXPECT_EQ(target.top, c.top);
+        ASSERT_EQ(prompt.shown().size(), 1u);
+        EXPECT_TRUE(prompt.shown()[0].text.startsWith(U("金額が計算できる範囲を超えるため、データは変更されていません。")))
+            << prompt.shown()[0].text.toStdString();
+
+        target.SAVERECORD(QStringLiteral("WRK"));   // closes a batch, as "WM_SAVERECORD" would
+        target.top = target.bottom = 4;
+        EXPECT_EQ(WMCopyData(target, DW(QStringLiteral("next"), QStringLiteral("20")), 1), CommandOutcome::Done);
+        EXPECT_EQ(target.ds.Breakdown[1].NetTotal, sheet.NetTotal + M("2000"));
+        EXPECT_EQ(target.ds.EstimateNetTotal, estimateTotal + M("2000"));
+        EXPECT_EQ(prompt.shown().size(), 1u);
+    }
+}
+
+// The calculated-line dialog's line (Rd 3) and the in-process dialogs' lines follow the same rule.
+TEST_F(DataInTest, CalculatedLineBeyondTheRangeIsNotInserted) {
+    addRows(3);
+    testsupport::ScriptedPrompt prompt;
+    const std::vector<TItemRecord> rows = t.ds.Items;
+    t.top = t.bottom = 2;
+    EXPECT_FALSE(Data_in(t, U("WM_DATAWRITE;huge;;式;99999999999;99999999999;0;0;999999999999;999999999999;0;0;10;"
+                              "11999;;0;0;0;0;0;;;"),
+                         3, 1));
+    EXPECT_EQ(t.ds.Items, rows);
+    EXPECT_EQ(prompt.shown().size(), 1u);
 }
 
 TEST_F(DataInTest, KeitoRenamesTheCurrentSheetOnADetailSheet) {
