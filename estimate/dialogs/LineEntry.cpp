@@ -91,6 +91,7 @@ LoadedLineEntryRow LoadLineEntryRow(const QString& prefill, const std::optional<
     v.x_opt3 = r.Opt3;
     v.x_opt2 = int(r.Opt2.truncToInt());
     v.X_Ci = r.Unit;
+    out.sheetAmounts = std::array<Money, 2>{r.NetAmount, r.PresentAmount};
 
     LineEntryLayout& l = out.layout;
     const qint32 t = r.RowType;
@@ -146,6 +147,18 @@ QString FreeTextRefusal(const LineEntryValues& v) {
         if (text.contains(QLatin1Char(';'))) return S("単位、備考、金額欄摘要に\";\"は使用できません。");
     return {};
 }
+
+std::optional<Money> LineEntryAmount(Money quantity, Money unitPrice) {
+    Money::clearOverflow();
+    const Money amount = quantity * unitPrice;
+    if (Money::overflowed()) {
+        Money::clearOverflow();
+        return std::nullopt;
+    }
+    return amount;
+}
+
+QString AmountOutOfRangeText() { return S("計算できる範囲を超えています"); }
 
 QString SemicolonRefusalText() { return S("名称、仕様に\";\"は使用できません。"); }
 QString NegativeRefusalText() { return S("減額機能を使用し、－抜きで入力して下さい。"); }

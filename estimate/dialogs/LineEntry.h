@@ -45,6 +45,10 @@ struct LoadedLineEntryRow {
     LineEntryValues values;
     LineEntryLayout layout;
     bool fromPrefill = false;
+    // The amounts of a row read from the sheet, as the sheet computed them (net, submitted). A rate or range row
+    // computes them by another rule than quantity × unit price, so they are shown as they are until a quantity
+    // or a unit price is changed.
+    std::optional<std::array<Money, 2>> sheetAmounts;
 };
 
 // The pre-fill line of the unit-price dialogs ("[code];" and 12 fields); nullopt for any other text.
@@ -82,6 +86,11 @@ struct LineEntryTransfer {
     QString line;
 };
 LineEntryTransfer BuildLineEntryTransfer(const LineEntryValues& values, Money sortKey, const QString& sheet);
+
+// The 金額 preview of one side: quantity × unit price; none when the product leaves the range of amounts (the
+// box then says so, never a clamped figure).
+std::optional<Money> LineEntryAmount(Money quantity, Money unitPrice);
+QString AmountOutOfRangeText();
 
 // The refusal of a free text that would break a ";"-separated line (name, specification, unit, remarks, amount
 // text), or empty.

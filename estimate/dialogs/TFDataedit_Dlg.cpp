@@ -318,9 +318,19 @@ void TFDataedit_Dlg::setValues(const LineEntryValues& v) {
     refreshAmounts();
 }
 
+namespace {
+void showAmount(TNumberEdit* box, const std::optional<Money>& amount) {
+    box->setValue(amount ? BoxValueOf(*amount) : 0.0L);
+    // The box stays empty and says why: a clamped product would read as a real amount.
+    box->setPlaceholderText(amount ? QString() : AmountOutOfRangeText());
+    box->setToolTip(amount ? QString() : AmountOutOfRangeText());
+}
+}  // namespace
+
 void TFDataedit_Dlg::refreshAmounts() {
-    netPrice->setValue(BoxValueOf(MoneyOfBoxValue(X_Net_Quantity->value()) * MoneyOfBoxValue(X_Net_Price->value())));
-    grossPrice->setValue(BoxValueOf(MoneyOfBoxValue(X_Present_Quantity->value()) * MoneyOfBoxValue(X_Present_Price->value())));
+    showAmount(netPrice, LineEntryAmount(MoneyOfBoxValue(X_Net_Quantity->value()), MoneyOfBoxValue(X_Net_Price->value())));
+    showAmount(grossPrice,
+               LineEntryAmount(MoneyOfBoxValue(X_Present_Quantity->value()), MoneyOfBoxValue(X_Present_Price->value())));
 }
 
 void TFDataedit_Dlg::applyLayout(const LineEntryLayout& l) {
@@ -348,6 +358,10 @@ void TFDataedit_Dlg::LoadRow(int row) {
     applyLayout(LoadLineEntryRow(QString(), std::nullopt, values()).layout);
     moveFrom(0);
     setValues(loaded.values);
+    if (loaded.sheetAmounts) {
+        showAmount(netPrice, (*loaded.sheetAmounts)[0]);
+        showAmount(grossPrice, (*loaded.sheetAmounts)[1]);
+    }
     applyLayout(loaded.layout);
 }
 

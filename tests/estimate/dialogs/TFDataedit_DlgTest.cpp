@@ -1,6 +1,8 @@
 #include "estimate/dialogs/TFDataedit_Dlg.h"
 
 #include "common/Umodule_system.h"
+#include "controls/TNumberEdit.h"
+#include "estimate/dialogs/LineEntry.h"
 #include "estimate/data/WorkFiles.h"
 #include "platform/LineFile.h"
 #include "support/ScriptedPrompt.h"
@@ -73,6 +75,43 @@ TEST_F(TFDataedit_DlgTest, ShowsTheRowAndTransfersItWithContinuousEntry) {
     EXPECT_FALSE(child<QWidget>(dlg, "X_Construction")->isEnabled());
     EXPECT_EQ(child<QLabel>(dlg, "a1")->text(), U("単価掛率"));
     EXPECT_TRUE(dlg.isVisible());
+}
+
+// The 金額 boxes show a row's amounts as the sheet computed them (a rate row of an aggregation takes its quantity
+// as a percentage of the price), and a product beyond the range of amounts as out of range, never a clamped
+// figure.
+TEST_F(TFDataedit_DlgTest, AmountsAreTheSheetsAndAProductBeyondTheRangeSaysSo) {
+    std::vector<TItemRecord> items(2);
+    items[1].Name = U("消耗品費;");
+    items[1].RowType = 140;
+    items[1].NetQuantity = Money::fromInt(3);
+    items[1].PresentQuantity = Money::fromInt(5);
+    items[1].NetPrice = Money::fromInt(99975);
+    items[1].PresentPrice = Money::fromInt(100400);
+    items[1].NetAmount = Money::fromInt(3000);
+    items[1].PresentAmount = Money::fromInt(5020);
+    ASSERT_TRUE(WriteRecordFile(ItemWorkPath(1), items));
+    TFDataedit_Dlg dlg(target);
+    dlg.setStatusPanelText(0, U("1"));
+    dlg.setStatusPanelText(1, U("1"));
+    dlg.show();
+    auto* net = child<TNumberEdit>(dlg, "netPrice");
+    auto* gross = child<TNumberEdit>(dlg, "grossPrice");
+    EXPECT_EQ(net->text(), U("3,000"));
+    EXPECT_EQ(gross->text(), U("5,020"));
+
+    // A changed factor shows quantity x unit price again.
+    child<TNumberEdit>(dlg, "X_Net_Quantity")->setValue(2);
+    EXPECT_EQ(net->text(), U("199,950"));
+
+    child<TNumberEdit>(dlg, "X_Net_Quantity")->setValue(999999999999.0L);
+    child<TNumberEdit>(dlg, "X_Net_Price")->setValue(99999999999.0L);
+    EXPECT_TRUE(net->text().isEmpty()) << net->text().toStdString();
+    EXPECT_EQ(net->placeholderText(), AmountOutOfRangeText());
+    EXPECT_TRUE(gross->placeholderText().isEmpty());
+    child<TNumberEdit>(dlg, "X_Net_Price")->setValue(2);
+    EXPECT_EQ(net->text(), U("1,999,999,999,998"));
+    EXPECT_TRUE(net->placeholderText().isEmpty());
 }
 
 TEST_F(TFDataedit_DlgTest, APickedEntryComesBackOnEveryRowUntilTheDialogCloses) {
