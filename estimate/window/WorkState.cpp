@@ -8,6 +8,7 @@
 #include "estimate/data/EstimateFileCheck.h"
 #include "estimate/data/EstimateSnapshot.h"
 #include "estimate/data/RecalcBreakdown.h"
+#include "estimate/data/RecalcSheet.h"
 #include "estimate/data/RecordCodec.h"
 #include "estimate/data/SnapshotStore.h"
 #include "estimate/data/Version1Import.h"
@@ -635,6 +636,17 @@ bool WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
     return true;
 }
 
+QString WorkState::SavedText() const {
+    const QString saved = S("データを保存しました。");
+    // An estimate written before amounts were checked can hold a sheet whose totals the engine refuses to
+    // form: they are stored as they were last computed, and the user must not take them for the rows' sum.
+    const qint32 sheet = FirstSheetBeyondRange(m_ds, m_loadedSheet);
+    if (sheet == 0) return saved;
+    return saved + QStringLiteral("\r\n") +
+           S("ただし、金額が計算できる範囲を超えている内訳があるため、合計は計算できていません。") +
+           QStringLiteral("\r\n") + S("内訳 no:") + QString::number(sheet);
+}
+
 bool WorkState::SaveEstimateDialog(bool databaseMode) {
     Q_UNUSED(databaseMode);   // every caller saves into the database; the file mode is never used
     m_window.coverChange();
@@ -644,7 +656,7 @@ bool WorkState::SaveEstimateDialog(bool databaseMode) {
     if (result != SaveResult::Saved) return false;
     makeFolder(WorkTempFolder());
     ExportEst2(m_ds, DbSaveFilePath(), 0, false);
-    ShowConfirm(nullptr, S("確認"), S("データを保存しました。"));
+    ShowConfirm(nullptr, S("確認"), SavedText());
     return true;
 }
 
@@ -701,7 +713,7 @@ bool WorkState::ActionFileSaveExecute() {
         return false;
     }
     // Neither the database nor its snapshot is touched: the estimate still counts as changed.
-    ShowConfirm(nullptr, S("確認"), S("データを保存しました。"));
+    ShowConfirm(nullptr, S("確認"), SavedText());
     return true;
 }
 

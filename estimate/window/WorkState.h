@@ -176,6 +176,9 @@ public:
     // The save dialog in database mode. True only when the estimate was stored; then temp/dbsavefile.est2 is
     // written and "データを保存しました。" shown.
     bool SaveEstimateDialog(bool databaseMode = true);
+    // What a save says when it is done: "データを保存しました。", and when a sheet's amounts cannot be computed
+    // (its stored totals are then not the sum of its rows), that too, naming the sheet.
+    QString SavedText() const;
 
     // ---- commands ----
     void ActionNewEstimateExecute();

@@ -428,6 +428,43 @@ TEST_F(WorkStateTest, OnlyASavedAnswerCountsAsSaved) {
     }
 }
 
+// An estimate written before amounts were checked can hold a row whose amount the engine cannot compute, in the
+// sheet shown or in another one: both saves say that the totals could not be computed, naming the sheet.
+TEST_F(WorkStateTest, SavingAnEstimateWhoseAmountsCannotBeComputedSaysSo) {
+    TItemRecord huge = row(U("huge"));
+    huge.NetQuantity = huge.PresentQuantity = Money::fromInt(999999999999);
+    huge.NetPrice = huge.PresentPrice = Money::fromInt(99999999999);
+    const QString warning = U("データを保存しました。\r\nただし、金額が計算できる範囲を超えている内訳があるため、"
+                              "合計は計算できていません。\r\n内訳 no:");
+    struct Case { qint32 sheet; };
+    for (const Case c : {Case{1}, Case{2}}) {
+        SCOPED_TRACE(c.sheet);
+        ClearItemLists(ds);
+        ds.Items.push_back(row(U("plain")));
+        std::vector<TItemRecord> other{ItemSentinel(2), row(U("plain"))};
+        if (c.sheet == 1) ds.Items.push_back(huge);
+        else other.push_back(huge);
+        ASSERT_TRUE(WriteRecordFile(ItemWorkPath(2), other));
+
+        prompt.clear();
+        window.saveAnswer = SaveResult::Saved;
+        EXPECT_TRUE(ws.SaveEstimateDialog(true));
+        EXPECT_TRUE(prompt.sawText(warning + QString::number(c.sheet))) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+
+        prompt.clear();
+        prompt.answerFile(appData.path() + QStringLiteral("/older"));
+        EXPECT_TRUE(ws.ActionFileSaveExecute());
+        EXPECT_TRUE(prompt.sawText(warning + QString::number(c.sheet)));
+    }
+
+    // Without the row the save says only that it saved.
+    ClearItemLists(ds);
+    ASSERT_TRUE(WriteRecordFile(ItemWorkPath(2), std::vector<TItemRecord>{ItemSentinel(2)}));
+    prompt.clear();
+    EXPECT_TRUE(ws.SaveEstimateDialog(true));
+    EXPECT_TRUE(prompt.sawText(U("データを保存しました。")));
+}
+
 TEST_F(WorkStateTest, ACommandArrivingWhileTheSaveDialogIsOpenCannotMakeACancelASave) {
     const QString target = appData.path() + QStringLiteral("/elsewhere.est2");
     window.saveAnswer = SaveResult::Cancelled;
