@@ -1232,9 +1232,30 @@ bool RewriteSheetFileIfComputable(const EstimateDataSet& ds, qint32 sheet, const
                                   QString* refusal) {
     bool existed = false;
     const std::vector<TItemRecord> before = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet), &existed);
-    if (!rewrite()) return false;
+    Money::clearOverflow();
+    const bool written = rewrite();
+    // The command's own arithmetic may have left the range too: a clamped amount below the sheet's total line,
+    // which the engine leaves as it is, would be shown as a real one.
+    const bool clamped = Money::overflowed();
+    Money::clearOverflow();
+    if (!written) return false;
     EstimateDataSet scratch = ds;
-    const int row = overflowRowOf(scratch, sheet, nullptr);
+    int row = overflowRowOf(scratch, sheet, nullptr);
+    if (row == 0 && clamped) {
+        const std::vector<TItemRecord> after = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet));
+        row = std::max<int>(1, static_cast<int>(after.size()));
+        for (size_t i = 0; i < after.size(); ++i) {
+            const TItemRecord& r = after[i];
+            const auto atEnd = [](Money m) {
+                return m.raw() == std::numeric_limits<qint64>::max() || m.raw() == std::numeric_limits<qint64>::min();
+            };
+            if (atEnd(r.NetAmount) || atEnd(r.PresentAmount) || atEnd(r.NetPrice) || atEnd(r.PresentPrice) ||
+                atEnd(r.NetQuantity) || atEnd(r.PresentQuantity)) {
+                row = static_cast<int>(i) + 1;
+                break;
+            }
+        }
+    }
     if (row == 0) return true;
     if (existed) WriteRecordFile(ItemWorkPath(sheet), before, 0);
     else QFile::remove(ItemWorkPath(sheet));

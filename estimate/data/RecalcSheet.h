@@ -93,8 +93,9 @@ QString SheetChangeRefusedText(int row);
 qint32 FirstSheetBeyondRange(const EstimateDataSet& ds, qint32 loadedSheet);
 
 // The same rule for the commands that rewrite a sheet's work file themselves (the aggregations): runs
-// `rewrite`; when it answers true but the sheet cannot be computed with the rows it wrote, the work file gets
-// back the rows it held before, `refusal` says why (as SheetChangeGuard::RefusalText) and false is returned.
+// `rewrite`; when it answers true but the sheet cannot be computed with the rows it wrote, or the command's
+// own arithmetic left the range of amounts, the work file gets back the rows it held before, `refusal` says why
+// (as SheetChangeGuard::RefusalText) and false is returned.
 // False too when `rewrite` answers false. Nothing is shown.
 bool RewriteSheetFileIfComputable(const EstimateDataSet& ds, qint32 sheet, const std::function<bool()>& rewrite,
                                   QString* refusal);

@@ -1,6 +1,7 @@
 #include "estimate/window/BulkConversionCommands.h"
 
 #include "common/Umodule_system.h"
+#include "estimate/data/RecalcSheet.h"
 #include "estimate/window/EditCommand.h"
 #include "estimate/window/WorkState.h"
 #include "platform/Prompt.h"
@@ -15,11 +16,23 @@ void BulkConversionCommands::run(bool snapshotBefore, bool recalculate, const Co
     EditOutcome outcome;
     const EditCommandOptions options =
         snapshotBefore ? EditCommandOptions::sheet() : EditCommandOptions::withoutSnapshotBefore();
+    bool overflowed = false;
     RunEditCommand(m_w.workState(), options, [&] {
+        SheetChangeGuard guard(ds);
         outcome = command(ds, view);
         if (outcome.done() && recalculate) m_w.ShowTotals(0);
+        if (outcome.done() && guard.overflowed()) {
+            // A conversion whose amounts the sheet cannot compute would leave rows outside the totals.
+            guard.putBack();
+            m_w.ShowTotals(0);
+            outcome = EditOutcome::Refused(guard.RefusalText());
+            overflowed = true;
+        }
         return outcome.done();
     });
+    if (overflowed)
+        platform::prompt().message(platform::applicationTitle(), outcome.message, platform::PromptIcon::Warning,
+                                   platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
     if (!outcome.done()) return;
     m_w.setView(view);
     m_w.DATADISP();

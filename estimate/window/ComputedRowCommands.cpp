@@ -1,6 +1,7 @@
 #include "estimate/window/ComputedRowCommands.h"
 
 #include "common/Umodule_system.h"
+#include "estimate/data/RecalcSheet.h"
 #include "estimate/data/SheetRanges.h"
 #include "estimate/window/EditCommand.h"
 #include "estimate/window/WorkState.h"
@@ -35,8 +36,17 @@ EditOutcome ComputedRowCommands::runSheet(
     SheetEditView view = m_w.view();
     EditOutcome outcome;
     RunEditCommand(m_w.workState(), EditCommandOptions::sheet(), [&] {
+        SheetChangeGuard guard(ds);
+        const SheetEditView viewBefore = view;
         outcome = command(ds, view);
         if (outcome.done()) m_w.ShowTotals(0);
+        if (outcome.done() && guard.overflowed()) {
+            // A computed row whose amounts the sheet cannot compute would stand outside the totals.
+            guard.putBack();
+            m_w.ShowTotals(0);
+            view = viewBefore;
+            outcome = EditOutcome::Refused(guard.RefusalText());
+        }
         return outcome.done();
     });
     if (outcome.done()) {

@@ -1,10 +1,14 @@
 #include "estimate/window/DuctAggregationWiring.h"
 
+#include "estimate/data/RecalcSheet.h"
 #include "estimate/dialogs/TFKq_DataSort.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/WindowHooks.h"
+#include "platform/Prompt.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,7 +37,15 @@ void InstallDuctAggregationHooks() {
             ductForm->Form_Show();
         }
         if (!ductForm->hasTakeoff()) return false;
-        return ductForm->SortExeucute();
+        // Rows the sheet cannot compute would stand outside its totals: the sheet keeps its rows instead.
+        QString refusal;
+        const bool written = RewriteSheetFileIfComputable(
+            w.dataSet(), std::max<qint32>(1, w.dataSet().CurrentSheet), [] { return ductForm->SortExeucute(); },
+            &refusal);
+        if (!refusal.isEmpty())
+            platform::prompt().message(platform::applicationTitle(), refusal, platform::PromptIcon::Warning,
+                                       platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
+        return written;
     };
     h.ReadDuctAggregationSettings = [](TFESTIMATE& w, const QString& path) {
         if (!ductForm && windowHooks().CreateDuctAggregation) windowHooks().CreateDuctAggregation(w);

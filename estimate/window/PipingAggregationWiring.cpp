@@ -3,6 +3,7 @@
 #include "common/ConfFile.h"
 #include "common/Umodule_system.h"
 #include "common/module_string.h"
+#include "estimate/data/RecalcSheet.h"
 #include "estimate/dialogs/TFDataSort.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/WindowHooks.h"
@@ -13,6 +14,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -76,6 +78,13 @@ PipingHandOff HandOffToPipingAggregation(TFESTIMATE& window, bool showForm) {
         form->Form_Show();
     }
     result.referencePages = form->isCheckBox5Checked();
-    result.ran = form->SortExeucute(&result.error);
+    // Rows the sheet cannot compute would stand outside its totals: the sheet keeps its rows instead.
+    QString refusal;
+    const qint32 sheet = handOff ? qint32(handOff->sheet) : std::max<qint32>(1, window.dataSet().CurrentSheet);
+    result.ran = RewriteSheetFileIfComputable(
+        window.dataSet(), sheet, [&result] { return form->SortExeucute(&result.error); }, &refusal);
+    if (!refusal.isEmpty())
+        platform::prompt().message(platform::applicationTitle(), refusal, platform::PromptIcon::Warning,
+                                   platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
     return result;
 }

@@ -1,6 +1,7 @@
 #include "estimate/window/SheetRowCommands.h"
 
 #include "common/Umodule_system.h"
+#include "estimate/data/RecalcSheet.h"
 #include "estimate/window/EditCommand.h"
 #include "estimate/window/WorkState.h"
 #include "platform/Clipboard.h"
@@ -46,10 +47,19 @@ EditOutcome SheetRowCommands::runSheetCommand(
     SheetEditView view = m_w.view();
     EditOutcome outcome;
     RunEditCommand(m_w.workState(), EditCommandOptions::sheet(), [&] {
+        SheetChangeGuard guard(ds);
+        const SheetEditView viewBefore = view;
         outcome = command(ds, view);
         // The totals and the range sums follow the rows before the work state is written, so the work files
         // and a following save never carry the totals of the rows as they were.
         if (outcome.done()) m_w.ShowTotals(0);
+        if (outcome.done() && guard.overflowed()) {
+            // Rows the sheet cannot compute would stand outside its totals: the change is not taken.
+            guard.putBack();
+            m_w.ShowTotals(0);
+            view = viewBefore;
+            outcome = EditOutcome::Refused(guard.RefusalText());
+        }
         return outcome.done();
     });
     if (outcome.done()) m_w.DATADISP();

@@ -365,6 +365,30 @@ TEST_F(ComputedRowCommandsTest, FactorConversionRecalculatesAndUndoes) {
     EXPECT_EQ(ds.Items[2].PresentPrice, Money::fromInt(200));
 }
 
+// A conversion after which the sheet cannot be computed (quantities x 999,999,999,999) is not taken: the rows,
+// the totals, the work file and the undo level stay, and the user is told why.
+TEST_F(ComputedRowCommandsTest, AConversionBeyondTheRangeOfAmountsChangesNothing) {
+    ASSERT_TRUE(ws.WriteWorkFiles());   // the work file as the recalculated sheet has it
+    const std::vector<TItemRecord> rows = ds.Items;
+    const Money total = ds.SheetPresentTotal;
+    const std::vector<TItemRecord> file = ReadRecordFile<TItemRecord>(ItemWorkPath(1));
+    select(1, 4);
+    prompt.answerInput(U("999999999999"));
+    conversions.N93Click(0);
+    EXPECT_EQ(ds.Items, rows);
+    EXPECT_EQ(ds.SheetPresentTotal, total);
+    EXPECT_EQ(ReadRecordFile<TItemRecord>(ItemWorkPath(1)), file);
+    EXPECT_EQ(ws.undoLevel(), 1);
+    EXPECT_EQ(ws.undoCount(), 1);
+    EXPECT_TRUE(prompt.texts().join(QLatin1Char('\n')).contains(U("金額が計算できる範囲を超えるため、データは変更されていません。")));
+
+    // A conversion within the range is taken as before.
+    prompt.answerInput(U("2"));
+    conversions.N93Click(0);
+    EXPECT_EQ(ds.SheetPresentTotal, total + total);
+    EXPECT_EQ(ws.undoLevel(), 2);
+}
+
 TEST_F(ComputedRowCommandsTest, GatherAsUnlistedKeepsTheTotalAndTheRowsInTheEstimateFile) {
     window.calls.clear();
     select(2, 3);

@@ -7,6 +7,8 @@
 #include "estimate/window/CommandReceiver.h"
 #include "estimate/window/DuctAggregationWiring.h"
 #include "estimate/window/TakeoffWiring.h"
+#include "estimate/window/WorkState.h"
+#include "estimate/window/WorkStateWiring.h"
 #include "platform/LineFile.h"
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
@@ -117,6 +119,37 @@ TEST_F(DuctAggregationHandOffTest, EstimateButtonAggregatesTheTakeOffIntoTheShee
     EXPECT_EQ(handMadeRows(window->dataSet().Items), handMade);
     // The settings of the run are the sheet's.
     EXPECT_TRUE(QFile::exists(DataSortWorkPath(window->dataSet().CurrentSheet)));
+}
+
+// An aggregation after which the sheet cannot be computed (a take-off line of 999,999,999,999 m2 at
+// 99,999,999,999) is not taken: the sheet, its work file and its undo level stay, and the user is told why.
+// With the sheet's total line the new line lands below it (the aggregation's own amount leaves the range);
+// without it, inside the sheet's sums (the sheet cannot be computed).
+TEST_F(DuctAggregationHandOffTest, AnAggregationBeyondTheRangeOfAmountsLeavesTheSheet) {
+  for (const bool withTotalLine : {true, false}) {
+    SCOPED_TRACE(withTotalLine);
+    if (!withTotalLine) {
+        auto& items = window->dataSet().Items;
+        items.erase(std::remove_if(items.begin() + 1, items.end(),
+                                   [](const TItemRecord& r) { return r.RowType == 97 || r.RowType == 99; }),
+                    items.end());
+        ASSERT_TRUE(window->SAVERECORD(QStringLiteral("WRK")));
+    }
+    const QByteArray before = sheetFile();
+    ActionPickupShowExecute(*window);
+    ASSERT_EQ(window->commandReceiver()->handleInProcess(
+                  U("WM_DATAWRITE;亜鉛鉄板ダクト;0.6mm;㎡;99999999999;99999999999;0;0;999999999999;999999999999;0;0;"
+                    "10;1201;;1;0;0;0;3;;500;600;1500;1800;500;300;10;0;0;0;2;1.6;1.6;0;0;0;0;0;1;0;;0;;;;;;複合単価;")),
+              CommandOutcome::Done);
+    prompt.clear();
+    const int level = WorkStateOf(*window).undoLevel();
+    GradBtn12Click(*window);   // 見積書作成
+    EXPECT_EQ(sheetFile(), before);
+    EXPECT_TRUE(quaddleRows().empty());
+    EXPECT_EQ(WorkStateOf(*window).undoLevel(), level);
+    EXPECT_TRUE(prompt.texts().join(QLatin1Char('\n')).contains(U("金額が計算できる範囲を超えるため、データは変更されていません。")))
+        << prompt.texts().join(QLatin1Char('\n')).toStdString();
+  }
 }
 
 TEST_F(DuctAggregationHandOffTest, OptionsCancelledLeaveTheSheetAndTransferAggregates) {

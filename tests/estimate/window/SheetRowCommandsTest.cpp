@@ -227,6 +227,29 @@ TEST_F(SheetRowCommandsTest, CutAndBothPastesTakeAnUndoLevelAndAlwaysResumeDrawi
     EXPECT_EQ(ws.undoLevel(), 4);
 }
 
+// A paste after which the sheet cannot be computed (a second row of 500,000,000,000 x 1,000 takes the total
+// beyond the range) is not taken, inserting or overwriting: rows, work file and undo level stay.
+TEST_F(SheetRowCommandsTest, APasteBeyondTheRangeOfAmountsChangesNothing) {
+    ds.Items[2] = priced(U("big"), 500000000000, 1000);
+    ws.SAVERECORD(QStringLiteral("WRK"));
+    window.ShowTotals(0);
+    select(2, 2);
+    commands.ActionCopyExecute();
+    const std::vector<TItemRecord> rows = ds.Items;
+    const int level = ws.undoLevel();
+    for (auto run : {&SheetRowCommands::Actionpaste1Execute, &SheetRowCommands::ActionPaste2Execute}) {
+        prompt.clear();
+        select(3, 3);
+        (commands.*run)();
+        EXPECT_EQ(ds.Items, rows);
+        EXPECT_EQ(workFileNames(), names(rows));
+        EXPECT_EQ(ws.undoLevel(), level);
+        EXPECT_EQ(ws.undoCount(), level);
+        EXPECT_EQ(window.shown.top, 3);
+        EXPECT_TRUE(prompt.texts().join(QLatin1Char('\n')).contains(U("金額が計算できる範囲を超えるため、データは変更されていません。")));
+    }
+}
+
 TEST_F(SheetRowCommandsTest, ABrokenCopyFilePastesNothingSaysWhyAndResumesDrawing) {
     ASSERT_TRUE(platform::writeLines(CopyDataPath(), {U("[Version]=2.00"),
                                                       U("0;x;;0;0;;10;1;1;0;0;0;0;0;0;0;0;0;0;;;;"),
