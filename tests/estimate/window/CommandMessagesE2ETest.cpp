@@ -194,6 +194,28 @@ TEST_F(CommandMessagesE2ETest, TheAnswerSaysWhetherTheLineWasTaken) {
     EXPECT_EQ(fileBytes(sheetFile), written);
 }
 
+// A line whose amounts the sheet cannot compute is answered "refused", over a cursor row as beyond the end: the
+// work file keeps its bytes, and a line sent after it reaches the totals.
+TEST_F(CommandMessagesE2ETest, ALineBeyondTheRangeOfAmountsIsRefusedAndTheNextOneIsTaken) {
+    ASSERT_TRUE(start()) << tovanel.errorOutput().toStdString();
+    const QString sheetFile = tovanel.workFilePath(QStringLiteral("WITEM1.WRK"));
+    const QByteArray before = fileBytes(sheetFile);
+    const QString huge = QStringLiteral("WM_DATAWRITE;huge;;m;99999999999;99999999999;0;0;999999999999;999999999999;"
+                                        "0;0;10;11999;;0;0;0;0;0;;;");
+    EXPECT_EQ(answerTo(huge), platform::CommandAnswer::Refused);   // the cursor stands on row 1
+    EXPECT_EQ(fileBytes(sheetFile), before);
+    for (size_t i = 0; i < sheetRows().size(); ++i) ASSERT_EQ(answerTo(QStringLiteral("WM_AUTODOWN;")), 0u);
+    EXPECT_EQ(answerTo(huge), platform::CommandAnswer::Refused);   // beyond the end
+    EXPECT_EQ(fileBytes(sheetFile), before);
+
+    EXPECT_EQ(answerTo(line(U("角ダクト"), QStringLiteral("2"))), platform::CommandAnswer::Taken);
+    const std::vector<TItemRecord> after = sheetRows();
+    const auto duct = std::find_if(after.begin(), after.end(),
+                                   [](const TItemRecord& r) { return r.Name.startsWith(U("角ダクト;")); });
+    ASSERT_NE(duct, after.end()) << rowTexts(after).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(duct->NetAmount, Money::fromInt(2000));
+}
+
 TEST_F(CommandMessagesE2ETest, ALineWhoseWorkStateCannotBeWrittenIsNotTakenAndCanBeSentAgain) {
     ASSERT_TRUE(start()) << tovanel.errorOutput().toStdString();
     const std::vector<TItemRecord> before = sheetRows();
