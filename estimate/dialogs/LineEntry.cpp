@@ -158,7 +158,7 @@ std::optional<Money> LineEntryAmount(Money quantity, Money unitPrice) {
     return amount;
 }
 
-QString AmountOutOfRangeText() { return S("計算できる範囲を超えています"); }
+QString AmountOutOfRangeText() { return S("計算範囲外"); }
 
 QString SemicolonRefusalText() { return S("名称、仕様に\";\"は使用できません。"); }
 QString NegativeRefusalText() { return S("減額機能を使用し、－抜きで入力して下さい。"); }

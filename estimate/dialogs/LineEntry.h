@@ -90,6 +90,7 @@ LineEntryTransfer BuildLineEntryTransfer(const LineEntryValues& values, Money so
 // The 金額 preview of one side: quantity × unit price; none when the product leaves the range of amounts (the
 // box then says so, never a clamped figure).
 std::optional<Money> LineEntryAmount(Money quantity, Money unitPrice);
+// What the empty box says then: "計算範囲外" (short enough for the box).
 QString AmountOutOfRangeText();
 
 // The refusal of a free text that would break a ";"-separated line (name, specification, unit, remarks, amount

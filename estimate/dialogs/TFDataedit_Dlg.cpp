@@ -323,7 +323,7 @@ void showAmount(TNumberEdit* box, const std::optional<Money>& amount) {
     box->setValue(amount ? BoxValueOf(*amount) : 0.0L);
     // The box stays empty and says why: a clamped product would read as a real amount.
     box->setPlaceholderText(amount ? QString() : AmountOutOfRangeText());
-    box->setToolTip(amount ? QString() : AmountOutOfRangeText());
+    box->setToolTip(amount ? QString() : S("金額が計算できる範囲を超えています。"));
 }
 }  // namespace
 
