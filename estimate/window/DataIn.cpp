@@ -134,8 +134,8 @@ LineWritten WriteLine(LineEntryTarget& target, const QString& line, int Rd, int 
 
     const int top = std::max(1, target.selectionTop());
     const int bottom = std::max(top, target.selectionBottom());
-    const std::vector<TItemRecord> before = KD == 1 ? ds.Items : std::vector<TItemRecord>();
-    // A line whose amounts the sheet cannot compute would stand in the sheet without being in its totals.
+    // Keeps the rows as they are: a line whose amounts the sheet cannot compute would stand in the sheet without
+    // being in its totals, and a line whose work state cannot be written must not stay either.
     SheetChangeGuard guard(ds);
     int row = bottom;
     if (Rd == 2) {
@@ -176,7 +176,7 @@ LineWritten WriteLine(LineEntryTarget& target, const QString& line, int Rd, int 
     if (KD == 1 && !target.SAVERECORD(QStringLiteral("WRK"))) {
         // The sender keeps the line and will offer it again: the sheet goes back to its snapshot, so that a
         // second sending cannot leave it in twice. The work files get the same state, as far as they can.
-        ds.Items = before;
+        guard.putBack();
         target.ShowTotals(0);
         target.selectRows(top, bottom);
         target.SAVERECORD(QStringLiteral("UND"));
