@@ -2,6 +2,7 @@
 
 #include "estimate/data/EstimateCodes.h"
 #include "estimate/data/RecalcCommon.h"
+#include "estimate/data/RecalcSheet.h"
 #include "estimate/data/Rounding.h"
 
 #include "platform/Prompt.h"
@@ -265,6 +266,11 @@ bool RecalcBreakdown(EstimateDataSet& ds) {
     ds.EstimateNetWelfare = totals[5];
     ds.EstimatePresentWelfare = totals[6];
     const int row = run.overflowRow() > 0 ? run.overflowRow() : int(ds.Breakdown.size()) - 1;
+    // A command that changed a sheet takes its change back and says why itself.
+    if (SheetChangeGuard* guard = SheetChangeGuard::current()) {
+        guard->noteBreakdownOverflow(row);
+        return false;
+    }
     platform::prompt().message(platform::applicationTitle(), BreakdownOverflowMessage(row),
                                platform::PromptIcon::Warning, platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
     return false;

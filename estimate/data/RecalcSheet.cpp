@@ -1195,7 +1195,11 @@ void SheetChangeGuard::putBack() {
     m_ds.CurrentSheet = m_sheet;
 }
 
-QString SheetChangeGuard::RefusalText() const { return SheetChangeRefusedText(m_overflowRow); }
+QString SheetChangeGuard::RefusalText() const {
+    if (!m_inBreakdown) return SheetChangeRefusedText(m_overflowRow);
+    return QStringLiteral("金額が計算できる範囲を超えるため、データは変更されていません。\r\n内訳 no:") +
+           QString::number(m_overflowRow);
+}
 
 QString SheetChangeRefusedText(int row) {
     return QStringLiteral("金額が計算できる範囲を超えるため、データは変更されていません。\r\nno:") + QString::number(row);

@@ -46,10 +46,10 @@ void SetSheetRangeWalkLimit(int rows);
 QString AmountOverflowMessage(int row);
 
 // The rule of every command that changes the rows of the current sheet (a line, the line-entry and
-// calculated-line dialogs, a paste, a bulk conversion, an aggregation): the change stands only when the sheet
-// can still be computed with it. Made before the change, a guard keeps the rows as they stand; while it
-// exists, a run whose amounts leave the range shows no message (the run itself puts back its amounts and
-// totals, as always) and the guard notes the row instead. After the change has been recalculated, a command
+// calculated-line dialogs, a paste, a bulk conversion, an aggregation): the change stands only when the sheet,
+// and the estimate with it, can still be computed. Made before the change, a guard keeps the rows as they
+// stand; while it exists, a sheet or breakdown run whose amounts leave the range shows no message (the run
+// itself puts back its amounts and totals, as always) and the guard notes the row instead. After the change has been recalculated, a command
 // whose guard overflowed() calls putBack(), so that the rows are exactly those before the change, tells its
 // user why with RefusalText() and writes no work state. Guards may nest: the innermost one is told.
 class SheetChangeGuard {
@@ -64,15 +64,21 @@ public:
     int overflowRow() const { return m_overflowRow; }
     // The rows as they stood when the guard was made (the amounts and totals are those the put-back run left).
     void putBack();
-    // SheetChangeRefusedText of the row.
+    // SheetChangeRefusedText of the row ("内訳 no:" for a breakdown row).
     QString RefusalText() const;
 
     // A check that only looks: the engine's refusals (range bounds, hidden-amount ranges) are not shown either.
     bool silentRefusals = false;
 
-    // Called by the engine.
+    // Called by the engines: the sheet's row, or the breakdown row whose estimate sums left the range (the
+    // change made the sheet's total too large for the estimate).
     void noteOverflow(int row) {
         if (m_overflowRow == 0) m_overflowRow = row;
+    }
+    void noteBreakdownOverflow(int row) {
+        if (m_overflowRow != 0) return;
+        m_overflowRow = row;
+        m_inBreakdown = true;
     }
     static SheetChangeGuard* current();
 
@@ -81,6 +87,7 @@ private:
     std::vector<TItemRecord> m_rows;
     qint32 m_sheet;
     int m_overflowRow = 0;
+    bool m_inBreakdown = false;
     SheetChangeGuard* m_outer;
 };
 

@@ -245,6 +245,27 @@ TEST_F(DataInTest, LineBeyondTheRangeOfAmountsIsRefusedAndChangesNothing) {
     }
 }
 
+// A line the sheet can compute but whose total takes the estimate beyond the range (another sheet already holds
+// 900,000,000,000,000) is refused the same way, naming the breakdown row.
+TEST_F(DataInTest, LineThatTakesTheEstimateBeyondTheRangeIsRefused) {
+    addRows(1);
+    TBreakdownRecord other = NewSheetBreakdownRecord(t.ds.CalcSettings);
+    other.NetTotal = other.PresentTotal = Money::fromInt(900000000000000);
+    t.ds.Breakdown.push_back(other);
+    t.ds.ItemMax = 2;
+    t.ShowTotals(0);
+    testsupport::ScriptedPrompt prompt;
+    const std::vector<TItemRecord> rows = t.ds.Items;
+    const Money estimate = t.ds.EstimateNetTotal;
+    t.top = t.bottom = 2;
+    EXPECT_EQ(WMCopyData(t, U("WM_DATAWRITE;big;;m;1000;1000;0;0;100000000000;100000000000;0;0;10;11999;;0;0;0;0;0;;;"), 1),
+              CommandOutcome::Refused);
+    EXPECT_EQ(t.ds.Items, rows);
+    EXPECT_EQ(t.ds.EstimateNetTotal, estimate);
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_EQ(prompt.shown()[0].text, U("金額が計算できる範囲を超えるため、データは変更されていません。\r\n内訳 no:2"));
+}
+
 // The calculated-line dialog's line (Rd 3) and the in-process dialogs' lines follow the same rule.
 TEST_F(DataInTest, CalculatedLineBeyondTheRangeIsNotInserted) {
     addRows(3);
