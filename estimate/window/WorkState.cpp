@@ -8,6 +8,7 @@
 #include "estimate/data/EstimateFileCheck.h"
 #include "estimate/data/EstimateSnapshot.h"
 #include "estimate/data/RecalcBreakdown.h"
+#include "estimate/data/RecalcSheet.h"
 #include "estimate/data/RecordCodec.h"
 #include "estimate/data/SnapshotStore.h"
 #include "estimate/data/Version1Import.h"
@@ -381,7 +382,9 @@ bool WorkState::RestoreRecord(const QString& word) {
         r.SheetNo = 0;
         r.NetAmount = Money();
         r.PresentAmount = Money();
-        r.RangeMark = 0;
+        // The recalculation sets the range marks again, but not the mark of rows gathered as unlisted: that one
+        // is the user's and must come back with its level, or the gathered rows would be counted twice.
+        if (!IsUnlistedRow(r)) r.RangeMark = 0;
         list.push_back(std::move(r));
     }
     m_ds.Items = std::move(list);
