@@ -169,6 +169,33 @@ TEST_F(TFTITLEDATATest, CancelClosingTheWindowAndAPickOnAnEmptyRowLeaveTheCaller
     EXPECT_EQ(dialog.pickText(U("5"), U("見積有効期限"), U("mine")), std::nullopt);
 }
 
+TEST_F(TFTITLEDATATest, ASaveThatFailsKeepsWhatWasTypedForAnotherTry) {
+    add(U("4"), "現金", "");
+    // The database refuses every new entry, as a full disk or a locked file would.
+    const QString refuse = U("CREATE TRIGGER refuse BEFORE INSERT ON masteritems BEGIN SELECT RAISE(ABORT, 'full'); END");
+    ASSERT_TRUE(SqlExec(estimateDb, refuse));
+    whenOpen([&] {
+        auto* name = dialog.findChild<QLineEdit*>(U("data1"));
+        auto* tag = dialog.findChild<QLineEdit*>(U("tagEdit"));
+        click("Button4");   // 新規追加: a second row, below the stored entry
+        name->setText(U("手形"));
+        tag->setText(U("支払"));
+        click("Button5");   // 登録
+        EXPECT_EQ(prompt.texts(), QStringList{U("ERROR")});
+        EXPECT_EQ(name->text(), U("手形"));
+        EXPECT_EQ(tag->text(), U("支払"));
+        EXPECT_EQ(dialog.statusPanelText(2), QString());   // still a new entry
+        // Once the database takes entries again, the same 登録 stores it.
+        EXPECT_TRUE(SqlExec(estimateDb, U("DROP TRIGGER refuse")));
+        click("Button5");
+        dialog.close();
+    });
+    EXPECT_EQ(dialog.pickText(U("4"), U("取引条件"), QString()), std::nullopt);
+    picker.setMode(U("4"));
+    EXPECT_EQ(names(QString()), (QStringList{U("現金"), U("手形")}));
+    EXPECT_EQ(names(U("支払")), QStringList{U("手形")});
+}
+
 TEST_F(TFTITLEDATATest, AnAddressPickCarriesTheShownFieldsAndTheId) {
     picker.setMode(CoverDataPicker::addressMode());
     CoverDataEntry e;
