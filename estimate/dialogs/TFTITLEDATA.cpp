@@ -348,8 +348,10 @@ void TFTITLEDATA::DeleteEntry() {
     const int answer = ShowTaskMessage(this, platform::applicationTitle(), S("確認"), question,
                                        platform::TaskButton::Yes | platform::TaskButton::No, icon);
     if (answer != platform::TaskResult::Yes) return;
-    m_logic.remove(id);
+    const bool removed = m_logic.remove(id);
     RefreshLists();
+    // The entry shown is gone: the fields show the row the list selects, so a 登録 cannot aim at a deleted id.
+    if (removed) ShowEntry(selectedId());
 }
 
 void TFTITLEDATA::Button4Click() {

@@ -196,6 +196,23 @@ TEST_F(TFTITLEDATATest, ASaveThatFailsKeepsWhatWasTypedForAnotherTry) {
     EXPECT_EQ(names(U("支払")), QStringList{U("手形")});
 }
 
+TEST_F(TFTITLEDATATest, AfterADeleteTheFieldsShowTheRowTheListSelects) {
+    const CoverDataEntry first = add(U("6"), "山田", "");
+    add(U("6"), "鈴木", "");
+    prompt.answerMessage(PromptAnswer::Yes);
+    whenOpen([&] {
+        grid()->setCurrentCell(1, 1);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(U("data1"))->text(), U("鈴木"));
+        click("Button1");   // 削除
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(U("data1"))->text(), U("山田"));
+        EXPECT_EQ(dialog.statusPanelText(2), first.id);
+        dialog.close();
+    });
+    dialog.pickText(U("6"), U("御依頼者"), QString());
+    picker.setMode(U("6"));
+    EXPECT_EQ(names(QString()), QStringList{U("山田")});
+}
+
 TEST_F(TFTITLEDATATest, AnAddressPickCarriesTheShownFieldsAndTheId) {
     picker.setMode(CoverDataPicker::addressMode());
     CoverDataEntry e;
