@@ -79,9 +79,9 @@ QString ExpenseRateRefusal(const ExpenseChoice& e) {
 QString ExpenseSheetLine(const ExpenseChoice& e) {
     const QString zero = QStringLiteral("0");
     return JoinFields({QStringLiteral("WM_DATAWRITE"), FieldText(e.name), QString(), FieldText(e.unit), zero, zero,
-                       zero, zero, e.netRate.toPlainString(), e.presentRate.toPlainString(), zero, zero, kindText(e.target),
-                       QString::number(99993 + std::clamp(e.target, 0, 3)), QString(), QString(), QString(),
-                       QString(), QString::number(e.cut)});
+                       zero, zero, e.netRate.toPlainString(), e.presentRate.toPlainString(), zero, zero,
+                       kindText(e.target), QString::number(99993 + std::clamp(e.target, 0, 3)), QString(), QString(),
+                       QString(), QString(), QString::number(e.cut)});
 }
 
 void WriteBreakdownExpense(EstimateDataSet& ds, int row, const ExpenseChoice& e) {

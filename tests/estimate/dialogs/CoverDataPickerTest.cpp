@@ -172,8 +172,8 @@ TEST_F(TFTITLEDATATest, CancelClosingTheWindowAndAPickOnAnEmptyRowLeaveTheCaller
 TEST_F(TFTITLEDATATest, ASaveThatFailsKeepsWhatWasTypedForAnotherTry) {
     add(U("4"), "現金", "");
     // The database refuses every new entry, as a full disk or a locked file would.
-    const QString refuse = U("CREATE TRIGGER refuse BEFORE INSERT ON masteritems BEGIN SELECT RAISE(ABORT, 'full'); END");
-    ASSERT_TRUE(SqlExec(estimateDb, refuse));
+    ASSERT_TRUE(SqlExec(estimateDb,
+                        U("CREATE TRIGGER refuse BEFORE INSERT ON masteritems BEGIN SELECT RAISE(ABORT, 'full'); END")));
     whenOpen([&] {
         auto* name = dialog.findChild<QLineEdit*>(U("data1"));
         auto* tag = dialog.findChild<QLineEdit*>(U("tagEdit"));
