@@ -258,7 +258,7 @@ void WorkState::writeBackupNow() {
 bool WorkState::SAVERECORD(const QString& GJ) {
     makeFolder(WorkTempFolder());
     m_window.saveCoverLists();
-    m_window.coverIntoHead();
+    m_window.coverIntoHead(false);
     bool ok = HeadWrite();
     const bool newLevel = isWord(GJ, "WRK");
     if (newLevel) {
@@ -289,7 +289,7 @@ bool WorkState::SAVERECORD(const QString& GJ) {
 bool WorkState::WriteWorkFiles() {
     makeFolder(WorkTempFolder());
     m_window.saveCoverLists();
-    m_window.coverIntoHead();
+    m_window.coverIntoHead(false);
     bool ok = HeadWrite();
     ok = writeStateFiles(QString(), QStringLiteral("WRK")) && ok;
     writeBackup();
@@ -640,7 +640,9 @@ bool WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
 
 bool WorkState::SaveEstimateDialog(bool databaseMode) {
     Q_UNUSED(databaseMode);   // every caller saves into the database; the file mode is never used
-    m_window.coverChange();
+    // A cover date the head cannot take ends the save (the user was told): the estimate would be stored with
+    // another date than the one shown.
+    if (!m_window.coverChange()) return false;
     SAVERECORD(QStringLiteral("WRK"));
     flushBackup();
     const SaveResult result = m_window.showSaveDialog(m_window.statusPanelText(3));
@@ -687,6 +689,8 @@ bool WorkState::askToSaveFirst(bool withCancel, bool* cancelled) {
 }
 
 bool WorkState::ActionFileSaveExecute() {
+    // A cover date the head cannot take ends the save, as it ends 保存.
+    if (!m_window.coverIntoHead(true)) return false;
     SAVERECORD(QStringLiteral("WRK"));
     flushBackup();
     const QFileInfo remembered(m_rememberedFile);

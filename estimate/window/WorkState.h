@@ -41,10 +41,12 @@ public:
 
     // Cover sheet: the history lists saved (SaveCoverLists); the cover controls copied into the head without
     // writing it (the work state writes it); coverChange: the cover update of the commands (controls into the
-    // head, head written); coverRead: the controls filled from the head.
+    // head, head written); coverRead: the controls filled from the head. Both copies answer false when the
+    // cover's date could not go into the head (the head keeps its fields); the user is told, by coverIntoHead
+    // only once for the same date unless `tellAgain`, as it runs before and after every command.
     virtual void saveCoverLists() {}
-    virtual void coverIntoHead() {}
-    virtual void coverChange() {}
+    virtual bool coverIntoHead(bool /*tellAgain*/) { return true; }
+    virtual bool coverChange() { return true; }
     virtual void coverRead() {}
 
     virtual void ShowTotals(int /*a*/) {}

@@ -46,6 +46,10 @@ public:
         return saveAnswer;
     }
     void takeoffUndo(const QString& word) override { takeoff << word; }
+    // Whether the cover's date goes into the head.
+    bool coverTakesDate = true;
+    bool coverIntoHead(bool) override { return coverTakesDate; }
+    bool coverChange() override { return coverTakesDate; }
 };
 
 TItemRecord row(const QString& name) {
@@ -426,6 +430,16 @@ TEST_F(WorkStateTest, OnlyASavedAnswerCountsAsSaved) {
         EXPECT_EQ(QFileInfo::exists(DbSaveFilePath()), c.saved);
         EXPECT_EQ(prompt.sawText(U("データを保存しました。")), c.saved);
     }
+}
+
+TEST_F(WorkStateTest, ACoverDateTheHeadCannotTakeEndsBothSavesBeforeTheyAsk) {
+    window.coverTakesDate = false;
+    window.saveAnswer = SaveResult::Saved;
+    EXPECT_FALSE(ws.SaveEstimateDialog(true));
+    EXPECT_EQ(window.saveDialogs, 0);
+    EXPECT_FALSE(QFileInfo::exists(DbSaveFilePath()));
+    EXPECT_FALSE(ws.ActionFileSaveExecute());
+    EXPECT_TRUE(prompt.shown().empty());   // no file was asked for
 }
 
 TEST_F(WorkStateTest, ACommandArrivingWhileTheSaveDialogIsOpenCannotMakeACancelASave) {
