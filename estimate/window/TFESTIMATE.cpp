@@ -646,6 +646,8 @@ void TFESTIMATE::FormShow() {
     // The previous estimate's work files are set aside by NewEstimate when the start is empty: set aside here
     // too, they would be deleted by it, and the new estimate's first files set aside in their place.
     const bool startsEmpty = m_commandLineFile.isEmpty() && hooks.NewEstimate;
+    // Before the previous run's work files go aside: the backup takes what it had not yet when that run ended.
+    SettlePreviousRun(m_dataFolder);
     ResetWorkArea(m_ds, startsEmpty ? 0 : 1);
     ReadEstimateConf();
 
