@@ -599,7 +599,9 @@ private:
         Money anchor;
         qint64 followers = 0;
         for (const TItemRecord& row : m_in.previousRows) {
-            if (row.RowType > 99) {
+            // The breakdown-name title (100) is the sheet's own row, not a line of the take-off: it is kept like
+            // the hand-made rows, as the duct aggregation keeps it.
+            if (row.RowType > 100) {
                 // A pipe-type subtotal stands just before the row after a run of pipe lines; that row follows the
                 // run's last line, where the next run inserts the subtotal again.
                 if (row.RowType != 193 && row.RowType != 194) {
