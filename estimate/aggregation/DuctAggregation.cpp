@@ -1,5 +1,6 @@
 #include "estimate/aggregation/DuctAggregation.h"
 
+#include "common/module_string.h"
 #include "estimate/data/Rounding.h"
 #include "estimate/data/WorkFiles.h"
 
@@ -241,7 +242,9 @@ void newWdataAdd(std::vector<TPickupRecord>& lines, const DuctAggregationSetting
             r.PresentPrice = submitted;
             r.RowType = kDuctSumLineRowType;
             r.Unit = unit;
-            r.Name = name;
+            // The caption as the name, with no specification: a row's name is carried as name and specification
+            // (est2 writes the two as fields of its line), and a ";" of a renamed caption would split it further.
+            r.Name = FieldText(name) + QLatin1Char(';');
             r.SortKey = key;
             return r;
         };

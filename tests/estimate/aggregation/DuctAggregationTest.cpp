@@ -260,15 +260,15 @@ TEST(DuctAggregationSteps, ConsumablesAndInstallationLinesFollowTheirCategory) {
         newWdataAdd(per, s);
         // Category 17 has no settings row and adds to no sum.
         ASSERT_EQ(per.size(), 7u);
-        EXPECT_EQ(per[3].Name, U("消耗品費"));
+        EXPECT_EQ(per[3].Name, U("消耗品費;"));
         EXPECT_EQ(per[3].NetPrice, M("20"));
         // The pair closes the category's band, after every line the category can have.
         EXPECT_EQ(per[3].SortKey, Money::fromInt(1999998));
-        EXPECT_EQ(per[4].Name, U("取付費"));
+        EXPECT_EQ(per[4].Name, U("取付費;"));
         EXPECT_EQ(per[4].SortKey, Money::fromInt(1999999));
         EXPECT_EQ(per[6].SortKey, Money::fromInt(3999999));
         EXPECT_EQ(per[4].AuxFlag5, 1);
-        EXPECT_EQ(per[6].Name, U("フレキ取付費"));
+        EXPECT_EQ(per[6].Name, U("フレキ取付費;"));
         EXPECT_EQ(per[6].Unit, U("ｍ"));
         EXPECT_EQ(per[6].NetPrice, M("60"));
         EXPECT_EQ(per[6].PresentPrice, M("72"));
@@ -286,8 +286,8 @@ TEST(DuctAggregationSteps, ConsumablesAndInstallationLinesFollowTheirCategory) {
         s.row(3).cuttn = true;
         newWdataAdd(per, s);
         ASSERT_EQ(per.size(), 5u);
-        EXPECT_EQ(per[3].Name, U("取付費"));
-        EXPECT_EQ(per[4].Name, U("消耗品費"));
+        EXPECT_EQ(per[3].Name, U("取付費;"));
+        EXPECT_EQ(per[4].Name, U("消耗品費;"));
         EXPECT_EQ(per[4].SortKey, Money::fromInt(3999998));
     }
     {
@@ -303,7 +303,7 @@ TEST(DuctAggregationSteps, ConsumablesAndInstallationLinesFollowTheirCategory) {
         // After the last category that has a line: here 17, past the fourteen.
         EXPECT_EQ(all[3].SortKey, Money::fromInt(17999998));
         EXPECT_EQ(all[4].SortKey, Money::fromInt(17999999));
-        EXPECT_EQ(all[4].Name, U("取付費"));
+        EXPECT_EQ(all[4].Name, U("取付費;"));
     }
     {
         // Sums of 0 make no line.
