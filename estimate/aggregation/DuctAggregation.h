@@ -27,7 +27,8 @@ inline constexpr qint32 kGeneratedRowTypeFrom = 101;
 // Each category orders its lines inside its own band of sort keys: category × 1,000,000 and up.
 inline constexpr qint64 kDuctCategoryKeyBand = 1000000;
 // A hand-made row kept after a line takes the line's key and this much more; the rows kept after one line share
-// that key and keep their order. Lines' keys lie at least 0.001 apart, so nothing else comes between.
+// that key and keep their order. Lines' keys lie at least 0.001 apart (but for more than ten lines of one place,
+// which share the last key), so no other line comes between.
 inline const Money kDuctHandRowStep = Money::fromRaw(1);
 
 // ---- the rules ----
