@@ -749,6 +749,10 @@ TEST_F(BadEstimateFileTest, IsRefusedWithItsNameAndWhyAndTheOpenEstimateStaysAsI
     QByteArray badField = good;
     badField.replace("[KEYCODE]=", "[KEYCODE]=x");
     ASSERT_NE(badField, good);
+    // The same estimate with a Japanese row name, saved as UTF-8: its Japanese is no CP932 text.
+    QByteArray utf8 = platform::decodeCp932(good).toUtf8();
+    utf8.replace("kept row", U("手入力の行").toUtf8());
+    ASSERT_TRUE(platform::decodeCp932(utf8).contains(QChar(0xFFFD)));
     QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     for (int i = 0; i < 200; ++i) png += char((i * 37) & 0xff);
 
@@ -766,6 +770,8 @@ TEST_F(BadEstimateFileTest, IsRefusedWithItsNameAndWhyAndTheOpenEstimateStaysAsI
          "旧形式の見積ファイル (est) ではありません", true},
         {"a valid est2 with one bad field", write(QStringLiteral("badfield.est2"), badField),
          "は有効な整数値ではありません。", false},
+        {"a valid est2 saved as UTF-8", write(QStringLiteral("utf8.est2"), utf8),
+         "行目: Shift_JIS の文字として読めないバイトがあります", true},
     };
     const auto before = workFilesOnDisk();
     ASSERT_FALSE(before.empty());
