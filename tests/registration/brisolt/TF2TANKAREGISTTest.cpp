@@ -254,6 +254,7 @@ TEST_F(BrisoltForm, SizeCommandsRefuseDuplicatesAndUndoRestores) {
         const char* message;  // nullptr: taken
     } cases[] = {
         {"abc", "数値ではありません"},
+        {"-50", "サイズは1以上の整数で入力してください"},  // below column 2's size, but no size
         {"150", "値が適切ではありません"},  // the size of column 1 itself
         {"200", "値が適切ではありません"},  // the size of column 2
         {"175", nullptr},
@@ -277,6 +278,12 @@ TEST_F(BrisoltForm, SizeCommandsRefuseDuplicatesAndUndoRestores) {
     m_prompt.answerInput(QStringLiteral("175"));
     m_form->ChangeSizeExecute();
     EXPECT_TRUE(m_prompt.sawText(QStringLiteral("同じサイズが存在します")));
+    m_prompt.clear();
+    m_prompt.answerInput(QStringLiteral("-175"));
+    const OutletMatrix before = m_form->item().matrix;
+    m_form->ChangeSizeExecute();
+    EXPECT_TRUE(m_prompt.sawText(QStringLiteral("サイズは1以上の整数で入力してください")));
+    EXPECT_EQ(m_form->item().matrix, before);
 
     m_form->ActionUndoExecute();
     EXPECT_EQ(m_form->item().matrix, loaded);
