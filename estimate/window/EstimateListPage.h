@@ -39,7 +39,7 @@ struct EstimateListHost {
     std::function<void(const QString& argument)> startViewer;
     // Shows the duplication options (preset with the running number); nullopt when cancelled.
     std::function<std::optional<EstimateCopyOptions>(const QString& header, int keta, qint64 number)> askCopyOptions;
-    // Opens a written file with the desktop's application.
+    // Opens a written file with the desktop's application, saying where it is kept when nothing opens it.
     std::function<void(const QString& path)> openDocument;
     // Status panel 4 of the main window.
     std::function<void(const QString& text)> setStatusPanel4;

@@ -75,7 +75,7 @@ EstimateListHost hostFor(TFESTIMATE& w) {
         dialog.setRunningNumber(header, keta, number);
         return dialog.execute();
     };
-    h.openDocument = [](const QString& path) { platform::shellOpenPath(path); };
+    h.openDocument = [](const QString& path) { platform::shellOpenWrittenFile(path); };
     h.setStatusPanel4 = [win](const QString& text) { win->setStatusPanelText(4, text); };
     return h;
 }

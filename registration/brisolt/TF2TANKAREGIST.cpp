@@ -899,5 +899,5 @@ void TF2TANKAREGIST::ActionExcelOutExecute() {
         platform::prompt().errorBox(book.errorString());
         return;
     }
-    platform::shellOpenPath(path);
+    platform::shellOpenWrittenFile(path);
 }

@@ -854,7 +854,8 @@ void Tfmirelon::ActionExcelOut() {
     if (!ok) return;
     m_lastWorkbook = workbook;
     if (!platform::shellOpenPath(workbook)) {
-        platform::prompt().message(S("エラー"), S("起動に失敗しました"), platform::PromptIcon::Error,
-                                   platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
+        // The workbook is written all the same; the user can still open it by hand from where it is.
+        platform::prompt().message(S("エラー"), S("起動に失敗しました\r\n") + platform::writtenFileLocationText(workbook),
+                                   platform::PromptIcon::Error, platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
     }
 }

@@ -7,10 +7,12 @@
 #include "estimate/window/WorkStateWiring.h"
 #include "platform/Cp932.h"
 #include "platform/LineFile.h"
+#include "platform/Shell.h"
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QImage>
 #include <QRadioButton>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +256,18 @@ TEST_F(EstimateListPageTest, MouseReleasesRecordSelectionRangesUntilCleared) {
     EXPECT_EQ(page->selectionRanges().first().topRow(), 1);
     page->ClearFileListData();
     EXPECT_TRUE(page->selectionRanges().isEmpty());
+}
+
+TEST_F(EstimateListPageTest, AnExcelListThatNothingOpensSaysSoAndWhereTheFileIsKept) {
+    const auto old = platform::setShellOpener([](const QUrl&) { return false; });
+    page->ActionExcelOutFilelistExecute();
+    platform::setShellOpener(old);
+    ASSERT_FALSE(prompt.texts().isEmpty());
+    const QString shown = prompt.texts().last();
+    EXPECT_TRUE(shown.startsWith(U("ファイルを開けませんでした。"))) << shown.toStdString();
+    const QString path = shown.section(U("ファイルの保存先: "), 1);
+    EXPECT_TRUE(path.endsWith(U(".xlsx"))) << shown.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include "platform/Beep.h"
+#include "platform/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +290,21 @@ TEST_F(BrisoltForm, SizeCommandsRefuseDuplicatesAndUndoRestores) {
     m_form->ActionUndoExecute();
     EXPECT_EQ(m_form->item().matrix, loaded);
     EXPECT_EQ(grid->colCount(), loaded.count() + 1);
+}
+
+TEST_F(BrisoltForm, AnExcelOutputThatNothingOpensSaysSoAndWhereTheWorkbookIsKept) {
+    auto* list = child<QListWidget>("CheckListBox1");
+    ASSERT_GT(list->count(), 0);
+    list->item(0)->setCheckState(Qt::Checked);
+    const auto old = platform::setShellOpener([](const QUrl&) { return false; });
+    m_form->ActionExcelOutExecute();
+    platform::setShellOpener(old);
+    ASSERT_FALSE(m_prompt.texts().isEmpty());
+    const QString shown = m_prompt.texts().last();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("ファイルを開けませんでした。"))) << shown.toStdString();
+    const QString path = shown.section(QStringLiteral("ファイルの保存先: "), 1);
+    EXPECT_TRUE(path.endsWith(QStringLiteral(".xlsx"))) << shown.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
 }
 
 TEST_F(BrisoltForm, GridKeysEditTakeOrBeepByTheirRules) {

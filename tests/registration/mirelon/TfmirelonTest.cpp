@@ -284,7 +284,10 @@ TEST_F(TfmirelonTest, ExcelOutputWritesTheWorkbookAndOpensIt) {
 
     opens = false;
     m_form->ActionExcelOut();
-    EXPECT_TRUE(m_prompt.sawText(U("起動に失敗しました")));
+    // The workbook stays written; the message says where.
+    ASSERT_FALSE(m_prompt.texts().isEmpty());
+    EXPECT_EQ(m_prompt.texts().last(), U("起動に失敗しました\r\nファイルの保存先: ") + m_form->lastWorkbook());
+    EXPECT_TRUE(QFileInfo(m_form->lastWorkbook()).isFile());
     EXPECT_EQ(m_form->windowTitle(), caption);
     platform::setShellOpener(old);
 }
