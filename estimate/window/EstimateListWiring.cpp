@@ -77,6 +77,7 @@ EstimateListHost hostFor(TFESTIMATE& w) {
     };
     h.openDocument = [](const QString& path) { platform::shellOpenWrittenFile(path); };
     h.setStatusPanel4 = [win](const QString& text) { win->setStatusPanelText(4, text); };
+    h.copyAction = w.findChild<QAction*>(QStringLiteral("ActionCopy"), Qt::FindDirectChildrenOnly);
     return h;
 }
 
