@@ -238,6 +238,7 @@ void EstimateListPage::buildWidgets() {
     m_popup->setObjectName(QStringLiteral("PopupMenu4"));
     m_popup->addAction(S("全選択"));
     m_popup->addAction(S("全解除"));
+    if (m_host.copyAction) m_popup->addAction(m_host.copyAction);
     m_popup->addSeparator();
     const char* statusItems[][2] = {{"MenuItem19", "下書きにする"}, {"MenuItem20", "提出済にする"},
                                     {"MenuItem21", "成約見積にする"}, {"MenuItem22", "不成約見積にする"},
@@ -290,7 +291,14 @@ void EstimateListPage::updateVisibleRows() {
     // Only once the grid has its real size: a page laid out but never shown has a placeholder height.
     if (!m_grid->isVisible()) return;
     const int rows = visibleGridRows();
-    if (rows > 0 && rows != m_visibleRows) setVisibleRows(rows);
+    if (rows <= 0 || rows == m_visibleRows) return;
+    setVisibleRows(rows);
+    // The rows shown by this choice were read for another height: before the page was first shown (its height
+    // unknown, every row on one page) or before showing it hid the sheet's ribbon. Rows below the grid, which
+    // has no scroll bars under this choice, or a full page of another length, are read again.
+    if (!m_readByVisibleRows) return;
+    const qint64 shown = m_shownRows.size();
+    if (shown > rows || (shown == m_readPageSize && shown != rows && m_readCount > shown)) DatabaseRead(1);
 }
 
 QString EstimateListPage::menuTitle() { return S("ファイル読込(見積一覧表)"); }
@@ -423,6 +431,9 @@ void EstimateListPage::DatabaseRead(int Rd) {
     const auto rows = ReadEstimateListRows(m_host.databasePath, f, m_sortCode, paging.pageSize, paging.offset());
     if (!rows) return;
     m_shownRows = *rows;
+    m_readByVisibleRows = visibleChoice;
+    m_readPageSize = paging.pageSize;
+    m_readCount = *count;
     m_shownNumbers.clear();
     m_grid->setUpdatesEnabled(false);
     m_grid->setRowCount(rows->isEmpty() ? 1 : int(rows->size()));
@@ -458,7 +469,9 @@ bool EstimateListPage::eventFilter(QObject* watched, QEvent* event) {
             Qt::QueuedConnection);
         return false;
     }
-    if (watched == m_grid->viewport() && event->type() == QEvent::Resize) updateVisibleRows();
+    // The viewport's first size arrives before it counts as visible; its showing comes after.
+    if (watched == m_grid->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        updateVisibleRows();
     if (watched == m_grid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         ToggleMarksOfSelection();
@@ -537,10 +550,15 @@ void EstimateListPage::SpeedButton12Click() {
     if (o.rewriteTag) how.tag = o.tag;
     if (o.rewriteDate) how.date = o.date;
 
-    const QString conflict = FirstConflictingCopyNumber(m_host.databasePath, sources, how,
-                                                        [](const QString& n) { return !FitsEstimateNumberField(n); });
-    if (!conflict.isEmpty()) {
-        ShowConfirm(nullptr, S("確認"), S("番号が重複しています\r\n") + conflict);
+    // A number longer than the head's number field would be stored whole but read back cut, so the next save
+    // of the copy would go to another key: refused with the limit, before anything is written.
+    const std::optional<CopyNumberConflict> conflict =
+        FirstConflictingCopyNumber(m_host.databasePath, sources, how, [](const QString& n) {
+            return FitsEstimateNumberField(n) ? QString()
+                                              : S("見積番号が長すぎます。見積番号は半角12文字（全角6文字）までです。");
+        });
+    if (conflict) {
+        ShowConfirm(nullptr, S("確認"), conflict->reason + QStringLiteral("\r\n") + conflict->number);
         return;
     }
     EstimateNumbering numbering = m_host.numbering;

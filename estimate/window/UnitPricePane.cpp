@@ -591,6 +591,10 @@ void UnitPricePane::ActionPartSaveExecute() {
         platform::prompt().errorBox(S("ファイル名に使えない文字が含まれています。") + QLatin1Char('\n') + *name);
         return;
     }
+    if (!FitsPartFileName(*name, QStringLiteral("prt"))) {
+        platform::prompt().errorBox(PartFileNameTooLongText() + QLatin1Char('\n') + *name);
+        return;
+    }
     QString error;
     if (!SheetRowCommandsOf(m_w).SaveRowsFile(QDir(folderPath).filePath(*name + QStringLiteral(".prt")), &error)) {
         platform::prompt().errorBox(error);

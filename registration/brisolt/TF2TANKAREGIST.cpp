@@ -621,7 +621,9 @@ void TF2TANKAREGIST::InsertSizeExecute() {
     int size = 0;
     switch (CheckInsertedSize(m_item.matrix, c, *text, &size)) {
     case SizeCheck::NotANumber: error(QStringLiteral("数値ではありません")); return;
-    case SizeCheck::OutOfRange: error(QStringLiteral("値が適切ではありません")); return;
+    case SizeCheck::OutOfRange:
+    case SizeCheck::Taken: error(QStringLiteral("値が適切ではありません")); return;
+    case SizeCheck::NotPositive: error(NotPositiveSizeText()); return;
     case SizeCheck::Ok: break;
     }
     takeUndo();
@@ -635,13 +637,14 @@ void TF2TANKAREGIST::ChangeSizeExecute() {
     const QString current = QString::number(m_item.matrix.size(r - 1));
     const auto text = platform::prompt().input(QStringLiteral("選択列のサイズを変更"),
                                                QStringLiteral("サイズを入力してください"), current, false);
-    if (!text || text->trimmed() == current) return;
-    bool ok = false;
-    const int v = text->trimmed().toInt(&ok);
-    if (!ok || v == 0) return;
-    if (m_item.matrix.indexOfSize(v) >= 0) {
-        info(QStringLiteral("同じサイズが存在します"));
-        return;
+    if (!text) return;
+    int v = 0;
+    switch (CheckChangedSize(m_item.matrix, r - 1, *text, &v)) {
+    case SizeCheck::NotANumber:
+    case SizeCheck::OutOfRange: return;
+    case SizeCheck::NotPositive: error(NotPositiveSizeText()); return;
+    case SizeCheck::Taken: info(QStringLiteral("同じサイズが存在します")); return;
+    case SizeCheck::Ok: break;
     }
     takeUndo();
     m_item.matrix.setSize(r - 1, v);
@@ -896,5 +899,5 @@ void TF2TANKAREGIST::ActionExcelOutExecute() {
         platform::prompt().errorBox(book.errorString());
         return;
     }
-    platform::shellOpenPath(path);
+    platform::shellOpenWrittenFile(path);
 }

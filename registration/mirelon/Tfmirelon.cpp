@@ -586,9 +586,8 @@ Tfmirelon::SaveOutcome Tfmirelon::SavePriceGroup(bool ask) {
         report(QStringLiteral("FALSE"));
         return SaveOutcome::Failed;
     }
-    if (ask) {
-        if (QTreeWidgetItem* item = nodeOf(category, grp)) item->setText(0, fields.namae);
-    }
+    // However it was saved (on leaving the group or with Ctrl+S), the tree names the group as it is now stored.
+    if (QTreeWidgetItem* item = nodeOf(category, grp)) item->setText(0, fields.namae);
     // The new rows got their ids and deleted rows are gone: show the group as stored, so a second save
     // neither inserts the new rows again nor counts them as changes.
     if (const auto group = mirelon::LoadPriceGroup(m_databasePath, category, grp)) {
@@ -855,7 +854,8 @@ void Tfmirelon::ActionExcelOut() {
     if (!ok) return;
     m_lastWorkbook = workbook;
     if (!platform::shellOpenPath(workbook)) {
-        platform::prompt().message(S("エラー"), S("起動に失敗しました"), platform::PromptIcon::Error,
-                                   platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
+        // The workbook is written all the same; the user can still open it by hand from where it is.
+        platform::prompt().message(S("エラー"), S("起動に失敗しました\r\n") + platform::writtenFileLocationText(workbook),
+                                   platform::PromptIcon::Error, platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
     }
 }
