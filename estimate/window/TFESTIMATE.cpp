@@ -35,6 +35,7 @@
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/DeferredStartup.h"
 #include "estimate/window/MadeLater.h"
+#include "estimate/window/RibbonRowLayout.h"
 #include "estimate/window/StartupPassword.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
@@ -221,13 +222,17 @@ void TFESTIMATE::buildWidgets() {
     m_pageControl7->setObjectName(QStringLiteral("PageControl7"));
     auto* breakdownRibbon = namedPage("TabSheet31");
     m_pageControl7->addTab(breakdownRibbon, S("内訳一覧表"));
-    m_pageControl7->addTab(namedPage("TabSheetEstimate"), S("見積書作成"));
+    auto* sheetRibbon = namedPage("TabSheetEstimate");
+    m_pageControl7->addTab(sheetRibbon, S("見積書作成"));
+    // Their buttons keep their captions whole, in two rows where one does not fit.
+    new RibbonRowLayout(breakdownRibbon);
+    new RibbonRowLayout(sheetRibbon);
     // The first screen shows the sheet's ribbon: the breakdown list's buttons are made when its page is first
     // shown, or when the start-up finishes.
     WaitForControls(breakdownRibbon);
     m_pageControl7->setFixedHeight(96);
-    // The ribbon holds more buttons than a narrow screen shows: it is cut at the window's edge rather than
-    // making the window wider than the screen.
+    // The ribbon holds more buttons than a narrow screen shows in one row: its pages wrap them into a second row
+    // rather than making the window wider than the screen.
     m_pageControl7->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(m_pageControl7, &QTabWidget::currentChanged, this, [this] { PageControl7Change(); });
     page->addWidget(m_pageControl7);
