@@ -107,6 +107,9 @@ QWidget* held(QLabel* label) {
     return new LabelHolder(label, label->parentWidget());
 }
 
+// The left pane's standard width; it grows to its tab captions (FitUnitPricePane).
+constexpr int kUnitPricePaneWidth = 260;
+
 QWidget* namedPage(const char* name) {
     auto* w = new QWidget;
     w->setObjectName(QString::fromLatin1(name));
@@ -191,7 +194,7 @@ void TFESTIMATE::buildWidgets() {
     m_pageControl2->addTab(namedPage("TabSheetHaikan"), S("配管工事編"));
     m_pageControl2->addTab(namedPage("TabSheetDact"), S("ダクト工事編"));
     m_pageControl2->setMinimumWidth(0);
-    m_splitView->setFixedWidth(260);
+    m_splitView->setFixedWidth(kUnitPricePaneWidth);   // until the first showing measures its captions
     splitLayout->addWidget(m_pageControl2);
     outer->addWidget(m_splitView);
 
@@ -595,6 +598,8 @@ void TFESTIMATE::setVisible(bool visible) {
         ensurePolished();
         FormShow();
         if (m_refused) return;
+        FitUnitPricePane();
+        FitIntoScreen();
     }
     QMainWindow::setVisible(visible);
 }
@@ -1400,3 +1405,17 @@ void TFESTIMATE::N1920x10801Click() { resize(1920, 1080); }
 
 // The designed size (and a position saved on a larger monitor) can exceed a laptop's screen.
 void TFESTIMATE::FitIntoScreen() { FitWindowIntoScreen(*this); }
+
+void TFESTIMATE::FitUnitPricePane() {
+    // Every tab in full (the tab bar, as wide as the pane, counts the tabs shown: the unit-price tabs and the
+    // editions'), and what its pages need at the least, such as the parts page's save button.
+    int needed = std::max({kUnitPricePaneWidth, m_pageControl2->tabBar()->sizeHint().width(),
+                           m_pageControl2->minimumSizeHint().width()});
+    // What the rest of the window needs beside the pane; a screen too narrow for both keeps the tab bar's
+    // scroll buttons rather than the window running off the screen.
+    if (const QScreen* s = screen()) {
+        const int rest = minimumSizeHint().width() - m_splitView->minimumWidth();
+        needed = std::min(needed, std::max(kUnitPricePaneWidth, s->availableGeometry().width() - rest));
+    }
+    m_splitView->setFixedWidth(needed);
+}

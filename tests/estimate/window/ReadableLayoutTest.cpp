@@ -7,6 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -59,6 +63,43 @@ TEST_F(ReadableLayoutTest, RibbonButtonsKeepTheirWholeCaptionsInsideThePage) {
             EXPECT_GT(shown, 10);
         }
     }
+}
+
+// The program is made for screens from 1366 x 768 up (the suite runs these tests again on such screens).
+bool screenTooSmall(const QWidget& window) {
+    const QRect area = window.screen()->availableGeometry();
+    return area.width() < 1366 || area.height() < 768;
+}
+
+TEST_F(ReadableLayoutTest, TheWindowFitsTheScreen) {
+    if (screenTooSmall(*window)) GTEST_SKIP() << "a screen smaller than 1366 x 768";
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_LE(window->minimumSizeHint().width(), area.width());
+    EXPECT_LE(window->minimumSizeHint().height(), area.height());
+    EXPECT_LE(window->width(), area.width());
+    EXPECT_LE(window->height(), area.height());
+}
+
+TEST_F(ReadableLayoutTest, TheUnitPricePanesTabsAndSaveButtonShowTheirWholeCaptions) {
+    if (screenTooSmall(*window)) GTEST_SKIP() << "a screen smaller than 1366 x 768";
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+    ASSERT_NE(pages, nullptr);
+    QApplication::processEvents();
+    QTabBar* tabs = pages->tabBar();
+    int shown = 0;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i)) continue;
+        ++shown;
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_GE(tabs->width(), tabs->sizeHint().width());
+    pages->setCurrentWidget(pages->findChild<QWidget*>(QStringLiteral("TabSheetparts")));
+    QApplication::processEvents();
+    auto* save = pages->findChild<QPushButton*>(QStringLiteral("Button6"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), U("選択中のデータをパーツファイルとして登録"));
+    EXPECT_GE(save->width(), save->sizeHint().width());
 }
 
 }  // namespace
