@@ -157,7 +157,14 @@ QComboBox* textBox(QWidget* parent, const char* name, QCompleter* standIn) {
     auto* c = new EditableComboBox(parent, standIn);
     c->setObjectName(QLatin1String(name));
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMinimumWidth(160);
+    // At the narrowest a box still shows a few words (seven full-width characters in its font); the columns
+    // share the rest. A fixed 160 pixels made the window wider than a 1366-pixel screen.
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = true;
+    const QFontMetrics fm = c->fontMetrics();
+    const QSize text(fm.horizontalAdvance(QString(7, QChar(0x3042))), fm.height());
+    c->setMinimumWidth(c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, c).width());
     c->setMinimumLengthHints();
     return c;
 }

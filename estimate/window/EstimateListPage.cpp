@@ -3,6 +3,7 @@
 #include "common/Umodule_system.h"
 #include "common/XlsxWorkbook.h"
 #include "common/ui/TitleBar.h"
+#include "estimate/data/EstimateDatabase.h"
 #include "estimate/data/EstimateStatusUpdate.h"
 #include "estimate/dialogs/EstimateCopyOptions.h"
 #include "estimate/list/EstimateDuplication.h"
@@ -32,6 +33,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -45,10 +48,13 @@ const QColor kMarkColour(94, 99, 162);
 const QColor kEvenRowColour(240, 241, 244);
 const QColor kSelectedRowColour(83, 85, 108);
 const QColor kNoNumberText(128, 128, 128);
+// How far a cell's text stands in from the cell's left edge.
+constexpr int kCellTextIndent = 3;
 
 // The list's own cell drawing: banded rows, a dark band for the selection, the marked estimates' number cell in
 // the mark colour, grey text on rows without an estimate, the amount right-aligned. Column 0 (hidden) and the
 // heading keep the grid's drawing.
+
 class FileGridDelegate : public QStyledItemDelegate {
 public:
     FileGridDelegate(std::function<bool(int row)> marked, std::function<int()> amountColumn, QObject* parent)
@@ -73,7 +79,7 @@ public:
             text = Qt::white;
         }
         painter->fillRect(cell, background);
-        const QPoint origin = cell.topLeft() + QPoint(3, 2);
+        const QPoint origin = cell.topLeft() + QPoint(kCellTextIndent, 2);
         if (index.column() == 1 && m_marked(index.row())) {
             painter->fillRect(QRect(QPoint(origin.x() - 1, origin.y()), cell.bottomRight()), kMarkColour);
             text = Qt::white;
@@ -348,7 +354,14 @@ void EstimateListPage::SetFileGridColumns() { m_grid->setColumnCount(columnCount
 void EstimateListPage::ShowFileGridHeader() { m_grid->setHorizontalHeaderLabels(headings()); }
 
 void EstimateListPage::Gridwidthset() {
-    const QList<int> widths = StandardFileListWidths(m_showAtesaki);
+    QList<int> widths = StandardFileListWidths(m_showAtesaki);
+    // The date column holds a whole date and time: its standard width was made for a narrower font and cut the
+    // time ("2026-12-08 00:0"). It is at least as wide as that text in the grid's font, with the cell's indent on
+    // either side and the grid line.
+    if (!widths.isEmpty()) {
+        const int dateText = m_grid->fontMetrics().horizontalAdvance(EstimateCreatedText(38, 12, 28));
+        widths.last() = std::max(widths.last(), dateText + 2 * kCellTextIndent + 1);
+    }
     for (int i = 0; i < widths.size() && i < m_grid->columnCount(); ++i) m_grid->setColumnWidth(i, widths[i]);
 }
 

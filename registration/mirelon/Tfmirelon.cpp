@@ -469,10 +469,9 @@ void Tfmirelon::showEvent(QShowEvent* e) {
     if (m_shownOnce) return;
     m_shownOnce = true;
     const FormPosition pos = LoadFormPosition(m_dataFolder, QStringLiteral("fmirelon"));
-    if (pos.Height > 0) {
-        setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
-        FitWindowIntoScreen(*this);
-    }
+    if (pos.Height > 0) setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
+    // The first start's 1400 x 800 as much as a saved place: a laptop's screen is smaller.
+    FitWindowIntoScreen(*this);
     for (int c = 0; c < kGridColumns; ++c) StrColGrid1->setCells(c, 0, GridHeaders().value(c));
     if (!QFileInfo(m_databasePath).isFile()) {
         // One clear message instead of one failed query per category.
