@@ -31,11 +31,16 @@ EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
     };
     bool anySection = false;
     bool closed = false;
+    // The first line holding bytes that are no CP932 character (decoded as U+FFFD), from 1; 0 when none. Such a
+    // file would open with "?" in their place, and the next save would keep them so.
+    int unreadableLine = 0;
     {
         const QString text = platform::decodeCp932(bytes);
+        const bool unreadable = text.contains(QChar(0xFFFD));
         platform::LineReader lines(text);
-        while (!lines.atEnd()) {
+        for (int number = 1; !lines.atEnd(); ++number) {
             const QStringView line = lines.next();
+            if (unreadable && unreadableLine == 0 && line.contains(QChar(0xFFFD))) unreadableLine = number;
             // Every tag starts with "<": most lines are passed over at their first character.
             if (line.isEmpty() || line.front() != QLatin1Char('<')) continue;
             if (line == QLatin1StringView("</EOF>")) closed = true;
@@ -49,6 +54,11 @@ EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
     if (!closed)
         return refused(EstimateFileCheck::Problem::CutOff, path,
                        QStringLiteral("ファイルが途中で切れています (終わりの </EOF> がありません)。"));
+    if (unreadableLine > 0)
+        return refused(EstimateFileCheck::Problem::NotCp932, path,
+                       QStringLiteral("%1 行目: Shift_JIS の文字として読めないバイトがあります "
+                                      "(UTF-8 など別の文字コードで保存されたファイルは読み込めません)。")
+                           .arg(unreadableLine));
     Est2Reader reader;
     RowsReadOnly rows;
     if (!reader.read(bytes, rows)) return {EstimateFileCheck::Problem::BadContent, reader.errorString()};
