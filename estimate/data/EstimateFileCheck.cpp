@@ -24,24 +24,30 @@ public:
 };
 
 EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
-    static const QLatin1StringView kSectionTags[] = {
-        QLatin1StringView("<TITLE>"),  QLatin1StringView("</TITLE>"), QLatin1StringView("<ITEM>"),
-        QLatin1StringView("<DATA>"),   QLatin1StringView("<PICKUP>"), QLatin1StringView("<CONFIG>"),
-        QLatin1StringView("<DAIKA>"),
+    static const QByteArrayView kSectionTags[] = {
+        QByteArrayView("<TITLE>"),  QByteArrayView("</TITLE>"), QByteArrayView("<ITEM>"),
+        QByteArrayView("<DATA>"),   QByteArrayView("<PICKUP>"), QByteArrayView("<CONFIG>"),
+        QByteArrayView("<DAIKA>"),
     };
     bool anySection = false;
     bool closed = false;
-    {
-        const QString text = platform::decodeCp932(bytes);
-        platform::LineReader lines(text);
-        while (!lines.atEnd()) {
-            const QStringView line = lines.next();
-            // Every tag starts with "<": most lines are passed over at their first character.
-            if (line.isEmpty() || line.front() != QLatin1Char('<')) continue;
-            if (line == QLatin1StringView("</EOF>")) closed = true;
-            for (const QLatin1StringView tag : kSectionTags)
+    // The tags are looked for in the bytes: the text of a large file decoded whole only to find a few ASCII lines
+    // cost more than the read that follows. A tag line is the same in the bytes and in the text: CR and LF are
+    // never part of a double-byte character (a lead byte before one decodes alone), so the lines are the same,
+    // and no byte of another character decodes to ASCII.
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    for (const char* p = begin; p < end;) {
+        const char* e = p;
+        while (e < end && *e != '\r' && *e != '\n') ++e;
+        // Every tag starts with "<": most lines are passed over at their first byte.
+        if (e > p && *p == '<') {
+            const QByteArrayView line(p, e - p);
+            if (line == QByteArrayView("</EOF>")) closed = true;
+            for (const QByteArrayView tag : kSectionTags)
                 if (line == tag) anySection = true;
         }
+        p = e + 1;
     }
     if (!anySection)
         return refused(EstimateFileCheck::Problem::NotAnEstimate, path,
