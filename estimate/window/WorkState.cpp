@@ -154,6 +154,8 @@ QByteArray WorkState::loadedSheetBytes() {
     const qsizetype n = items.empty() ? 0 : qsizetype(items.size()) - 1;
     const qsizetype before = qsizetype(m_encodedRows.size());
     const qsizetype shift = n - before;
+    // Without rows kept to compare with, the bytes encoded last time serve nothing here.
+    if (before == 0) m_encodedBytes = QByteArray();
     QByteArray bytes(n * R, Qt::Uninitialized);
     char* out = bytes.data();
     // Whether every row kept its place (rows changed, appended or dropped from the end), and the rows changed.
@@ -183,6 +185,9 @@ QByteArray WorkState::loadedSheetBytes() {
     // which its file's write costs anyway.
     if (n > kComparedRowsMax) {
         std::vector<TItemRecord>().swap(m_encodedRows);
+        // The same bytes as the work file's last time: those are taken, so the work file's, the snapshot's and the
+        // backup's copies stay one.
+        if (bytes == m_lastItemBytes) bytes = m_lastItemBytes;
     } else if (inPlace) {
         for (const qsizetype i : changed) m_encodedRows[size_t(i)] = items[size_t(i + 1)];
         if (n < before) m_encodedRows.erase(m_encodedRows.begin() + n, m_encodedRows.end());
