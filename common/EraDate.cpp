@@ -137,6 +137,8 @@ std::optional<int> GregorianYearOf(const QString& era, int eraYear) {
     return CalendarGregorianYearOf(era, eraYear);
 }
 
+bool IsEraYear(int eraYear) { return eraYear >= 1 && eraYear <= 99; }
+
 QStringList ModernEraNames() {
     QStringList names;
     for (const ModernEra& e : kModernEras) names << QString::fromUtf8(e.name);

@@ -32,6 +32,10 @@ EraDate EraDateOfStored(qint32 dy, qint32 dm, qint32 dd);
 // know the era.
 std::optional<int> GregorianYearOf(const QString& era, int eraYear);
 
+// Whether `eraYear` can be a year of an era as the date boxes take it: 1 to 99. No era has lasted a hundred years,
+// so 0, a negative year or a longer number (a Western year such as 2026 typed beside the era's name) is none.
+bool IsEraYear(int eraYear);
+
 // The eras of modern dates, oldest first: 明治 to the newest era.
 QStringList ModernEraNames();
 

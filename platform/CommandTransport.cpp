@@ -112,6 +112,8 @@ QString instanceLockPath() {
     return folder + QStringLiteral("/ESTIMATE-") + installKey() + QStringLiteral(".lock");
 }
 
+QString dataFolderLockPath() { return dataFolder() + QStringLiteral("/ESTIMATE.lock"); }
+
 QByteArray encodeCommandFrame(quint32 dataValue, const QString& text) {
     QByteArray body(text.size() * 2, '\0');
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -323,24 +325,32 @@ bool CommandServer::listen(const QString& path) {
 
 bool CommandServer::startListening() {
     const QByteArray native = QFile::encodeName(m_path);
-    if (QFileInfo::exists(m_path) || QFileInfo(m_path).isSymLink()) {
-        // Listening would silently replace the socket file, so first tell a live server from the file
-        // left by a run that crashed: only the latter may go.
-        const int probe = connectUnix(native, QDeadlineTimer(1000));
-        if (probe >= 0) {
-            ::close(probe);
-            m_error = QStringLiteral("another program is already listening at %1").arg(m_path);
+    struct stat there {};
+    if (::lstat(native.constData(), &there) == 0) {
+        // Listening replaces what is at the path. A socket may be a server that still answers (a second
+        // program): only one left by a run that crashed may go. A plain file or a link of our user is never a
+        // server, and a link is not followed to ask.
+        if (there.st_uid != ::getuid()) {
+            m_error = QStringLiteral("%1 belongs to another user").arg(m_path);
             return false;
         }
-        if (QFileInfo::exists(m_path)) QFile::remove(m_path);
+        if (S_ISSOCK(there.st_mode)) {
+            const int probe = connectUnix(native, QDeadlineTimer(1000));
+            if (probe >= 0) {
+                ::close(probe);
+                m_error = QStringLiteral("another program is already listening at %1").arg(m_path);
+                return false;
+            }
+        }
     }
     sockaddr_un addr;
     if (!unixAddress(native, &addr)) {
         m_error = listenError(ENAMETOOLONG);
         return false;
     }
-    // The socket is made under a private temporary name and renamed into place once it listens and only its
-    // owner may use it: no moment where the file is there with looser permissions or not yet listening.
+    // The socket is made under a private temporary name and renamed into place (over whatever the path held)
+    // once it listens and only its owner may use it: no moment where the file is there with looser permissions
+    // or not yet listening.
     QByteArray tempFolder = QFile::encodeName(QFileInfo(m_path).absolutePath()) + "/XXXXXX";
     if (!::mkdtemp(tempFolder.data())) {
         m_error = listenError(errno);
@@ -348,13 +358,14 @@ bool CommandServer::startListening() {
     }
     const QByteArray tempPath = tempFolder + "/s";
     sockaddr_un tempAddr;
+    struct stat made {};
     int error = 0;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0 || !unixAddress(tempPath, &tempAddr)) {
         error = fd < 0 ? errno : ENAMETOOLONG;
     } else if (::bind(fd, reinterpret_cast<const sockaddr*>(&tempAddr), sizeof(tempAddr)) != 0 ||
                ::listen(fd, 50) != 0 || ::chmod(tempPath.constData(), S_IRWXU) != 0 ||
-               ::rename(tempPath.constData(), native.constData()) != 0) {
+               ::lstat(tempPath.constData(), &made) != 0 || ::rename(tempPath.constData(), native.constData()) != 0) {
         error = errno;
     }
     ::unlink(tempPath.constData());
@@ -365,29 +376,43 @@ bool CommandServer::startListening() {
         return false;
     }
     m_listenFd = fd;
+    m_socketDevice = static_cast<quint64>(made.st_dev);
+    m_socketInode = static_cast<quint64>(made.st_ino);
     m_listenNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_listenNotifier, &QSocketNotifier::activated, this, &CommandServer::onNewConnection);
     m_error.clear();
     return true;
 }
 
+bool CommandServer::pathNamesOurSocket() const {
+    struct stat st {};
+    return m_listenFd >= 0 && ::lstat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISSOCK(st.st_mode) &&
+           static_cast<quint64>(st.st_dev) == m_socketDevice && static_cast<quint64>(st.st_ino) == m_socketInode;
+}
+
 void CommandServer::stopListening() {
     delete m_listenNotifier;
     m_listenNotifier = nullptr;
     if (m_listenFd < 0) return;
+    // What the path names now may be another server's socket or a file someone put there: only ours goes.
+    if (pathNamesOurSocket()) ::unlink(QFile::encodeName(m_path).constData());
     ::close(m_listenFd);
     m_listenFd = -1;
-    QFile::remove(m_path);
 }
 
 void CommandServer::checkListening() {
     if (!m_watch) return;
-    // A failed accept (no file descriptor left, for one) closes the listening socket and removes its file;
-    // the socket file may also have been removed under us. Either way no entry dialog could reach this
-    // program again until it restarts, so listen anew; connections already held are kept.
-    const bool fileThere = QFileInfo::exists(m_path);
-    if (isListening() && fileThere) return;
+    // A failed accept (no file descriptor left, for one) closes the listening socket and removes its file; the
+    // socket file may also have been removed or replaced under us, or gone with its folder. Either way no
+    // entry dialog could reach this program again until it restarts, so listen anew; connections already held
+    // are kept.
+    if (pathNamesOurSocket()) return;
     stopListening();
+    QString why;
+    if (!makePrivateFolder(QFileInfo(m_path).absolutePath(), &why)) {
+        m_error = why;
+        return;
+    }
     if (startListening()) emit listeningRestored();
 }
 
@@ -567,6 +592,7 @@ SingleInstanceLock::~SingleInstanceLock() { unlock(); }
 
 bool SingleInstanceLock::tryLock() {
     if (m_fd >= 0) return true;
+    m_heldElsewhere = false;
     if (m_path.isEmpty()) return false;
     const QByteArray name = QFile::encodeName(m_path);
     // A holder that lets go removes the file first: a lock taken on the file it removed would not be the lock the
@@ -575,11 +601,12 @@ bool SingleInstanceLock::tryLock() {
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return false;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            m_heldElsewhere = errno == EWOULDBLOCK;
             ::close(fd);
             return false;
         }
         struct stat held {}, named {};
-        if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
+        if (::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
             && held.st_ino == named.st_ino) {
             // Who holds it, for a person looking at the folder; nothing reads it back.
             char host[256] = {};
@@ -595,13 +622,57 @@ bool SingleInstanceLock::tryLock() {
     return false;
 }
 
+bool SingleInstanceLock::pathNamesLockedFile() const {
+    struct stat held {}, named {};
+    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::lstat(QFile::encodeName(m_path).constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool SingleInstanceLock::keep() {
+    if (pathNamesLockedFile()) return true;
+    // The locked file is no longer at the path (removed, or another put in its place), so a second instance
+    // would find the path free: the lock is taken on what the path names now.
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    return tryLock();
+}
+
 void SingleInstanceLock::unlock() {
     if (m_fd < 0) return;
-    ::unlink(QFile::encodeName(m_path).constData());
+    if (pathNamesLockedFile()) ::unlink(QFile::encodeName(m_path).constData());
     ::close(m_fd);
     m_fd = -1;
 }
 
 bool SingleInstanceLock::isLocked() const { return m_fd >= 0; }
+
+SingleInstanceGuard::SingleInstanceGuard(QObject* parent)
+    : QObject(parent), m_inDataFolder(dataFolderLockPath()) {}
+
+SingleInstanceGuard::~SingleInstanceGuard() = default;
+
+bool SingleInstanceGuard::acquire() {
+    // The lock beside the socket first: a start it refuses has not even made the data folder.
+    if (!m_besideSocket.tryLock() && m_besideSocket.isHeldElsewhere()) return false;
+    QDir().mkpath(dataFolder());
+    if (!m_inDataFolder.tryLock() && (m_inDataFolder.isHeldElsewhere() || !m_besideSocket.isLocked())) {
+        m_besideSocket.unlock();
+        return false;
+    }
+    m_keep = new QTimer(this);
+    m_keep->setInterval(kCommandRelistenMs);
+    connect(m_keep, &QTimer::timeout, this, [this] {
+        m_inDataFolder.keep();
+        // The lock beside the socket goes with the command folder, which is then made again as at the start.
+        if (!m_besideSocket.path().isEmpty() && !m_besideSocket.keep() && !m_besideSocket.isHeldElsewhere()) {
+            commandFolder();
+            m_besideSocket.keep();
+        }
+    });
+    m_keep->start();
+    return true;
+}
 
 }  // namespace platform

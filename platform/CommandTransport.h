@@ -1,7 +1,8 @@
 #pragma once
 // The command messages between the programs (the old WM_COPYDATA to the window of class "TFESTIMATE"):
 // the main program listens on a Unix socket in a per-user folder, the entry dialogs connect and send one frame
-// per priced line, and the single-instance lock of the main program lives beside the socket.
+// per priced line. The main program's single-instance locks live here too: one in the data folder and one
+// beside the socket.
 //
 // A frame: data value (uint32 LE), byte count N (uint32 LE), N bytes of UTF-16LE text without terminator.
 // The server answers every handled frame with a uint32 LE code, which is what lets the sender block the way
@@ -33,7 +34,8 @@ constexpr int kMaxCommandConnections = 32;
 // is closed.
 constexpr int kCommandFrameTimeoutMs = 5000;
 // How often the server checks that it still listens (a failed accept closes the listening socket and
-// removes its file) and that its socket file is still there.
+// removes its file) and that its socket is still what its path names; the main program checks its
+// single-instance locks as often.
 constexpr int kCommandRelistenMs = 1000;
 
 // The answer to a frame. The values travel between programs: never renumber them.
@@ -60,8 +62,12 @@ QString installKey();
 
 // Full path of the main program's socket ("TFESTIMATE-<key>"); empty when the folder is unusable.
 QString commandServerPath();
-// Full path of the single-instance lock ("ESTIMATE-<key>.lock"); empty when the folder is unusable.
+// Full path of the single-instance lock beside the socket ("ESTIMATE-<key>.lock"); empty when the folder is
+// unusable. Earlier builds lock this one alone.
 QString instanceLockPath();
+// Full path of the single-instance lock in the data folder ("ESTIMATE.lock"): it goes only with the data it
+// guards, where the command folder may be removed under a running program (a cleaner of /tmp, for one).
+QString dataFolderLockPath();
 
 // The uid of the process at the other end of a connected local socket; -1 when it cannot be told (not a
 // socket, closed, no credentials).
@@ -92,9 +98,11 @@ public:
     // server's own tests, which cannot wait seconds per case.
     void setFrameTimeoutMs(int ms) { m_frameTimeoutMs = ms; }
 
-    // Listens at `path` (default: commandServerPath()). A socket file left by a crashed run is replaced;
-    // one that still answers is not. False with errorString() on failure. Once listening, the server listens
-    // again by itself whenever it stopped (a failed accept) or its socket file went, until close().
+    // Listens at `path` (default: commandServerPath()). A socket file left by a crashed run, a plain file or a
+    // link of our user at the path is replaced; a socket that still answers is not. False with errorString() on
+    // failure. Once listening, the server listens again by itself, until close(), whenever it stopped (a failed
+    // accept) or the path no longer names the socket it made (removed, replaced, or its folder removed: the
+    // folder is then made again, private to our user as commandFolder() makes it).
     bool listen(const QString& path = QString());
     void close();
     bool isListening() const;
@@ -138,6 +146,7 @@ private:
     bool startListening();
     void stopListening();
     void checkListening();
+    bool pathNamesOurSocket() const;
     void onNewConnection();
     void onReadyRead(CommandConnection* socket);
     void onFrameTimeout(CommandConnection* socket);
@@ -148,6 +157,9 @@ private:
     void deliverPending();
 
     int m_listenFd = -1;
+    // The file of the listening socket: the socket's own descriptor does not tell it.
+    quint64 m_socketDevice = 0;
+    quint64 m_socketInode = 0;
     QSocketNotifier* m_listenNotifier = nullptr;
     QTimer* m_watch = nullptr;
     QList<QPointer<CommandConnection>> m_connections;   // oldest first
@@ -173,24 +185,55 @@ enum class SendResult {
 SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeoutMs = 60000,
                               const QString& serverPath = QString(), quint32* answer = nullptr);
 
-// The main program's single-instance lock, in the command folder: a lock on the open file, which the system
+// A single-instance lock: a lock on the open file at `path` (default: instanceLockPath()), which the system
 // lets go of when its process ends however it ends, so a file left by a crashed process is simply taken over.
+// The lock keeps others out only while the path names the locked file: see keep().
 class SingleInstanceLock {
 public:
     explicit SingleInstanceLock(const QString& path = QString());
     ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
-    // True when this process now holds the lock; false when another running instance holds it or the
-    // folder is unusable.
+    // True when this process now holds the lock; false when another running instance holds it
+    // (isHeldElsewhere()) or the file cannot be opened (its folder is missing, for one).
     bool tryLock();
+    // Lets go of the lock and removes its file, unless the path names another file by now.
     void unlock();
+    // Takes the lock again when its file was removed or another file was put at the path since it was taken
+    // (a second instance would otherwise find nothing locked there); a lock not held is tried again. True when
+    // this process holds the lock on the file the path names.
+    bool keep();
     bool isLocked() const;
+    // After a failed tryLock() or keep(): another process holds the lock on the file at the path.
+    bool isHeldElsewhere() const { return m_heldElsewhere; }
     QString path() const { return m_path; }
 
 private:
+    bool pathNamesLockedFile() const;
+
     QString m_path;
     int m_fd = -1;
+    bool m_heldElsewhere = false;
+};
+
+// The main program's guard against a second instance on the same data folder: the lock in the data folder,
+// which counts, and the one beside the command socket, which earlier builds take alone. While the guard
+// lives, both are checked every kCommandRelistenMs and taken again when their files were removed or replaced.
+class SingleInstanceGuard : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstanceGuard(QObject* parent = nullptr);
+    ~SingleInstanceGuard() override;
+
+    // Takes both locks. False, changing nothing else, when another process holds either of them or neither can
+    // be taken (the command folder unusable and the data folder not writable). The data folder is made when
+    // missing, once the lock beside the socket did not refuse.
+    bool acquire();
+
+private:
+    SingleInstanceLock m_besideSocket;
+    SingleInstanceLock m_inDataFolder;
+    QTimer* m_keep = nullptr;
 };
 
 }  // namespace platform

@@ -39,13 +39,15 @@ TorvickLogic::SizeButtons TorvickLogic::loadSizeButtons(int grp) {
     if (m_sizeGroup != grp) {
         m_panels[6].clear();
         m_panels[7].clear();
+        m_chosenRowId = 0;
         m_sizeGroup = grp;
     }
     const SqliteResult r = DuctQuery(
         databasePath(),
-        QStringLiteral("SELECT size, calcopt1, estname FROM dact WHERE category = ? AND grp = ? ORDER BY id"),
+        QStringLiteral("SELECT size, calcopt1, estname, id FROM dact WHERE category = ? AND grp = ? ORDER BY id"),
         {category(), grp});
     SizeButtons b;
+    m_buttonRowIds = QList<qint64>(kSizeButtonCount, 0);
     for (int i = 0; i < kSizeButtonCount; ++i) b.captions.append(QString());
     for (int j = 0; j < r.rowCount() && j < kSizeButtonCount; ++j) {
         const QString size = r.text(j, 0);
@@ -53,6 +55,7 @@ TorvickLogic::SizeButtons TorvickLogic::loadSizeButtons(int grp) {
         m_panels[5] = r.text(j, 1);
         b.estname = r.text(j, 2);
         b.captions[j] = size;
+        m_buttonRowIds[j] = r.text(j, 3).toLongLong();
         b.found = true;
     }
     return b;
@@ -65,6 +68,19 @@ QString TorvickLogic::calcLabelText() const { return DuctAreaFormulaName(areaFor
 void TorvickLogic::chooseSize(int tag, const QString& caption) {
     m_panels[6] = caption;
     m_panels[7] = QString::number(tag);
+    m_chosenRowId = tag >= 1 && tag <= m_buttonRowIds.size() ? m_buttonRowIds[tag - 1] : 0;
+}
+
+std::optional<DactRow> TorvickLogic::chosenSizeRow(int grp) const {
+    // A group may hold two rows with the same size text (a size priced two ways): each button is priced from
+    // the row it was made from, not from the first row of that size.
+    if (m_chosenRowId > 0) {
+        std::optional<DactRow> row = FindPriceRowById(databasePath(), m_chosenRowId);
+        if (row && row->category == category() && row->grp == grp && row->size == m_panels.value(6)) return row;
+    }
+    // The row is no longer the one the button was made from (the master was restored since, with new ids):
+    // the size alone finds it.
+    return FindPriceRow(databasePath(), category(), grp, m_panels.value(6));
 }
 
 QString TorvickLogic::SizeMissingText() { return QStringLiteral("サイズを選択してください"); }
@@ -128,7 +144,7 @@ LineStatus TorvickLogic::sendSizeLine(const TorvickEntries& e, std::optional<qin
         row = FindPriceRowById(databasePath(), *accessoryId);
     } else {
         if (!hasChosenSize()) return RefuseLine(outcome, SizeMissingText());
-        row = FindPriceRow(databasePath(), category(), *e.grp, m_panels.value(6));
+        row = chosenSizeRow(*e.grp);
     }
     if (!row) return RefuseLine(outcome, NoPriceText());
     return SendSeriesLine(buildLine(e, *row, accessoryId.has_value()), outcome);

@@ -63,7 +63,7 @@ public:
     int areaFormula() const;        // panel 5 as a number (-1 when it holds none)
     QString calcLabelText() const;  // the formula's name, no prefix
 
-    // A size button pressed: panel 6 its caption, panel 7 its Tag.
+    // A size button pressed: panel 6 its caption, panel 7 its Tag; the main line is priced from that button's row.
     void chooseSize(int tag, const QString& caption);
     bool hasChosenSize() const { return !m_panels.value(7).isEmpty(); }
 
@@ -77,12 +77,15 @@ public:
     static QString SizeMissingText();
 
 private:
+    std::optional<DactRow> chosenSizeRow(int grp) const;
     LineStatus sendSizeLine(const TorvickEntries& entries, std::optional<qint64> accessoryId,
                             TorvickSendOutcome& outcome);
 
     DialogArguments m_args;
     int m_systemIndex = 0;
     std::optional<int> m_sizeGroup;  // the group whose buttons are shown
+    QList<qint64> m_buttonRowIds;    // the dact id of each size button's row (0: no row)
+    qint64 m_chosenRowId = 0;        // the row of the size button pressed
     QStringList m_panels;
 };
 

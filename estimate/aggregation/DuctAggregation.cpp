@@ -1,5 +1,6 @@
 #include "estimate/aggregation/DuctAggregation.h"
 
+#include "common/module_string.h"
 #include "estimate/data/Rounding.h"
 #include "estimate/data/WorkFiles.h"
 
@@ -114,17 +115,41 @@ QString DuctSpecDigits(const QString& nameSpec) {
     return digits;
 }
 
+qint64 DuctLinePlace(qint64 group, qint64 size) {
+    constexpr qint64 kLastPlace = 99999499;   // the last tie still below the consumables line
+    const qint64 g = std::clamp<qint64>(group, 0, 99);
+    qint64 code = 0;
+    if (size > 0) {
+        qint64 digits = 0;
+        for (qint64 v = size; v > 0; v /= 10) ++digits;
+        qint64 lead = size;
+        for (qint64 d = digits; d > 5; --d) lead /= 10;
+        for (qint64 d = digits; d < 5; ++d) lead *= 10;
+        code = std::min<qint64>(digits - 1, 9) * 100000 + lead;
+    }
+    return std::min(g * 1000000 + code, kLastPlace);
+}
+
+Money DuctLineKey(qint64 category, qint64 place, int tie) {
+    // place / 100 and tie / 1000, in ten-thousandths.
+    return Money::fromInt(category * kDuctCategoryKeyBand + 1) +
+           Money::fromRaw(place * 100 + std::clamp(tie, 0, 9) * 10);
+}
+
+Money DuctConsumablesKey(qint64 category) {
+    return Money::fromInt(category * kDuctCategoryKeyBand + kDuctCategoryKeyBand - 2);
+}
+
 std::vector<TItemRecord> KeepHandMadeLines(const std::vector<TItemRecord>& sheetRows) {
     std::vector<TItemRecord> kept;
-    Money c = Money::fromInt(1);
+    Money anchor;
     for (const TItemRecord& row : sheetRows) {
         if (row.RowType < kGeneratedRowTypeFrom) {
             TItemRecord r = row;
-            r.SortKey = c;
+            r.SortKey = anchor + kDuctHandRowStep;
             kept.push_back(r);
-            c += Money::fromInt(1);
         } else {
-            c = row.SortKey + Money::fromInt(1);
+            anchor = row.SortKey;
         }
     }
     return kept;
@@ -168,32 +193,35 @@ void RekeyDuctRecords(std::vector<TPickupRecord>& lines) {
         }
     }
 
-    // New keys inside each category's band. The gap between two lines leaves room for the hand-made rows kept
-    // after a line (each takes the next key) and for the category's consumables and installation lines (the
-    // last line's key + 1 and + 2).
-    size_t i = 0;
+    // Each line's key comes from its own category, group and size, so a line keeps its key whatever lines are
+    // added or removed around it, and the hand-made rows kept after it stay there. Lines that share a place
+    // (the same group and size, or sizes the place cannot tell apart) follow one another in the order above.
     lines.clear();
-    while (i < m) {
-        const qint64 category = keyed[i].first.category;
-        size_t end = i;
-        while (end < m && keyed[end].first.category == category) ++end;
-        const qint64 count = static_cast<qint64>(end - i);
-        const qint64 step = std::max<qint64>(1, std::min<qint64>(100, (kDuctCategoryKeyBand - 1000) / (count + 1)));
-        for (qint64 rank = 1; i < end; ++i, ++rank) {
-            TPickupRecord r = keyed[i].second;
-            r.SortKey = Money::fromInt(category * kDuctCategoryKeyBand + rank * step);
-            lines.push_back(r);
-        }
+    qint64 lastPlace = -1;
+    qint64 lastCategory = 0;
+    int tie = 0;
+    for (const auto& [order, line] : keyed) {
+        const qint64 place = DuctLinePlace(order.group, order.size);
+        tie = (place == lastPlace && order.category == lastCategory) ? tie + 1 : 0;
+        lastPlace = place;
+        lastCategory = order.category;
+        TPickupRecord r = line;
+        r.SortKey = DuctLineKey(order.category, place, tie);
+        lines.push_back(r);
     }
 }
 
 void newWdataAdd(std::vector<TPickupRecord>& lines, const DuctAggregationSettings& s) {
     struct Sums {
-        Money consumablesNet, consumablesSubmitted, installationNet, installationSubmitted, lastKey;
+        Money consumablesNet, consumablesSubmitted, installationNet, installationSubmitted;
     };
     std::array<Sums, kDuctCategoryRows + 1> sums{};
     const bool perCategory = s.dact_opt_01 == 1;
+    // Under すべてまとめる the pair closes the last category's band: the fourteen categories' whenever the lines
+    // stay inside them, as the entry dialogs' lines do.
+    qint64 lastCategory = kDuctCategoryRows;
     for (const TPickupRecord& w : lines) {
+        lastCategory = std::max<qint64>(lastCategory, w.Opt1);
         // Under すべてまとめる every line counts, whatever its category.
         const qint32 k = perCategory ? w.Opt1 : 1;
         if (k < 1 || k > kDuctCategoryRows) continue;
@@ -202,7 +230,6 @@ void newWdataAdd(std::vector<TPickupRecord>& lines, const DuctAggregationSetting
         sum.consumablesSubmitted += w.AuxValue2 * w.PresentQuantity;
         sum.installationNet += w.AuxValue3 * w.NetQuantity;
         sum.installationSubmitted += w.AuxValue4 * w.PresentQuantity;
-        sum.lastKey = w.SortKey + Money::fromInt(1);
     }
     for (int k = 1; k <= kDuctCategoryRows; ++k) {
         const Sums& sum = sums[static_cast<size_t>(k)];
@@ -215,15 +242,20 @@ void newWdataAdd(std::vector<TPickupRecord>& lines, const DuctAggregationSetting
             r.PresentPrice = submitted;
             r.RowType = kDuctSumLineRowType;
             r.Unit = unit;
-            r.Name = name;
+            // The caption as the name, with no specification: a row's name is carried as name and specification
+            // (est2 writes the two as fields of its line), and a ";" of a renamed caption would split it further.
+            r.Name = FieldText(name) + QLatin1Char(';');
             r.SortKey = key;
             return r;
         };
+        // The two lines close their category's band, after every line the category can have, and keep their
+        // keys whatever lines the category gains or loses.
+        const Money key = DuctConsumablesKey(perCategory ? k : lastCategory);
         if ((!sum.consumablesNet.isZero() || !sum.consumablesSubmitted.isZero()) && !row.cutcb)
-            lines.push_back(sumLine(sum.consumablesNet, sum.consumablesSubmitted, row.tc, row.TN, sum.lastKey));
+            lines.push_back(sumLine(sum.consumablesNet, sum.consumablesSubmitted, row.tc, row.TN, key));
         if ((!sum.installationNet.isZero() || !sum.installationSubmitted.isZero()) && !row.cuttn) {
             TPickupRecord r = sumLine(sum.installationNet, sum.installationSubmitted, row.NI, row.NN,
-                                      sum.lastKey + Money::fromInt(1));
+                                      key + Money::fromInt(1));
             r.AuxFlag5 = 1;
             lines.push_back(r);
         }
@@ -257,10 +289,10 @@ std::vector<TItemRecord> ConvertDuctRecords(const std::vector<TPickupRecord>& li
 }
 
 void OrderDuctItems(std::vector<TItemRecord>& rows) {
-    const size_t m = rows.size();
-    for (size_t i = 0; i + 1 < m; ++i)
-        for (size_t j = i; j < m; ++j)
-            if (rows[i].SortKey > rows[j].SortKey) std::swap(rows[i], rows[j]);
+    // Rows of equal keys keep their order: the hand-made rows kept after one line share a key and stay in the
+    // order they were typed, and lines that share a key stay in the order RekeyDuctRecords gave them.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TItemRecord& a, const TItemRecord& b) { return a.SortKey < b.SortKey; });
 }
 
 std::vector<TItemRecord> AggregateDuctTakeoff(const std::vector<TItemRecord>& sheetRows,

@@ -26,6 +26,10 @@ inline constexpr qint32 kDuctSumLineRowType = 160;
 inline constexpr qint32 kGeneratedRowTypeFrom = 101;
 // Each category orders its lines inside its own band of sort keys: category × 1,000,000 and up.
 inline constexpr qint64 kDuctCategoryKeyBand = 1000000;
+// A hand-made row kept after a line takes the line's key and this much more; the rows kept after one line share
+// that key and keep their order. Lines' keys lie at least 0.001 apart (but for more than ten lines of one place,
+// which share the last key), so no other line comes between.
+inline const Money kDuctHandRowStep = Money::fromRaw(1);
 
 // ---- the rules ----
 
@@ -44,10 +48,24 @@ Money SurchargedDuctPrice(Money price, qint32 category, const DuctAggregationSet
 // The digits of the specification (the text after the first ";" of name;spec), everything but 0-9 removed.
 QString DuctSpecDigits(const QString& nameSpec);
 
+// ---- the sort keys ----
+//
+// A line's key depends on the line alone, never on the other lines of the take-off, so the hand-made rows kept
+// after it find it again whatever lines are added or removed: category × 1,000,000 + 1 + place / 100 + tie / 1000.
+// The place (0 .. 99,999,499) keeps the order of group and size: the group (0 .. 99; more counts as 99) before
+// six digits of the size: its number of digits less one, then its first five digits (a size of 0 is 0). Lines
+// of the same place follow one another by their tie (0 .. 9) in the order of the line sort. The category's
+// consumables and installation lines close its band, at 999,998 and 999,999.
+
+qint64 DuctLinePlace(qint64 group, qint64 size);
+Money DuctLineKey(qint64 category, qint64 place, int tie);
+Money DuctConsumablesKey(qint64 category);
+
 // ---- the steps, in the order a run takes them ----
 
-// The sheet's rows a run keeps: rows below type 101 (made by hand, and the breakdown-name title), in order, each with its sort key set so that it stays
-// after the generated line it followed (1, 2, ... before any; a generated row's key + 1 after one).
+// The sheet's rows a run keeps: rows below type 101 (made by hand, and the breakdown-name title), in order, each
+// with the key of the generated row it followed plus kDuctHandRowStep (0 + the step before any), so that it stays
+// after that line, or where that line stood when the line is gone.
 std::vector<TItemRecord> KeepHandMadeLines(const std::vector<TItemRecord>& sheetRows);
 
 // Take-off records equal in sort key, system, fields 41 and 21, name;spec, row type and both unit prices become
@@ -60,19 +78,19 @@ std::vector<TPickupRecord> MergeDuctRecords(const std::vector<TPickupRecord>& ta
 // Orders the lines by category, group (field 32; none for round ducts), size (round ducts: the size class of the
 // specification's digits, a specification without digits counting as size 0; others: the digits as a whole
 // number, 0 when they are none or too many) and the old sort key, equal ones by submitted unit price; then gives
-// each line a new sort key inside its category's band, in that order, spaced so that hand-made rows and the
-// category's consumables and installation lines fit between them.
+// each line its key inside its category's band (see DuctLineKey).
 void RekeyDuctRecords(std::vector<TPickupRecord>& lines);
 
 // newWdataAdd: appends a consumables line and an installation line per category (or one pair for all under
-// すべてまとめる) from the lines' consumables and installation prices times their quantities, keyed right after
-// the category's last line, unless its sums are 0 or its 不要 box is checked.
+// すべてまとめる, after the last category: the fourteenth or a higher one a line has) from the lines' consumables
+// and installation prices times their quantities, keyed at the end of the category's band (DuctConsumablesKey),
+// unless its sums are 0 or its 不要 box is checked.
 void newWdataAdd(std::vector<TPickupRecord>& lines, const DuctAggregationSettings& s);
 
 // The detail row of a line: zero prices and quantities on all four make none.
 std::vector<TItemRecord> ConvertDuctRecords(const std::vector<TPickupRecord>& lines);
 
-// Orders rows by sort key, exchanging only when one is greater (as the sheet's rows have always been ordered).
+// Orders rows by sort key; rows of equal keys keep their order.
 void OrderDuctItems(std::vector<TItemRecord>& rows);
 
 // The whole pipeline on records: the sheet's new rows.

@@ -1,6 +1,7 @@
 #include "estimate/aggregation/PipingAggregation.h"
 
 #include "common/Umodule_system.h"
+#include "common/module_string.h"
 #include "estimate/data/EstimateDataSet.h"
 #include "estimate/data/Rounding.h"
 #include "estimate/data/WorkFiles.h"
@@ -599,7 +600,9 @@ private:
         Money anchor;
         qint64 followers = 0;
         for (const TItemRecord& row : m_in.previousRows) {
-            if (row.RowType > 99) {
+            // The breakdown-name title (100) is the sheet's own row, not a line of the take-off: it is kept like
+            // the hand-made rows, as the duct aggregation keeps it.
+            if (row.RowType > 100) {
                 // A pipe-type subtotal stands just before the row after a run of pipe lines; that row follows the
                 // run's last line, where the next run inserts the subtotal again.
                 if (row.RowType != 193 && row.RowType != 194) {
@@ -734,7 +737,9 @@ private:
             if (r >= m_out.size()) break;   // a run that reaches the end gets no subtotal
             OutputRow sub = m_out[r];
             sub.handMade = false;
-            sub.row.Name = s.kanzai_opt2 + QStringLiteral(";;");
+            // The caption as the name and no specification: est2 carries a row's name as two fields, so a name
+            // holding a further ";" would shift every later field of its line and come back as another row.
+            sub.row.Name = FieldText(s.kanzai_opt2) + QStringLiteral(";");
             sub.row.Unit = s.kanzai_opt3;
             sub.row.NetQuantity = Money::fromInt(static_cast<qint64>(first));
             sub.row.PresentQuantity = Money::fromInt(static_cast<qint64>(r - 1));

@@ -24,30 +24,29 @@ public:
 };
 
 EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
-    static const QByteArrayView kSectionTags[] = {
-        QByteArrayView("<TITLE>"),  QByteArrayView("</TITLE>"), QByteArrayView("<ITEM>"),
-        QByteArrayView("<DATA>"),   QByteArrayView("<PICKUP>"), QByteArrayView("<CONFIG>"),
-        QByteArrayView("<DAIKA>"),
+    static const QLatin1StringView kSectionTags[] = {
+        QLatin1StringView("<TITLE>"),  QLatin1StringView("</TITLE>"), QLatin1StringView("<ITEM>"),
+        QLatin1StringView("<DATA>"),   QLatin1StringView("<PICKUP>"), QLatin1StringView("<CONFIG>"),
+        QLatin1StringView("<DAIKA>"),
     };
     bool anySection = false;
     bool closed = false;
-    // The tags are looked for in the bytes: the text of a large file decoded whole only to find a few ASCII lines
-    // cost more than the read that follows. A tag line is the same in the bytes and in the text: CR and LF are
-    // never part of a double-byte character (a lead byte before one decodes alone), so the lines are the same,
-    // and no byte of another character decodes to ASCII.
-    const char* const begin = bytes.constData();
-    const char* const end = begin + bytes.size();
-    for (const char* p = begin; p < end;) {
-        const char* e = p;
-        while (e < end && *e != '\r' && *e != '\n') ++e;
-        // Every tag starts with "<": most lines are passed over at their first byte.
-        if (e > p && *p == '<') {
-            const QByteArrayView line(p, e - p);
-            if (line == QByteArrayView("</EOF>")) closed = true;
-            for (const QByteArrayView tag : kSectionTags)
+    // The first line holding bytes that are no CP932 character (decoded as U+FFFD), from 1; 0 when none. Such a
+    // file would open with "?" in their place, and the next save would keep them so.
+    int unreadableLine = 0;
+    {
+        const QString text = platform::decodeCp932(bytes);
+        const bool unreadable = text.contains(QChar(0xFFFD));
+        platform::LineReader lines(text);
+        for (int number = 1; !lines.atEnd(); ++number) {
+            const QStringView line = lines.next();
+            if (unreadable && unreadableLine == 0 && line.contains(QChar(0xFFFD))) unreadableLine = number;
+            // Every tag starts with "<": most lines are passed over at their first character.
+            if (line.isEmpty() || line.front() != QLatin1Char('<')) continue;
+            if (line == QLatin1StringView("</EOF>")) closed = true;
+            for (const QLatin1StringView tag : kSectionTags)
                 if (line == tag) anySection = true;
         }
-        p = e + 1;
     }
     if (!anySection)
         return refused(EstimateFileCheck::Problem::NotAnEstimate, path,
@@ -55,6 +54,11 @@ EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
     if (!closed)
         return refused(EstimateFileCheck::Problem::CutOff, path,
                        QStringLiteral("ファイルが途中で切れています (終わりの </EOF> がありません)。"));
+    if (unreadableLine > 0)
+        return refused(EstimateFileCheck::Problem::NotCp932, path,
+                       QStringLiteral("%1 行目: Shift_JIS の文字として読めないバイトがあります "
+                                      "(UTF-8 など別の文字コードで保存されたファイルは読み込めません)。")
+                           .arg(unreadableLine));
     Est2Reader reader;
     RowsReadOnly rows;
     if (!reader.read(bytes, rows)) return {EstimateFileCheck::Problem::BadContent, reader.errorString()};

@@ -78,17 +78,17 @@ QString ExpenseRateRefusal(const ExpenseChoice& e) {
 
 QString ExpenseSheetLine(const ExpenseChoice& e) {
     const QString zero = QStringLiteral("0");
-    return JoinFields({QStringLiteral("WM_DATAWRITE"), e.name, QString(), e.unit, zero, zero, zero, zero,
-                       e.netRate.toPlainString(), e.presentRate.toPlainString(), zero, zero, kindText(e.target),
-                       QString::number(99993 + std::clamp(e.target, 0, 3)), QString(), QString(), QString(),
-                       QString(), QString::number(e.cut)});
+    return JoinFields({QStringLiteral("WM_DATAWRITE"), FieldText(e.name), QString(), FieldText(e.unit), zero, zero,
+                       zero, zero, e.netRate.toPlainString(), e.presentRate.toPlainString(), zero, zero,
+                       kindText(e.target), QString::number(99993 + std::clamp(e.target, 0, 3)), QString(), QString(),
+                       QString(), QString(), QString::number(e.cut)});
 }
 
 void WriteBreakdownExpense(EstimateDataSet& ds, int row, const ExpenseChoice& e) {
     AppendSheetRowsUpTo(ds, row, ds.CalcSettings);
     TBreakdownRecord& r = ds.Breakdown[size_t(row)];
     r.Kind = 81 + std::clamp(e.target, 0, 3);
-    r.Name = CutToCapacity(e.name, 100);
+    r.Name = CutToCapacity(FieldText(e.name), 100);
     r.Note.clear();
     r.PresentTotal = Money();
     r.NetTotal = Money();
@@ -216,8 +216,8 @@ QStringList ExpensePatternSheetLines(const QString& path) {
     QStringList lines;
     for (const QString& line : fileLines) {
         if (Money::parseOr0(GetDelimitedField(line, 5)).isZero()) continue;
-        lines << JoinFields({QStringLiteral("WM_MULTIWRITE"), GetDelimitedField(line, 1), QString(),
-                             GetDelimitedField(line, 3), zero, zero, zero, zero, GetDelimitedField(line, 4),
+        lines << JoinFields({QStringLiteral("WM_MULTIWRITE"), FieldText(GetDelimitedField(line, 1)), QString(),
+                             FieldText(GetDelimitedField(line, 3)), zero, zero, zero, zero, GetDelimitedField(line, 4),
                              GetDelimitedField(line, 5), zero, zero, GetDelimitedField(line, 6),
                              QStringLiteral("99994"), QString()});
     }

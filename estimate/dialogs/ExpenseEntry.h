@@ -56,7 +56,9 @@ QString ExpenseRateRefusal(const ExpenseChoice& e);
 // The sheet line: "WM_DATAWRITE", the name, no specification, the unit, four "0", the net and submitted rates
 // (they stand in the quantities), "0", "0", the kind, the sort key 99993 + target, four empty fields and the
 // digit choice in field 19. Field 17 stays empty: the sheet's totals engine takes the digit choice from field
-// 19 into the labour-factor place, where it rounds the submitted amount of kinds 81 and 82.
+// 19 into the labour-factor place, where it rounds the submitted amount of kinds 81 and 82. The name and the unit
+// are written as FieldText makes them (so are they on the breakdown list): a name reaches here from the
+// expense-name file as well as from a typed caption.
 QString ExpenseSheetLine(const ExpenseChoice& e);
 
 // Breakdown row `row` becomes the expense: kind, name (100 bytes), empty note, amounts 0, the net and submitted
@@ -107,8 +109,8 @@ QString ExpensePatternRefusal(const std::array<ExpensePatternRow, kExpensePatter
 // The pattern button's caption: for every line with a short name, short name + "(" + field 5 as written + "%) ".
 QString ExpensePatternCaption(const QString& path);
 // The lines the pattern writes on a sheet: one "WM_MULTIWRITE" line per file line whose submitted rate is not 0
-// (fields 1, 3, 4, 5 and 6 of the file line as written; sort key 99994), then the total row "【合　　計】" (row
-// type 99, sort key 99993). Empty when the file is missing.
+// (fields 1, 3, 4, 5 and 6 of the file line as written, the name and the unit as FieldText makes them; sort key
+// 99994), then the total row "【合　　計】" (row type 99, sort key 99993). Empty when the file is missing.
 QStringList ExpensePatternSheetLines(const QString& path);
 
 // ---- the commands ------------------------------------------------------------------------------------------------

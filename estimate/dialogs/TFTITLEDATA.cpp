@@ -240,6 +240,9 @@ QString TFTITLEDATA::selectedId() const {
 }
 
 void TFTITLEDATA::RefreshLists() {
+    // Rebuilding the grid moves its current cell (a shorter list drops the row 新規追加 made), and a moved cell
+    // shows its entry: the edit fields would lose what was typed, also after a save that failed.
+    const QSignalBlocker gridBlock(StrColGrid1);
     const QString remembered = ListBox1->currentItem() ? ListBox1->currentItem()->text() : QString();
     const bool address = m_logic.isAddressMode();
     const QStringList headings = address ? QStringList{QString(), S("名       称"), S("記号"), S("桁数"), S("初期番号")}
@@ -261,7 +264,6 @@ void TFTITLEDATA::RefreshLists() {
     const std::vector<CoverDataRow> rows = m_logic.rows(tag);
     // With no entries the grid keeps its rows, emptied.
     if (!rows.empty()) StrColGrid1->setRowCount(int(rows.size()));
-    const QSignalBlocker block(StrColGrid1);
     for (int i = 0; i < int(rows.size()); ++i) {
         const CoverDataRow& row = rows[size_t(i)];
         const QStringList cells = address ? QStringList{row.id, row.name, row.club, row.klass, row.sex}
@@ -346,8 +348,10 @@ void TFTITLEDATA::DeleteEntry() {
     const int answer = ShowTaskMessage(this, platform::applicationTitle(), S("確認"), question,
                                        platform::TaskButton::Yes | platform::TaskButton::No, icon);
     if (answer != platform::TaskResult::Yes) return;
-    m_logic.remove(id);
+    const bool removed = m_logic.remove(id);
     RefreshLists();
+    // The entry shown is gone: the fields show the row the list selects, so a 登録 cannot aim at a deleted id.
+    if (removed) ShowEntry(selectedId());
 }
 
 void TFTITLEDATA::Button4Click() {

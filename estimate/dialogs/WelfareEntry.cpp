@@ -42,7 +42,7 @@ QString sheetNoteLine(const QString& text) {
 TBreakdownRecord welfareRow(const WelfareSettings& s, const QString& name, Money rate) {
     TBreakdownRecord r;
     r.Kind = BreakdownKind::Welfare;
-    r.Name = CutToCapacity(name, 100);
+    r.Name = CutToCapacity(FieldText(name), 100);
     r.AmountCut = s.labourRatio;
     r.ExpenseCut = rate;
     r.Option = s.formulaInSpecification ? 1 : 0;
@@ -150,7 +150,7 @@ Money WelfareLabourRatio(const WelfareFigures& f) {
 
 QString WelfareSheetLine(const WelfareSettings& s, const QString& name, Money rate) {
     const QString zero = QStringLiteral("0");
-    return JoinFields({QStringLiteral("WM_DATAWRITE"), name, QString(), S("式"), zero, zero, zero,
+    return JoinFields({QStringLiteral("WM_DATAWRITE"), FieldText(name), QString(), S("式"), zero, zero, zero,
                        s.appliedRatio().toPlainString(), s.labourRatio.toPlainString(), rate.toPlainString(), zero,
                        zero, QStringLiteral("97"), QStringLiteral("99999"), QString(), QString(), QString(), QString(),
                        zero, zero, flagText(s)});
@@ -163,9 +163,9 @@ QStringList WelfareExpandedSheetLines(const WelfareSettings& s) {
     for (int i = 0; i < 5; ++i)
         if (s.itemValue[size_t(i)] > Money()) lines << WelfareSheetLine(s, s.itemName[size_t(i)], s.itemValue[size_t(i)]);
     const QString zero = QStringLiteral("0");
-    lines << JoinFields({QStringLiteral("WM_DATAWRITE"), s.sumName, QString(), S("式"), zero, zero, zero, zero, zero,
-                         zero, zero, zero, QStringLiteral("98"), QStringLiteral("99999"), QString(), QString(),
-                         QString(), QString(), zero, zero, flagText(s)});
+    lines << JoinFields({QStringLiteral("WM_DATAWRITE"), FieldText(s.sumName), QString(), S("式"), zero, zero, zero,
+                         zero, zero, zero, zero, zero, QStringLiteral("98"), QStringLiteral("99999"), QString(),
+                         QString(), QString(), QString(), zero, zero, flagText(s)});
     return lines;
 }
 
@@ -188,7 +188,7 @@ std::vector<TBreakdownRecord> WelfareExpandedBreakdownRows(const WelfareSettings
     for (int i = 0; i < 5; ++i) rows.push_back(welfareRow(s, s.itemName[size_t(i)], s.itemValue[size_t(i)]));
     TBreakdownRecord total;
     total.Kind = BreakdownKind::WelfareTotal;
-    total.Name = CutToCapacity(s.sumName, 100);
+    total.Name = CutToCapacity(FieldText(s.sumName), 100);
     total.AmountCut = Money::fromInt(r);
     total.ExpenseCut = Money::fromInt(r + 5);
     total.Option = s.formulaInSpecification ? 1 : 0;

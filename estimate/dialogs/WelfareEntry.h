@@ -58,6 +58,10 @@ WelfareFigures WelfareFiguresOf(const EstimateDataSet& ds);
 // 比率取得: labour total ÷ pre-tax total × 100 to the nearest 0.01 (half up); 0 when either is 0.
 Money WelfareLabourRatio(const WelfareFigures& f);
 
+// The names of the rows (the insurances' labels and sumname) come from conf/houteifukuri.conf as well as from the
+// dialog, and the file may hold a ";" nothing refused: every name is written as FieldText makes it, on a sheet
+// and on the breakdown list alike, so it never shifts the fields of its line or of the est2 row.
+
 // ---- detail sheet ------------------------------------------------------------------------------------------------
 // The welfare row (row type 97, sort key 99999): the name, "式", the applied ratio, labour ratio and rate in
 // fields 8 to 10, and "True"/"False" (formula into the specification or the remarks) in field 21.

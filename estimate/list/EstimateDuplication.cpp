@@ -50,9 +50,9 @@ bool WriteCopyNumberingRow(const QString& databasePath, const CopyNumberingRow& 
                    {row.header, QString::number(row.keta), QString::number(row.number), kCopyRow});
 }
 
-QString FirstConflictingCopyNumber(const QString& databasePath, const QStringList& sources,
-                                   const EstimateDuplication& how,
-                                   const std::function<bool(const QString&)>& refuse) {
+std::optional<CopyNumberConflict> FirstConflictingCopyNumber(const QString& databasePath, const QStringList& sources,
+                                                             const EstimateDuplication& how,
+                                                             const std::function<QString(const QString&)>& refusal) {
     int index = 0;
     for (const QString& source : sources) {
         bool exists = false;
@@ -61,12 +61,13 @@ QString FirstConflictingCopyNumber(const QString& databasePath, const QStringLis
         const std::optional<QString> number = how.numberFor ? how.numberFor(sourceNumber, index) : std::nullopt;
         ++index;
         if (!number) continue;
-        if (refuse && refuse(*number)) return *number;
+        if (const QString why = refusal ? refusal(*number) : QString(); !why.isEmpty())
+            return CopyNumberConflict{*number, why};
         const SqliteResult r = SqlQuery(
             databasePath, QStringLiteral("select count(*) from estimate where estnumber = ?"), {*number});
-        if (r.text(0, 0).toLongLong() > 0) return *number;
+        if (r.text(0, 0).toLongLong() > 0) return CopyNumberConflict{*number, QString::fromUtf8("番号が重複しています")};
     }
-    return {};
+    return std::nullopt;
 }
 
 QStringList RewriteCopiedEst2(const QStringList& lines, const QString& newNumber, const EstimateDuplication& how) {

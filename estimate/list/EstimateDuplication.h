@@ -33,12 +33,18 @@ struct EstimateDuplication {
     std::optional<QDate> date;                    // the copies' date; today when not set
 };
 
+// A new number the check before copying stops at, and why, as the user is told.
+struct CopyNumberConflict {
+    QString number;
+    QString reason;   // "番号が重複しています" for a number already stored, else what `refusal` answered
+    bool operator==(const CopyNumberConflict&) const = default;
+};
 // The check before copying: the numbers the copies of `sources` would get (automatic ones are not known yet
-// and are not checked). Returns the first number that is already in table estimate, or that `refuse` rejects,
-// or empty when all are free.
-QString FirstConflictingCopyNumber(const QString& databasePath, const QStringList& sources,
-                                   const EstimateDuplication& how,
-                                   const std::function<bool(const QString&)>& refuse = {});
+// and are not checked). Answers the first number that `refusal` gives a reason against (a non-empty text), or
+// that is already in table estimate; nullopt when all can be used.
+std::optional<CopyNumberConflict> FirstConflictingCopyNumber(
+    const QString& databasePath, const QStringList& sources, const EstimateDuplication& how,
+    const std::function<QString(const QString&)>& refusal = {});
 
 // Rewrites the lines of the est2 <TITLE> section whose key (the text before the first "=") is one of the keys
 // rewritten: [NUMBER] always, [ULIMIT], [MLIMIT], [Opt1Str], [DY] (Gregorian year - 1988), [DM], [DD] when

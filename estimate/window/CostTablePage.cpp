@@ -133,7 +133,7 @@ void CostTablePage::Button11Click() {
         platform::prompt().errorBox(book.errorString());
         return;
     }
-    platform::shellOpenPath(path);
+    platform::shellOpenWrittenFile(path);
 }
 
 void CostTablePage::LoadWidths() {

@@ -3,6 +3,7 @@
 #include "common/ConfFile.h"
 #include "common/EraDate.h"
 #include "common/HistoryList.h"
+#include "common/module_string.h"
 #include "platform/Cp932.h"
 #include "platform/Folders.h"
 
@@ -37,6 +38,25 @@ constexpr QString CoverFields::*kHistoryFields[kCoverHistoryCount] = {
 };
 
 }  // namespace
+
+std::optional<CoverDateProblem> ReadCoverDate(const CoverDateTexts& texts, CoverFields& f) {
+    StrictFieldReader read;
+    const qint32 eraYear = read.integer(texts.eraYear);
+    if (!read.error.isEmpty()) return CoverDateProblem{read.error, true};
+    // The era shown beside the box only names the era: the year typed must be one of its years, or the date
+    // it gives lies thousands of years away (令和2026 is the year 4044).
+    if (!IsEraYear(eraYear)) {
+        const QString era = f.gengou.isEmpty() ? QString() : QString::fromUtf8("（%1）").arg(f.gengou);
+        return CoverDateProblem{QString::fromUtf8("年は元号%1の年で入力してください。").arg(era), false};
+    }
+    const qint32 month = read.integer(texts.month);
+    const qint32 day = read.integer(texts.day);
+    if (!read.error.isEmpty()) return CoverDateProblem{read.error, true};
+    f.eraYear = eraYear;
+    f.month = std::clamp(month, 1, 12);
+    f.day = std::clamp(day, 1, 31);
+    return std::nullopt;
+}
 
 void CopyCoverIntoHead(const CoverFields& f, THeadRecord& h, CoverCopy copy) {
     if (const std::optional<int> year = GregorianYearOf(f.gengou, f.eraYear)) h.DY = *year - kEstimateYearBase;

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 // The cover controls by name, as plain values.
 struct CoverFields {
@@ -38,6 +39,20 @@ enum class CoverCopy { Whole, WithoutAddress };
 // no status chosen counts as 0. DY comes from the era and era year, GENGOU from the whole date; an era ICU does
 // not know keeps the head's year.
 void CopyCoverIntoHead(const CoverFields& fields, THeadRecord& head, CoverCopy copy);
+
+// The three date boxes (yedit, MEDIT, DEDIT) as they read.
+struct CoverDateTexts {
+    QString eraYear, month, day;
+};
+// Why the date boxes cannot go into the head: `conversion` for a text that is no whole number of 32 bits (the
+// platform's conversion error, the empty text included), else a year the shown era cannot have.
+struct CoverDateProblem {
+    QString text;
+    bool conversion = false;
+};
+// Takes the date boxes into `f` (era year, month and day; month and day kept inside 1..12 and 1..31), as every
+// copy into the head reads them. On a problem `f` is left as it was.
+std::optional<CoverDateProblem> ReadCoverDate(const CoverDateTexts& texts, CoverFields& f);
 
 // The controls as the head fills them (cover_read): the era and era year converted from DY, DM and DD.
 CoverFields CoverFieldsOfHead(const THeadRecord& head);

@@ -157,7 +157,14 @@ QComboBox* textBox(QWidget* parent, const char* name, QCompleter* standIn) {
     auto* c = new EditableComboBox(parent, standIn);
     c->setObjectName(QLatin1String(name));
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMinimumWidth(160);
+    // At the narrowest a box still shows a few words (seven full-width characters in its font); the columns
+    // share the rest. A fixed 160 pixels made the window wider than a 1366-pixel screen.
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = true;
+    const QFontMetrics fm = c->fontMetrics();
+    const QSize text(fm.horizontalAdvance(QString(7, QChar(0x3042))), fm.height());
+    c->setMinimumWidth(c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, c).width());
     c->setMinimumLengthHints();
     return c;
 }
@@ -393,8 +400,8 @@ CoverFields CoverSheet::fields() const {
     CoverFields f;
     f.number = number->text();
     f.gengou = gengou->currentText();
-    // A date box left empty keeps the date the head holds, and month and day stay inside the calendar, so a
-    // copy never fails and never stores a date that is no date.
+    // A date box that holds no number shows the head's date here (the history lists and the template take
+    // these values); the copies into the head read the boxes themselves (ReadCoverDate) and refuse it.
     const CoverFields stored = CoverFieldsOfHead(m_ds.Head);
     auto read = [](const TNumberEdit* box, qint32 kept) { return box->text().trimmed().isEmpty() ? kept : box->intValue(); };
     f.eraYear = read(yedit, stored.eraYear);
@@ -452,27 +459,42 @@ void CoverSheet::applySettings() {
 
 // ---- copies -------------------------------------------------------------------------------------------------
 
-void CoverSheet::coverIntoHead() {
-    const CoverFields f = fields();
+bool CoverSheet::copyIntoHead(CoverCopy copy, bool tellAgain) {
+    CoverFields f = fields();
+    const QStringList dateTexts = {f.gengou, yedit->text(), MEDIT->text(), DEDIT->text()};
+    if (const std::optional<CoverDateProblem> problem =
+            ReadCoverDate({yedit->text(), MEDIT->text(), DEDIT->text()}, f)) {
+        if (tellAgain || dateTexts != m_refusedDate) {
+            if (problem->conversion)
+                platform::prompt().errorBox(problem->text);
+            else
+                ShowTaskMessage(this, platform::applicationTitle(), S("確認"), problem->text, platform::TaskButton::Ok,
+                                TD_WARNING_ICON);
+        }
+        m_refusedDate = dateTexts;
+        return false;
+    }
+    m_refusedDate.clear();
     // No status chosen counts as the first, and shows it.
     if (f.status < 0) RadioGroup1->setCurrentIndex(0);
-    CopyCoverIntoHead(f, m_ds.Head, CoverCopy::WithoutAddress);
+    CopyCoverIntoHead(f, m_ds.Head, copy);
     const EraDate era = EraDateOfStored(m_ds.Head.DY, m_ds.Head.DM, m_ds.Head.DD);
     showDate(era.era, era.year, m_ds.Head.DM, m_ds.Head.DD);
+    return true;
 }
 
-void CoverSheet::cover_write() {
-    coverIntoHead();
+bool CoverSheet::coverIntoHead(bool tellAgain) { return copyIntoHead(CoverCopy::WithoutAddress, tellAgain); }
+
+bool CoverSheet::cover_write() {
+    if (!coverIntoHead()) return false;
     if (m_host.HeadWrite) m_host.HeadWrite();
+    return true;
 }
 
-void CoverSheet::coverChange() {
-    const CoverFields f = fields();
-    if (f.status < 0) RadioGroup1->setCurrentIndex(0);
-    CopyCoverIntoHead(f, m_ds.Head, CoverCopy::Whole);
-    const EraDate era = EraDateOfStored(m_ds.Head.DY, m_ds.Head.DM, m_ds.Head.DD);
-    showDate(era.era, era.year, m_ds.Head.DM, m_ds.Head.DD);
+bool CoverSheet::coverChange() {
+    if (!copyIntoHead(CoverCopy::Whole, true)) return false;
     if (m_host.HeadWrite) m_host.HeadWrite();
+    return true;
 }
 
 void CoverSheet::cover_read() {
@@ -648,4 +670,7 @@ void CoverSheet::Button10Click() {
     coverChange();
 }
 
-void CoverSheet::atesaki_1Change() { coverChange(); }
+void CoverSheet::atesaki_1Change() {
+    // Every key typed into the addressee copies the cover: a date problem is told once, not at every key.
+    if (copyIntoHead(CoverCopy::Whole, false) && m_host.HeadWrite) m_host.HeadWrite();
+}

@@ -47,11 +47,15 @@ public:
     void setPicker(TFTITLEDATA* picker) { m_picker = picker; }
 
     // ---- the three copies ----
+    // A date box that holds no whole number, or a year the shown era cannot have, ends a copy with its message
+    // before anything is copied: the head keeps every field and is not written, and the copy answers false.
     // coverChange: every control into the head, then HeadWrite.
-    void coverChange();
+    bool coverChange();
     // cover_write without its HeadWrite (the work state writes the head next): the controls but the address.
-    void coverIntoHead();
-    void cover_write();
+    // The work state copies before and after every command: without `tellAgain` a date problem already told
+    // is not told again until the boxes change.
+    bool coverIntoHead(bool tellAgain = true);
+    bool cover_write();
     // cover_read: the controls from temp/HEAD.WRK (today's date when it is missing).
     void cover_read();
 
@@ -86,6 +90,7 @@ public:
 
 private:
     void buildForm();
+    bool copyIntoHead(CoverCopy copy, bool tellAgain);
     void showDate(const QString& era, qint32 eraYear, qint32 month, qint32 day);
     void setTitleCaptions(const QString& title1, const QString& title2);
     QComboBox* historyBox(int index) const { return m_history[size_t(index)]; }
@@ -100,6 +105,8 @@ private:
     CoverSheetHost m_host;
     TFTITLEDATA* m_picker = nullptr;
     CoverHistories m_histories;
+    // The date texts of the last copy that could not take them (era, year, month, day); empty after a good copy.
+    QStringList m_refusedDate;
 
     QTabWidget* PageControl3 = nullptr;
     TGradBtn* Button10 = nullptr;

@@ -3,6 +3,7 @@
 #include "common/Umodule_system.h"
 #include "common/XlsxWorkbook.h"
 #include "common/ui/TitleBar.h"
+#include "estimate/data/EstimateDatabase.h"
 #include "estimate/data/EstimateStatusUpdate.h"
 #include "estimate/dialogs/EstimateCopyOptions.h"
 #include "estimate/list/EstimateDuplication.h"
@@ -32,6 +33,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -45,10 +48,13 @@ const QColor kMarkColour(94, 99, 162);
 const QColor kEvenRowColour(240, 241, 244);
 const QColor kSelectedRowColour(83, 85, 108);
 const QColor kNoNumberText(128, 128, 128);
+// How far a cell's text stands in from the cell's left edge.
+constexpr int kCellTextIndent = 3;
 
 // The list's own cell drawing: banded rows, a dark band for the selection, the marked estimates' number cell in
 // the mark colour, grey text on rows without an estimate, the amount right-aligned. Column 0 (hidden) and the
 // heading keep the grid's drawing.
+
 class FileGridDelegate : public QStyledItemDelegate {
 public:
     FileGridDelegate(std::function<bool(int row)> marked, std::function<int()> amountColumn, QObject* parent)
@@ -73,7 +79,7 @@ public:
             text = Qt::white;
         }
         painter->fillRect(cell, background);
-        const QPoint origin = cell.topLeft() + QPoint(3, 2);
+        const QPoint origin = cell.topLeft() + QPoint(kCellTextIndent, 2);
         if (index.column() == 1 && m_marked(index.row())) {
             painter->fillRect(QRect(QPoint(origin.x() - 1, origin.y()), cell.bottomRight()), kMarkColour);
             text = Qt::white;
@@ -238,6 +244,7 @@ void EstimateListPage::buildWidgets() {
     m_popup->setObjectName(QStringLiteral("PopupMenu4"));
     m_popup->addAction(S("全選択"));
     m_popup->addAction(S("全解除"));
+    if (m_host.copyAction) m_popup->addAction(m_host.copyAction);
     m_popup->addSeparator();
     const char* statusItems[][2] = {{"MenuItem19", "下書きにする"}, {"MenuItem20", "提出済にする"},
                                     {"MenuItem21", "成約見積にする"}, {"MenuItem22", "不成約見積にする"},
@@ -290,7 +297,14 @@ void EstimateListPage::updateVisibleRows() {
     // Only once the grid has its real size: a page laid out but never shown has a placeholder height.
     if (!m_grid->isVisible()) return;
     const int rows = visibleGridRows();
-    if (rows > 0 && rows != m_visibleRows) setVisibleRows(rows);
+    if (rows <= 0 || rows == m_visibleRows) return;
+    setVisibleRows(rows);
+    // The rows shown by this choice were read for another height: before the page was first shown (its height
+    // unknown, every row on one page) or before showing it hid the sheet's ribbon. Rows below the grid, which
+    // has no scroll bars under this choice, or a full page of another length, are read again.
+    if (!m_readByVisibleRows) return;
+    const qint64 shown = m_shownRows.size();
+    if (shown > rows || (shown == m_readPageSize && shown != rows && m_readCount > shown)) DatabaseRead(1);
 }
 
 QString EstimateListPage::menuTitle() { return S("ファイル読込(見積一覧表)"); }
@@ -340,7 +354,14 @@ void EstimateListPage::SetFileGridColumns() { m_grid->setColumnCount(columnCount
 void EstimateListPage::ShowFileGridHeader() { m_grid->setHorizontalHeaderLabels(headings()); }
 
 void EstimateListPage::Gridwidthset() {
-    const QList<int> widths = StandardFileListWidths(m_showAtesaki);
+    QList<int> widths = StandardFileListWidths(m_showAtesaki);
+    // The date column holds a whole date and time: its standard width was made for a narrower font and cut the
+    // time ("2026-12-08 00:0"). It is at least as wide as that text in the grid's font, with the cell's indent on
+    // either side and the grid line.
+    if (!widths.isEmpty()) {
+        const int dateText = m_grid->fontMetrics().horizontalAdvance(EstimateCreatedText(38, 12, 28));
+        widths.last() = std::max(widths.last(), dateText + 2 * kCellTextIndent + 1);
+    }
     for (int i = 0; i < widths.size() && i < m_grid->columnCount(); ++i) m_grid->setColumnWidth(i, widths[i]);
 }
 
@@ -423,6 +444,9 @@ void EstimateListPage::DatabaseRead(int Rd) {
     const auto rows = ReadEstimateListRows(m_host.databasePath, f, m_sortCode, paging.pageSize, paging.offset());
     if (!rows) return;
     m_shownRows = *rows;
+    m_readByVisibleRows = visibleChoice;
+    m_readPageSize = paging.pageSize;
+    m_readCount = *count;
     m_shownNumbers.clear();
     m_grid->setUpdatesEnabled(false);
     m_grid->setRowCount(rows->isEmpty() ? 1 : int(rows->size()));
@@ -458,7 +482,9 @@ bool EstimateListPage::eventFilter(QObject* watched, QEvent* event) {
             Qt::QueuedConnection);
         return false;
     }
-    if (watched == m_grid->viewport() && event->type() == QEvent::Resize) updateVisibleRows();
+    // The viewport's first size arrives before it counts as visible; its showing comes after.
+    if (watched == m_grid->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        updateVisibleRows();
     if (watched == m_grid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         ToggleMarksOfSelection();
@@ -537,10 +563,15 @@ void EstimateListPage::SpeedButton12Click() {
     if (o.rewriteTag) how.tag = o.tag;
     if (o.rewriteDate) how.date = o.date;
 
-    const QString conflict = FirstConflictingCopyNumber(m_host.databasePath, sources, how,
-                                                        [](const QString& n) { return !FitsEstimateNumberField(n); });
-    if (!conflict.isEmpty()) {
-        ShowConfirm(nullptr, S("確認"), S("番号が重複しています\r\n") + conflict);
+    // A number longer than the head's number field would be stored whole but read back cut, so the next save
+    // of the copy would go to another key: refused with the limit, before anything is written.
+    const std::optional<CopyNumberConflict> conflict =
+        FirstConflictingCopyNumber(m_host.databasePath, sources, how, [](const QString& n) {
+            return FitsEstimateNumberField(n) ? QString()
+                                              : S("見積番号が長すぎます。見積番号は半角12文字（全角6文字）までです。");
+        });
+    if (conflict) {
+        ShowConfirm(nullptr, S("確認"), conflict->reason + QStringLiteral("\r\n") + conflict->number);
         return;
     }
     EstimateNumbering numbering = m_host.numbering;

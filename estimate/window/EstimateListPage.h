@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -39,10 +40,12 @@ struct EstimateListHost {
     std::function<void(const QString& argument)> startViewer;
     // Shows the duplication options (preset with the running number); nullopt when cancelled.
     std::function<std::optional<EstimateCopyOptions>(const QString& header, int keta, qint64 number)> askCopyOptions;
-    // Opens a written file with the desktop's application.
+    // Opens a written file with the desktop's application, saying where it is kept when nothing opens it.
     std::function<void(const QString& path)> openDocument;
     // Status panel 4 of the main window.
     std::function<void(const QString& text)> setStatusPanel4;
+    // The sheet's copy action (コピー), which the grid's context menu carries too; none: not in the menu.
+    QAction* copyAction = nullptr;
 };
 
 class EstimateListPage : public QWidget {
@@ -121,6 +124,10 @@ private:
     QStringList m_shownNumbers;
     QList<EstimateListRow> m_shownRows;
     int m_visibleRows = 0;
+    // How the shown rows were read: by the visible-rows choice, with what page size, out of how many.
+    bool m_readByVisibleRows = false;
+    qint64 m_readPageSize = 0;
+    qint64 m_readCount = 0;
     QList<QTableWidgetSelectionRange> m_selectionRanges;
 
     QTableWidget* m_grid = nullptr;

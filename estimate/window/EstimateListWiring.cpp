@@ -75,8 +75,9 @@ EstimateListHost hostFor(TFESTIMATE& w) {
         dialog.setRunningNumber(header, keta, number);
         return dialog.execute();
     };
-    h.openDocument = [](const QString& path) { platform::shellOpenPath(path); };
+    h.openDocument = [](const QString& path) { platform::shellOpenWrittenFile(path); };
     h.setStatusPanel4 = [win](const QString& text) { win->setStatusPanelText(4, text); };
+    h.copyAction = w.findChild<QAction*>(QStringLiteral("ActionCopy"), Qt::FindDirectChildrenOnly);
     return h;
 }
 

@@ -89,9 +89,10 @@ int RunEstimateProgram(QApplication& app) {
         platform::setPrompt(stderrPrompt.get());
     }
 
-    // One instance per installation: the lock is taken in one step, so two starts can never both pass.
-    platform::SingleInstanceLock lock;
-    if (!lock.tryLock()) {
+    // One instance per data folder: each lock is taken in one step, so two starts can never both pass, and the
+    // guard takes them again should their files go while the program runs.
+    platform::SingleInstanceGuard instance;
+    if (!instance.acquire()) {
         platform::prompt().message(QString(), QString::fromUtf8("すでに起動しています。"), platform::PromptIcon::None,
                                    platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
         return 1;
@@ -117,7 +118,7 @@ int RunEstimateProgram(QApplication& app) {
     window.show();
     if (window.startupRefused()) return 1;
     // A log-out or a shutdown ends the program like a close without its question; leaving the event loop
-    // then removes the command socket (with the window) and the instance lock (with `lock`).
+    // then removes the command socket (with the window) and the instance locks (with `instance`).
     platform::HandleTerminationSignals(&window, [&window](int) {
         window.EndSession();
         QCoreApplication::exit(0);

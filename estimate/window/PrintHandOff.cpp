@@ -43,7 +43,8 @@ std::optional<QString> ListViewerArgument(const PrintHandOffSettings& settings) 
 PrintOutcome PrintSheet(WorkState& state, const PrintHandOffSettings& settings, int oneSheet) {
     EstimateDataSet& ds = state.dataSet();
     WorkStateWindow& window = state.window();
-    window.coverChange();
+    // The quotation would print another date than the cover shows.
+    if (!window.coverChange()) return PrintOutcome::CoverRefused;
 
     if (ds.Head.NUMBER.isEmpty() && settings.autoNumbering) {
         const int answer = tell(S("印刷には見積番号が必要です。見積番号を取得しますか？"),

@@ -36,6 +36,7 @@ enum class PrintOutcome {
     NoNumber,       // the estimate has no number and none was issued; nothing written
     WriteFailed,    // the print data file could not be written (reported); the viewer is not started
     BadArgument,    // a folder or style path cannot travel in the viewer's argument (reported); nothing written
+    CoverRefused,   // the cover's date could not go into the head (told); nothing written
 };
 
 // PrintSheet: oneSheet 1 prints the sheet loaded alone, 0 the whole estimate with its breakdown list.

@@ -6,11 +6,20 @@
 #include "estimate/data/EstimateDatabase.h"
 #include "estimate/data/EstimateFileCommands.h"
 #include "estimate/data/WorkFiles.h"
+#include "estimate/window/WorkState.h"
 #include "platform/Folders.h"
+#include "platform/LineFile.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <limits>
 
 Editions DetectEditions(const QString& programFolder) {
     Editions e;
@@ -51,6 +60,45 @@ QStringList SettleDataFolders(const QString& dataFolder, const Editions& edition
         SeedDataFolder(dataFolder, QStringLiteral("kq_style"));
     }
     return missing;
+}
+
+namespace {
+
+// Whether process `pid` runs (of any user: a process the signal may not reach runs all the same).
+bool processRuns(qint64 pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return true;   // not a process id: left alone
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+}  // namespace
+
+QStringList RemoveLeftTemporaryFiles(const QString& dataFolder, qint64 minimumAgeSeconds) {
+    static const QRegularExpression withPid(QStringLiteral("^.+\\.tmp-(\\d{1,10})-\\d+$"));
+    static const QRegularExpression withoutPid(QStringLiteral("^.+\\.[^.]+\\.[A-Za-z]{6}$"));
+    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    QStringList removed;
+    for (const char* sub : {"temp", "backup", "conf", "printdata", "wz_data", "kq_data"}) {
+        QDirIterator it(platform::joinPath(dataFolder, QString::fromLatin1(sub)),
+                        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = it.fileName();
+            bool left = false;
+            if (const QRegularExpressionMatch m = withPid.match(name); m.hasMatch()) {
+                left = !processRuns(m.captured(1).toLongLong());
+            } else if (withoutPid.match(name).hasMatch()) {
+                const platform::FileIdentity id = platform::fileIdentity(path);
+                left = id.modifiedNs > 0 && nowNs - id.modifiedNs > minimumAgeSeconds * 1'000'000'000;
+            }
+            if (left && QFile::remove(path)) removed << path;
+        }
+    }
+    return removed;
+}
+
+void SettlePreviousRun(const QString& dataFolder) {
+    RemoveLeftTemporaryFiles(dataFolder);
+    WorkState::BringBackupUpToDate();
 }
 
 QString FoldersNotCreatedText(const QStringList& folders) {

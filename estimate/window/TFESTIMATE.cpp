@@ -35,6 +35,7 @@
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/DeferredStartup.h"
 #include "estimate/window/MadeLater.h"
+#include "estimate/window/RibbonRowLayout.h"
 #include "estimate/window/StartupPassword.h"
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
@@ -105,6 +106,9 @@ QWidget* held(QLabel* label) {
     if (auto* holder = dynamic_cast<LabelHolder*>(label->parentWidget())) return holder;
     return new LabelHolder(label, label->parentWidget());
 }
+
+// The left pane's standard width; it grows to its tab captions (FitUnitPricePane).
+constexpr int kUnitPricePaneWidth = 260;
 
 QWidget* namedPage(const char* name) {
     auto* w = new QWidget;
@@ -190,7 +194,7 @@ void TFESTIMATE::buildWidgets() {
     m_pageControl2->addTab(namedPage("TabSheetHaikan"), S("配管工事編"));
     m_pageControl2->addTab(namedPage("TabSheetDact"), S("ダクト工事編"));
     m_pageControl2->setMinimumWidth(0);
-    m_splitView->setFixedWidth(260);
+    m_splitView->setFixedWidth(kUnitPricePaneWidth);   // until the first showing measures its captions
     splitLayout->addWidget(m_pageControl2);
     outer->addWidget(m_splitView);
 
@@ -221,13 +225,17 @@ void TFESTIMATE::buildWidgets() {
     m_pageControl7->setObjectName(QStringLiteral("PageControl7"));
     auto* breakdownRibbon = namedPage("TabSheet31");
     m_pageControl7->addTab(breakdownRibbon, S("内訳一覧表"));
-    m_pageControl7->addTab(namedPage("TabSheetEstimate"), S("見積書作成"));
+    auto* sheetRibbon = namedPage("TabSheetEstimate");
+    m_pageControl7->addTab(sheetRibbon, S("見積書作成"));
+    // Their buttons keep their captions whole, in two rows where one does not fit.
+    new RibbonRowLayout(breakdownRibbon);
+    new RibbonRowLayout(sheetRibbon);
     // The first screen shows the sheet's ribbon: the breakdown list's buttons are made when its page is first
     // shown, or when the start-up finishes.
     WaitForControls(breakdownRibbon);
     m_pageControl7->setFixedHeight(96);
-    // The ribbon holds more buttons than a narrow screen shows: it is cut at the window's edge rather than
-    // making the window wider than the screen.
+    // The ribbon holds more buttons than a narrow screen shows in one row: its pages wrap them into a second row
+    // rather than making the window wider than the screen.
     m_pageControl7->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(m_pageControl7, &QTabWidget::currentChanged, this, [this] { PageControl7Change(); });
     page->addWidget(m_pageControl7);
@@ -590,6 +598,8 @@ void TFESTIMATE::setVisible(bool visible) {
         ensurePolished();
         FormShow();
         if (m_refused) return;
+        FitUnitPricePane();
+        FitIntoScreen();
     }
     QMainWindow::setVisible(visible);
 }
@@ -646,6 +656,8 @@ void TFESTIMATE::FormShow() {
     // The previous estimate's work files are set aside by NewEstimate when the start is empty: set aside here
     // too, they would be deleted by it, and the new estimate's first files set aside in their place.
     const bool startsEmpty = m_commandLineFile.isEmpty() && hooks.NewEstimate;
+    // Before the previous run's work files go aside: the backup takes what it had not yet when that run ended.
+    SettlePreviousRun(m_dataFolder);
     ResetWorkArea(m_ds, startsEmpty ? 0 : 1);
     ReadEstimateConf();
 
@@ -1407,3 +1419,17 @@ void TFESTIMATE::N1920x10801Click() { resize(1920, 1080); }
 
 // The designed size (and a position saved on a larger monitor) can exceed a laptop's screen.
 void TFESTIMATE::FitIntoScreen() { FitWindowIntoScreen(*this); }
+
+void TFESTIMATE::FitUnitPricePane() {
+    // Every tab in full (the tab bar, as wide as the pane, counts the tabs shown: the unit-price tabs and the
+    // editions'), and what its pages need at the least, such as the parts page's save button.
+    int needed = std::max({kUnitPricePaneWidth, m_pageControl2->tabBar()->sizeHint().width(),
+                           m_pageControl2->minimumSizeHint().width()});
+    // What the rest of the window needs beside the pane; a screen too narrow for both keeps the tab bar's
+    // scroll buttons rather than the window running off the screen.
+    if (const QScreen* s = screen()) {
+        const int rest = minimumSizeHint().width() - m_splitView->minimumWidth();
+        needed = std::min(needed, std::max(kUnitPricePaneWidth, s->availableGeometry().width() - rest));
+    }
+    m_splitView->setFixedWidth(needed);
+}

@@ -138,6 +138,9 @@ public:
     void N102Click();
     void ActionCalcExecExecute();
     void FitIntoScreen();
+    // Gives the left pane the width its tab captions and controls need (at least its standard width), as far
+    // as the screen leaves room beside the rest of the window.
+    void FitUnitPricePane();
     void N1920x10801Click();
 
 signals:

@@ -184,6 +184,9 @@ void handOff(TFESTIMATE& w, bool piping, int Rd) {
         page->work().RestorePickupRecord(QStringLiteral("PUP"));
         page->ClearPickupGrid();
         page->ShowPickupRows();
+        // The sheet's redraw above turns on the sheet's menus; their commands work on the sheet, not on the
+        // take-off shown, so they stay off here as on entering the page.
+        setMenusEnabled(w, {"File1", "Meisai_menu", "Item_menu", "Codemenu", "ConvMenu"}, false);
     }
 }
 

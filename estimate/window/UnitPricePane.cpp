@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -116,7 +117,16 @@ UnitPricePane::UnitPricePane(TFESTIMATE& window) : QObject(&window), m_w(window)
     const auto& hooks = windowHooks();
     m_treeData.button = (hooks.ConfigValues ? hooks.ConfigValues() : ConfigDialogValues()).TankabtnName[1];
     m_partsPage = page(m_w, "TabSheetparts");
-    if (m_partsPage) makePartsActions();
+    if (m_partsPage) {
+        makePartsActions();
+        // The page is made when first shown; the pane takes its width before that, from what the page will need:
+        // its widest control, the save button on a row of its own.
+        QPushButton probe(m_partSave->text());
+        probe.setFont(m_partsPage->font());
+        const QStyle* style = m_partsPage->style();
+        m_partsPage->setMinimumWidth(probe.sizeHint().width() + style->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                                     style->pixelMetric(QStyle::PM_LayoutRightMargin));
+    }
     if (auto* pages = m_w.findChild<QTabWidget*>(QStringLiteral("PageControl2"))) {
         connect(pages, &QTabWidget::currentChanged, this, [this, pages](int index) {
             QWidget* shown = pages->widget(index);
@@ -477,17 +487,16 @@ void UnitPricePane::makePartsActions() {
 void UnitPricePane::buildPartsTab(QWidget* p) {
     QAction *load = m_partLoad, *save = m_partSave, *remove = m_partDelete, *removeFolder = m_partFolderDelete;
     auto* v = p->layout() ? static_cast<QVBoxLayout*>(p->layout()) : new QVBoxLayout(p);
-    auto* buttons = new QHBoxLayout;
+    // One button to a row: side by side the save button's long caption was cut ("データをパーツファイルと").
     auto* button8 = new QPushButton(S("新規フォルダー"), p);
     button8->setObjectName(QStringLiteral("Button8"));
     connect(button8, &QPushButton::clicked, this, &UnitPricePane::Button8Click);
-    buttons->addWidget(button8);
+    v->addWidget(button8);
 
     auto* button6 = new QPushButton(save->text(), p);
     button6->setObjectName(QStringLiteral("Button6"));
     connect(button6, &QPushButton::clicked, save, &QAction::trigger);
-    buttons->addWidget(button6);
-    v->addLayout(buttons);
+    v->addWidget(button6);
 
     TreeView1 = new QTreeWidget(p);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -589,6 +598,10 @@ void UnitPricePane::ActionPartSaveExecute() {
     }
     if (!IsPlainPartName(*name)) {
         platform::prompt().errorBox(S("ファイル名に使えない文字が含まれています。") + QLatin1Char('\n') + *name);
+        return;
+    }
+    if (!FitsPartFileName(*name, QStringLiteral("prt"))) {
+        platform::prompt().errorBox(PartFileNameTooLongText() + QLatin1Char('\n') + *name);
         return;
     }
     QString error;

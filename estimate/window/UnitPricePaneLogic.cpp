@@ -122,6 +122,18 @@ bool IsPlainPartName(const QString& name) {
     return !QDir::isAbsolutePath(name);
 }
 
+namespace {
+constexpr int kFileNameBytes = 255;
+}  // namespace
+
+bool FitsPartFileName(const QString& name, const QString& extension) {
+    return QFile::encodeName(name + QLatin1Char('.') + extension).size() <= kFileNameBytes;
+}
+
+QString PartFileNameTooLongText() {
+    return QString::fromUtf8("ファイル名が長すぎます。パーツファイル名は半角英数251文字（全角83文字）までです。");
+}
+
 QStringList PartFolders(const QString& partRoot) {
     QDir().mkpath(partRoot);
     return QDir(partRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);

@@ -68,6 +68,11 @@ QString RegistrationMessage(const RegistrationResult& r);
 // A typed folder or file name is one plain name: no separators, no "." or "..", nothing absolute, no control
 // characters, not empty. Anything else would reach outside part/.
 bool IsPlainPartName(const QString& name);
+// Whether a typed parts file name, with its extension, fits one name on disk: the file system keeps at most
+// 255 bytes of a name (a full-width character takes three). A longer one cannot be written at all.
+bool FitsPartFileName(const QString& name, const QString& extension);
+// The refusal of a name that does not fit, with the limit.
+QString PartFileNameTooLongText();
 // The sub-folders directly under `partRoot`, as the file system lists them (created when missing).
 QStringList PartFolders(const QString& partRoot);
 // The files of `folder` with extension `extension` ("prt" or "epp"), their names without the extension, sorted.

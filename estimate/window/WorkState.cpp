@@ -1,13 +1,16 @@
 #include "estimate/window/WorkState.h"
 
 #include "common/Umodule_system.h"
+#include "common/master_estimate.h"
 #include "estimate/data/Est2Reader.h"
 #include "estimate/data/Est2Writer.h"
+#include "estimate/data/EstimateCalcSettings.h"
 #include "estimate/data/EstimateCodes.h"
 #include "estimate/data/EstimateDatabase.h"
 #include "estimate/data/EstimateFileCheck.h"
 #include "estimate/data/EstimateSnapshot.h"
 #include "estimate/data/RecalcBreakdown.h"
+#include "estimate/data/RecalcSheet.h"
 #include "estimate/data/RecordCodec.h"
 #include "estimate/data/SnapshotStore.h"
 #include "estimate/data/Version1Import.h"
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -82,6 +86,10 @@ QString WorkState::BackupFilePath() {
 
 QString WorkState::PreviousBackupFilePath() {
     return platform::joinPath(DataFolderPath(), QStringLiteral("backup/backup.prev.est2"));
+}
+
+QString WorkState::BackupPendingMarkPath() {
+    return platform::joinPath(DataFolderPath(), QStringLiteral("backup/backup.pending"));
 }
 
 QString WorkState::HeadSnapshotPath(int level) {
@@ -242,7 +250,17 @@ void WorkState::writeBackup() {
     }
     // Coalesced: the steps of a burst share one synced write, at most the delay after the first of them.
     m_backupPending = true;
+    if (m_notAStep == 0) markBackupPending();
     if (!m_backupTimer.isActive()) m_backupTimer.start(m_backupDelayMs);
+}
+
+void WorkState::markBackupPending() {
+    if (m_pendingMarked) return;
+    // Made after the step's work files and before the step is answered: a kill from here on leaves the mark
+    // beside every line answered.
+    makeFolder(QFileInfo(BackupPendingMarkPath()).path());
+    QFile mark(BackupPendingMarkPath());
+    m_pendingMarked = mark.open(QIODevice::WriteOnly);
 }
 
 void WorkState::writeBackupNow() {
@@ -292,21 +310,107 @@ void WorkState::writeBackupNow() {
             return out->write(piece) == piece.size();
         });
     // Every piece equal and nothing after them: the backup is the one last written.
-    if (made && comparing && last.atEnd()) return;
-    const bool written = made && (out || startWriting());
-    last.close();
-    if (!written || !out->commit()) {
-        if (out) out->cancelWriting();
-        m_lastBackupIdentity = {};
-        return;
+    if (!(made && comparing && last.atEnd())) {
+        const bool written = made && (out || startWriting());
+        last.close();
+        if (!written || !out->commit()) {
+            // Still behind: the mark stays, so the next start writes the backup from the work files.
+            if (out) out->cancelWriting();
+            m_lastBackupIdentity = {};
+            return;
+        }
+        m_lastBackupIdentity = platform::fileIdentity(path);
     }
-    m_lastBackupIdentity = platform::fileIdentity(path);
+    if (m_pendingMarked) {
+        QFile::remove(BackupPendingMarkPath());
+        m_pendingMarked = false;
+    }
+}
+
+namespace {
+
+// Takes the rows of an est2 text and keeps none: what is wanted of the backup is the rest.
+class DroppedRows final : public Est2RowSink {
+public:
+    void startSheet(Est2Section, int) override {}
+    void item(TItemRecord&&) override {}
+    void pickup(TPickupRecord&&) override {}
+    void setting(QString&&) override {}
+    bool takesRecords() const override { return true; }
+};
+
+// Whether the work files the est2 export reads are all there to read and whole: HEAD.WRK with as many breakdown
+// rows as it counts (one at least), every sheet's rows and take-off rows in whole records. `newestNs` becomes the
+// time the newest of them was last written.
+bool workFilesWhole(qint64& newestNs) {
+    newestNs = 0;
+    const QDir dir(WorkFolderOnDisk());
+    static const QRegularExpression sheetFile(QStringLiteral("^(WITEM\\d+\\.(WRK|PUP)|DATASORT\\d+\\.WRK)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    bool headSeen = false;
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = info.fileName();
+        const bool head = isWord(name, "HEAD.WRK");
+        if (!head && !sheetFile.match(name).hasMatch()) continue;
+        if (!info.isReadable()) return false;
+        const qint64 size = info.size();
+        if (head) {
+            if (headSeen) return false;   // two spellings: which one the export would take is not sure
+            headSeen = true;
+            QFile f(info.filePath());
+            if (!f.open(QIODevice::ReadOnly)) return false;
+            const QByteArray start = f.read(THeadRecord::RecordSize + 4);
+            if (start.size() < THeadRecord::RecordSize + 4) return false;
+            const qint32 count = qFromLittleEndian<qint32>(start.constData() + THeadRecord::RecordSize);
+            if (count < 1 || size != THeadRecord::RecordSize + 4 + qint64(count) * TBreakdownRecord::RecordSize)
+                return false;
+        } else if (name.endsWith(QLatin1String(".PUP"), Qt::CaseInsensitive)) {
+            if (size % TPickupRecord::RecordSize != 0) return false;
+        } else if (name.startsWith(QLatin1String("WITEM"), Qt::CaseInsensitive)) {
+            if (size % TItemRecord::RecordSize != 0) return false;
+        }
+        newestNs = qMax(newestNs, platform::fileIdentity(info.filePath()).modifiedNs);
+    }
+    return headSeen;
+}
+
+}  // namespace
+
+bool WorkState::BringBackupUpToDate() {
+    const QString mark = BackupPendingMarkPath();
+    if (!QFileInfo::exists(mark)) return false;
+    const QString path = BackupFilePath();
+    qint64 newestNs = 0;
+    bool written = false;
+    // A backup written after the last work file holds it already; work files cut short, or no head at all, would
+    // make a backup worse than the one there.
+    const platform::FileIdentity backup = platform::fileIdentity(path);
+    if (workFilesWhole(newestNs) && (backup.size <= 0 || newestNs >= backup.modifiedNs)) {
+        EstimateDataSet ds;
+        ApplyEstimateCalcSettings(ds, ReadEstimateCalcSettings(EstimateConfPath()));
+        // The cost table and the tax cut live in the running program's memory only: the backup's stand.
+        DroppedRows rows;
+        Est2Reader reader;
+        const std::optional<Est2Estimate> previous = reader.read(path, rows);
+        if (previous && !reader.isFileMissing()) {
+            ds.CostTable = previous->costTable;
+            if (previous->taxOption) ds.TaxOpt = *previous->taxOption;
+            if (previous->netWelfare) ds.EstimateNetWelfare = *previous->netWelfare;
+            if (previous->presentWelfare) ds.EstimatePresentWelfare = *previous->presentWelfare;
+        }
+        LoadHeadWork(ds, QStringLiteral("WRK"));
+        makeFolder(QFileInfo(path).path());
+        written = ExportEst2(ds, path, 0, false, Est2Target::EstimateFile);
+    }
+    // The work files are set aside next: the mark belongs to them and goes with them.
+    QFile::remove(mark);
+    return written;
 }
 
 bool WorkState::SAVERECORD(const QString& GJ) {
     makeFolder(WorkTempFolder());
     m_window.saveCoverLists();
-    m_window.coverIntoHead();
+    m_window.coverIntoHead(false);
     bool ok = HeadWrite();
     const bool newLevel = isWord(GJ, "WRK");
     if (newLevel) {
@@ -337,7 +441,7 @@ bool WorkState::SAVERECORD(const QString& GJ) {
 bool WorkState::WriteWorkFiles() {
     makeFolder(WorkTempFolder());
     m_window.saveCoverLists();
-    m_window.coverIntoHead();
+    m_window.coverIntoHead(false);
     bool ok = HeadWrite();
     ok = writeStateFiles(QString(), QStringLiteral("WRK")) && ok;
     writeBackup();
@@ -430,7 +534,9 @@ bool WorkState::RestoreRecord(const QString& word) {
         r.SheetNo = 0;
         r.NetAmount = Money();
         r.PresentAmount = Money();
-        r.RangeMark = 0;
+        // The recalculation sets the range marks again, but not the mark of rows gathered as unlisted: that one
+        // is the user's and must come back with its level, or the gathered rows would be counted twice.
+        if (!IsUnlistedRow(r)) r.RangeMark = 0;
         list.push_back(std::move(r));
     }
     m_ds.Items = std::move(list);
@@ -601,8 +707,25 @@ void WorkState::WriteStartSnapshot() {
     platform::writeFileAtomically(path, bytes);
 }
 
+namespace {
+
+// Marks a reset or an open: what it records is no step of the user's, so it leaves no pending mark.
+class NotAStep {
+public:
+    explicit NotAStep(int& depth) : m_depth(depth) { ++m_depth; }
+    ~NotAStep() { --m_depth; }
+    NotAStep(const NotAStep&) = delete;
+    NotAStep& operator=(const NotAStep&) = delete;
+
+private:
+    int& m_depth;
+};
+
+}  // namespace
+
 void WorkState::resetToNewEstimate() {
     flushBackup();
+    const NotAStep notAStep(m_notAStep);
     dropHistory();
     m_ds.CostTableRefSwitch = false;
     InitializeEstimate();
@@ -628,6 +751,7 @@ bool WorkState::refuseUnreadableFile(const QString& Fs) {
 bool WorkState::Direct_read(const QString& Fs, const std::optional<QString>& status, int copykey) {
     // The backup holds the last step before anything is replaced (the file opened may be the backup itself).
     flushBackup();
+    const NotAStep notAStep(m_notAStep);
     // Checked whole before the open estimate's work files are emptied: a file that is no estimate leaves
     // the user where they were.
     if (refuseUnreadableFile(Fs)) return false;
@@ -686,7 +810,9 @@ bool WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
 
 bool WorkState::SaveEstimateDialog(bool databaseMode) {
     Q_UNUSED(databaseMode);   // every caller saves into the database; the file mode is never used
-    m_window.coverChange();
+    // A cover date the head cannot take ends the save (the user was told): the estimate would be stored with
+    // another date than the one shown.
+    if (!m_window.coverChange()) return false;
     SAVERECORD(QStringLiteral("WRK"));
     flushBackup();
     const SaveResult result = m_window.showSaveDialog(m_window.statusPanelText(3));
@@ -733,6 +859,8 @@ bool WorkState::askToSaveFirst(bool withCancel, bool* cancelled) {
 }
 
 bool WorkState::ActionFileSaveExecute() {
+    // A cover date the head cannot take ends the save, as it ends 保存.
+    if (!m_window.coverIntoHead(true)) return false;
     SAVERECORD(QStringLiteral("WRK"));
     flushBackup();
     const QFileInfo remembered(m_rememberedFile);

@@ -41,10 +41,12 @@ public:
 
     // Cover sheet: the history lists saved (SaveCoverLists); the cover controls copied into the head without
     // writing it (the work state writes it); coverChange: the cover update of the commands (controls into the
-    // head, head written); coverRead: the controls filled from the head.
+    // head, head written); coverRead: the controls filled from the head. Both copies answer false when the
+    // cover's date could not go into the head (the head keeps its fields); the user is told, by coverIntoHead
+    // only once for the same date unless `tellAgain`, as it runs before and after every command.
     virtual void saveCoverLists() {}
-    virtual void coverIntoHead() {}
-    virtual void coverChange() {}
+    virtual bool coverIntoHead(bool /*tellAgain*/) { return true; }
+    virtual bool coverChange() { return true; }
     virtual void coverRead() {}
 
     virtual void ShowTotals(int /*a*/) {}
@@ -202,6 +204,16 @@ public:
     // <data folder>/backup/backup.prev.est2: the previous run's backup, copied aside before this work state
     // writes its first backup, so a crashed run can still be recovered after the next start.
     static QString PreviousBackupFilePath();
+    // <data folder>/backup/backup.pending: there while the work files hold a recorded step the backup does not
+    // hold yet (made when such a step waits for the backup, removed once the backup is written), so it is left
+    // behind only by a run that ended before its backup caught up. Steps that only reset the estimate or open a
+    // file do not make it: what they would leave in the work files is no work of the user's.
+    static QString BackupPendingMarkPath();
+    // The start's part, before the work files are set aside: when the run before ended with the backup behind
+    // (the mark above) and its work files are whole and newer than the backup, the backup is written again from
+    // them (est2, replaced atomically and synced), keeping the cost table and tax cut the backup held (the work
+    // files do not carry them). The mark goes in every case. True when the backup was rewritten.
+    static bool BringBackupUpToDate();
 
     // temp/<level>HEAD.UND and temp/<level>WITEM<sheet>.UND (level 0 gives the names without a number).
     static QString HeadSnapshotPath(int level);
@@ -230,6 +242,7 @@ private:
                          const QByteArray& items);
     void writeBackup();
     void writeBackupNow();
+    void markBackupPending();
     // Forgets every undo snapshot, the take-off page's too.
     void dropHistory();
     void startNewHistory();
@@ -261,5 +274,8 @@ private:
     QByteArray m_encodedBytes;
     int m_backupDelayMs = 0;
     bool m_backupPending = false;
+    // Whether this work state made the pending mark; inside a reset or an open (above 0) it makes none.
+    bool m_pendingMarked = false;
+    int m_notAStep = 0;
     QTimer m_backupTimer;
 };

@@ -49,11 +49,13 @@ public:
     void saveCoverLists() override {
         if (CoverSheet* c = m_w.coverSheet()) c->SaveCoverLists();
     }
-    void coverIntoHead() override {
-        if (CoverSheet* c = m_w.coverSheet()) c->coverIntoHead();
+    bool coverIntoHead(bool tellAgain) override {
+        CoverSheet* c = m_w.coverSheet();
+        return !c || c->coverIntoHead(tellAgain);
     }
-    void coverChange() override {
-        if (CoverSheet* c = m_w.coverSheet()) c->coverChange();
+    bool coverChange() override {
+        CoverSheet* c = m_w.coverSheet();
+        return !c || c->coverChange();
     }
     void coverRead() override {
         if (CoverSheet* c = m_w.coverSheet()) c->cover_read();

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,8 +28,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -65,6 +70,40 @@ QMessageBox::StandardButton qtButton(PromptAnswer a) {
     return QMessageBox::Ok;
 }
 
+// QMessageBox wraps its texts at a width of its own choosing: half the screen for a long line, and only the
+// caption's width for the text under a heading (a task dialog's content). Japanese breaks between any two
+// characters, so "いいですか？" came out as "いいで" over "すか？". Each text label is given the width of its
+// longest line, so that lines break where the text breaks them; only a line wider than the box can ever be
+// (QMessageBox's own limit for the screen) still wraps, at that limit.
+void giveLinesTheirWidth(QMessageBox& box) {
+    const QScreen* screen = box.screen();
+    if (!screen) return;
+    const int screenWidth = screen->availableGeometry().width();
+    const int widestBox = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    // What stands beside the text in the box: its margins, the icon and the gaps around them.
+    int beside = 0;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins m = grid->contentsMargins();
+        const int gap = std::max(grid->horizontalSpacing(), box.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+        beside = m.left() + m.right() + 2 * std::max(gap, 0) + 15;   // 15: the box's indent beside the text
+    }
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")); icon && icon->isVisibleTo(&box))
+        beside += icon->sizeHint().width();
+    static const QRegularExpression lineEnd(QStringLiteral("\\r\\n|\\r|\\n"));
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        auto* label = box.findChild<QLabel*>(QLatin1String(name));
+        if (!label || label->text().isEmpty()) continue;
+        label->ensurePolished();
+        const QFontMetrics fm = label->fontMetrics();
+        int widest = 0;
+        for (const QString& line : label->text().split(lineEnd))
+            widest = std::max({widest, fm.horizontalAdvance(line), fm.boundingRect(line).width()});
+        // The label's own margin and one character's slack for the text layout's rounding.
+        const int needed = widest + 2 * label->margin() + fm.averageCharWidth();
+        label->setMinimumWidth(std::min(needed, widestBox - beside));
+    }
+}
+
 // Widgets need a QApplication; a tool run without one gets the quiet answers of a closed box.
 bool canShow() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
@@ -90,6 +129,7 @@ PromptAnswer QtPrompt::message(const QString& title, const QString& text, Prompt
     }
     box.setStandardButtons(set);
     if (set.testFlag(qtButton(defaultButton))) box.setDefaultButton(qtButton(defaultButton));
+    giveLinesTheirWidth(box);
     switch (box.exec()) {
     case QMessageBox::Ok: return PromptAnswer::Ok;
     case QMessageBox::Yes: return PromptAnswer::Yes;
@@ -113,6 +153,7 @@ int QtPrompt::taskMessage(QObject* owner, const QString& title, const QString& i
     if (buttons & TaskButton::Close) set |= QMessageBox::Close;
     if (set == QMessageBox::NoButton) set = QMessageBox::Ok;  // a task dialog without buttons shows OK
     box.setStandardButtons(set);
+    giveLinesTheirWidth(box);
     switch (box.exec()) {
     case QMessageBox::Yes: return TaskResult::Yes;
     case QMessageBox::No: return TaskResult::No;
@@ -199,6 +240,7 @@ void QtPrompt::errorBox(const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parentFor(nullptr));
+    giveLinesTheirWidth(box);
     box.exec();
 }
 

@@ -173,6 +173,7 @@ SizeCheck CheckInsertedSize(const OutletMatrix& m, int column, const QString& te
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     if (!ok || v == 0) return SizeCheck::NotANumber;
+    if (v < 0) return SizeCheck::NotPositive;
     if (size) *size = v;
     // No upper neighbour: nothing can be inserted after the last column.
     if (column < 1 || column >= m.count()) return SizeCheck::OutOfRange;
@@ -180,6 +181,19 @@ SizeCheck CheckInsertedSize(const OutletMatrix& m, int column, const QString& te
     if (column == 1) return v < m.size(1) ? SizeCheck::Ok : SizeCheck::OutOfRange;
     return v > m.size(column - 1) && v < m.size(column) ? SizeCheck::Ok : SizeCheck::OutOfRange;
 }
+
+SizeCheck CheckChangedSize(const OutletMatrix& m, int position, const QString& text, int* size) {
+    if (text.trimmed() == QString::number(m.size(position))) return SizeCheck::NotANumber;
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v == 0) return SizeCheck::NotANumber;
+    if (v < 0) return SizeCheck::NotPositive;
+    if (m.indexOfSize(v) >= 0) return SizeCheck::Taken;
+    if (size) *size = v;
+    return SizeCheck::Ok;
+}
+
+QString NotPositiveSizeText() { return QStringLiteral("サイズは1以上の整数で入力してください"); }
 
 OutletMatrix PastedMatrix(const OutletMatrix& current, const OutletMatrix& clipboard) {
     OutletMatrix m = clipboard.count() == current.count() ? OutletMatrix(current.sizes()) : clipboard;

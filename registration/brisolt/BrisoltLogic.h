@@ -100,11 +100,17 @@ struct OutletItem {
 int OutletDifferenceCode(const OutletItem& current, const OutletItem& saved);
 
 // The check of 選択列にサイズを割込 at grid column `column` (1-based). The size must be a whole number other
-// than 0, no size the matrix has already, below the size of column 2 for column 1 and strictly between the
-// sizes of columns c and c + 1 otherwise.
-enum class SizeCheck { Ok, NotANumber, OutOfRange };
+// than 0, above 0 (a size is millimetres), no size the matrix has already, below the size of column 2 for
+// column 1 and strictly between the sizes of columns c and c + 1 otherwise.
+enum class SizeCheck { Ok, NotANumber, OutOfRange, NotPositive, Taken };
 SizeCheck CheckInsertedSize(const OutletMatrix& m, int column, const QString& text, int* size);
 QString InsertSizePrompt(const OutletMatrix& m, int column);
+// The check of 選択列のサイズを変更 of the size at `position` (0-based): NotANumber (nothing is done) for a text
+// that is unchanged or no whole number other than 0, NotPositive below 0, Taken for the size of another
+// position.
+SizeCheck CheckChangedSize(const OutletMatrix& m, int position, const QString& text, int* size);
+// What the size commands say of a size below 0.
+QString NotPositiveSizeText();
 
 // 全単価をペースト: the prices and rates of the clipboard. A clipboard of the same dimension keeps the current
 // sizes; another dimension takes the clipboard's sizes, so no position is left without a size.

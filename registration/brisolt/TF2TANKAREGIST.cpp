@@ -2,6 +2,7 @@
 
 #include "common/ConfFile.h"
 #include "common/XlsxWorkbook.h"
+#include "common/ui/WindowFit.h"
 #include "common/module_file.h"
 #include "controls/TNumberEdit.h"
 #include "controls/TStrColGrid.h"
@@ -33,7 +34,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -129,6 +132,8 @@ TF2TANKAREGIST::TF2TANKAREGIST(const QString& args, const QString& masterPath, c
     resize(1280, 860);
     const FormPosition pos = LoadFormPosition(platform::dataFolder(), QStringLiteral("FTANKAREGISTVHS"));
     if (pos.Height > 0) setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
+    // 1280 x 860 by design, or as it was left on another monitor: inside this screen.
+    FitWindowIntoScreen(*this);
     // The copy follows the master from the start, so a write that lagged last time is made good now.
     QString err;
     m_store.syncCopy(&err);
@@ -242,12 +247,20 @@ void TF2TANKAREGIST::buildForm() {
 
     // Middle: side menu and the price grid.
     auto* middle = new QHBoxLayout;
-    SplitView1 = new QWidget(central);
-    SplitView1->setObjectName(QStringLiteral("SplitView1"));
-    auto* side = new QVBoxLayout(SplitView1);
+    // The side menu's 21 buttons are taller than a laptop's screen: the menu scrolls rather than making the
+    // window taller than the screen.
+    auto* sideScroll = new QScrollArea(central);
+    sideScroll->setObjectName(QStringLiteral("SplitView1"));
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    SplitView1 = sideScroll;
+    auto* sideMenu = new QWidget(sideScroll);
+    sideMenu->setObjectName(QStringLiteral("SideMenu"));
+    auto* side = new QVBoxLayout(sideMenu);
     side->setContentsMargins(0, 0, 0, 0);
     const auto panel = [&](const QString& caption, const QList<QAction*>& actions) {
-        auto* box = new QGroupBox(caption, SplitView1);
+        auto* box = new QGroupBox(caption, sideMenu);
         auto* l = new QVBoxLayout(box);
         for (QAction* a : actions) {
             auto* b = new QToolButton(box);
@@ -303,6 +316,9 @@ void TF2TANKAREGIST::buildForm() {
            action(QStringLiteral("ActionSqlOut"), QStringLiteral("バックアップ用ファイル出力"), [this] { ActionSqlOutExecute(); }),
            action(QStringLiteral("ActionExcelOut"), QStringLiteral("エクセルに出力"), [this] { ActionExcelOutExecute(); })});
     side->addStretch();
+    sideScroll->setWidget(sideMenu);
+    // As wide as its captions, with room for the scroll bar.
+    sideScroll->setMinimumWidth(sideMenu->sizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     middle->addWidget(SplitView1);
 
     auto* gridBox = new QVBoxLayout;
@@ -621,7 +637,9 @@ void TF2TANKAREGIST::InsertSizeExecute() {
     int size = 0;
     switch (CheckInsertedSize(m_item.matrix, c, *text, &size)) {
     case SizeCheck::NotANumber: error(QStringLiteral("数値ではありません")); return;
-    case SizeCheck::OutOfRange: error(QStringLiteral("値が適切ではありません")); return;
+    case SizeCheck::OutOfRange:
+    case SizeCheck::Taken: error(QStringLiteral("値が適切ではありません")); return;
+    case SizeCheck::NotPositive: error(NotPositiveSizeText()); return;
     case SizeCheck::Ok: break;
     }
     takeUndo();
@@ -635,13 +653,14 @@ void TF2TANKAREGIST::ChangeSizeExecute() {
     const QString current = QString::number(m_item.matrix.size(r - 1));
     const auto text = platform::prompt().input(QStringLiteral("選択列のサイズを変更"),
                                                QStringLiteral("サイズを入力してください"), current, false);
-    if (!text || text->trimmed() == current) return;
-    bool ok = false;
-    const int v = text->trimmed().toInt(&ok);
-    if (!ok || v == 0) return;
-    if (m_item.matrix.indexOfSize(v) >= 0) {
-        info(QStringLiteral("同じサイズが存在します"));
-        return;
+    if (!text) return;
+    int v = 0;
+    switch (CheckChangedSize(m_item.matrix, r - 1, *text, &v)) {
+    case SizeCheck::NotANumber:
+    case SizeCheck::OutOfRange: return;
+    case SizeCheck::NotPositive: error(NotPositiveSizeText()); return;
+    case SizeCheck::Taken: info(QStringLiteral("同じサイズが存在します")); return;
+    case SizeCheck::Ok: break;
     }
     takeUndo();
     m_item.matrix.setSize(r - 1, v);
@@ -896,5 +915,5 @@ void TF2TANKAREGIST::ActionExcelOutExecute() {
         platform::prompt().errorBox(book.errorString());
         return;
     }
-    platform::shellOpenPath(path);
+    platform::shellOpenWrittenFile(path);
 }

@@ -469,10 +469,9 @@ void Tfmirelon::showEvent(QShowEvent* e) {
     if (m_shownOnce) return;
     m_shownOnce = true;
     const FormPosition pos = LoadFormPosition(m_dataFolder, QStringLiteral("fmirelon"));
-    if (pos.Height > 0) {
-        setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
-        FitWindowIntoScreen(*this);
-    }
+    if (pos.Height > 0) setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
+    // The first start's 1400 x 800 as much as a saved place: a laptop's screen is smaller.
+    FitWindowIntoScreen(*this);
     for (int c = 0; c < kGridColumns; ++c) StrColGrid1->setCells(c, 0, GridHeaders().value(c));
     if (!QFileInfo(m_databasePath).isFile()) {
         // One clear message instead of one failed query per category.
@@ -586,9 +585,8 @@ Tfmirelon::SaveOutcome Tfmirelon::SavePriceGroup(bool ask) {
         report(QStringLiteral("FALSE"));
         return SaveOutcome::Failed;
     }
-    if (ask) {
-        if (QTreeWidgetItem* item = nodeOf(category, grp)) item->setText(0, fields.namae);
-    }
+    // However it was saved (on leaving the group or with Ctrl+S), the tree names the group as it is now stored.
+    if (QTreeWidgetItem* item = nodeOf(category, grp)) item->setText(0, fields.namae);
     // The new rows got their ids and deleted rows are gone: show the group as stored, so a second save
     // neither inserts the new rows again nor counts them as changes.
     if (const auto group = mirelon::LoadPriceGroup(m_databasePath, category, grp)) {
@@ -855,7 +853,8 @@ void Tfmirelon::ActionExcelOut() {
     if (!ok) return;
     m_lastWorkbook = workbook;
     if (!platform::shellOpenPath(workbook)) {
-        platform::prompt().message(S("エラー"), S("起動に失敗しました"), platform::PromptIcon::Error,
-                                   platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
+        // The workbook is written all the same; the user can still open it by hand from where it is.
+        platform::prompt().message(S("エラー"), S("起動に失敗しました\r\n") + platform::writtenFileLocationText(workbook),
+                                   platform::PromptIcon::Error, platform::PromptButtons::Ok, platform::PromptAnswer::Ok);
     }
 }

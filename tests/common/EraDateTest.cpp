@@ -66,6 +66,11 @@ TEST(GregorianYearOf, RoundTripsEveryDayAroundTheEraChanges) {
     }
 }
 
+TEST(IsEraYear, OneOrTwoDigitsOnly) {
+    for (const int year : {1, 8, 31, 64, 99}) EXPECT_TRUE(IsEraYear(year)) << year;
+    for (const int year : {0, -1, 100, 2026, 1988}) EXPECT_FALSE(IsEraYear(year)) << year;
+}
+
 TEST(ModernEraNames, RunFromMeijiToTheNewestEra) {
     const QStringList names = ModernEraNames();
     ASSERT_GE(names.size(), 5);

@@ -148,7 +148,7 @@ TEST_F(DuctAggregationE2ETest, EveryDialogsTakeOffLinesBecomeOrderedSheetRowsWit
                        r.SortKey.truncToInt() / kDuctCategoryKeyBand == category;
             });
         };
-        const auto c = line("消耗品費");
+        const auto c = line("消耗品費;");
         if (consumables[category].first.isZero() && consumables[category].second.isZero()) {
             EXPECT_EQ(c, rows.end());
         } else {
@@ -156,7 +156,7 @@ TEST_F(DuctAggregationE2ETest, EveryDialogsTakeOffLinesBecomeOrderedSheetRowsWit
             EXPECT_EQ(c->NetPrice, consumables[category].first);
             EXPECT_EQ(c->PresentPrice, consumables[category].second);
         }
-        const auto i = line("取付費");
+        const auto i = line("取付費;");
         if (sums.first.isZero() && sums.second.isZero()) {
             EXPECT_EQ(i, rows.end());
         } else {

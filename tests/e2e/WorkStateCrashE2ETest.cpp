@@ -8,7 +8,11 @@
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -96,6 +101,67 @@ TEST(WorkStateCrashE2ETest, AKillDuringABurstOfLinesLeavesFilesThatOpen) {
             }
         }
     }
+}
+
+QStringList rowNames(const QByteArray& est2) {
+    Est2Reader reader;
+    const auto e = reader.read(est2);
+    QStringList names;
+    if (!e || !e->sheets.count(1)) return names;
+    for (const TItemRecord& r : e->sheets.at(1)) names << r.Name.section(QLatin1Char(';'), 0, 0);
+    return names;
+}
+
+void writeAged(const QString& path, qint64 ageSeconds) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(QByteArray(98304, 'x'));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+}
+
+// Killed right after a burst's last answer, before the backup caught up: the next start first writes the backup
+// from the work files, which it then keeps as the previous run's backup (what バックアップファイルを読み込む
+// offers first), so every answered line comes back. The same start removes what killed writers left half-written,
+// but not a file of a process that still runs, nor a young one.
+TEST(WorkStateCrashE2ETest, TheNextStartBringsTheBackupUpToEveryLineAnsweredBeforeAKill) {
+    testsupport::TempAppData appData;
+    const QString data = appData.path() + QStringLiteral("/sorvane/estimate_tv7/");
+    QStringList answered;
+    {
+        testsupport::RunningTovanel tovanel(appData.path());
+        ASSERT_TRUE(tovanel.start()) << tovanel.errorOutput().toStdString();
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_EQ(platform::SendCommandMessage(1, line(i), 5000), platform::SendResult::Delivered) << i;
+            answered << QStringLiteral("角ダクト %1").arg(i);
+        }
+        ::kill(pid_t(tovanel.processId()), SIGKILL);
+        tovanel.waitUntilEnded();
+    }
+
+    // What killed writers leave: a work file's temporary of an ended process and of this one, a saved file's
+    // temporary written long ago and one just written.
+    QProcess done;
+    done.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(done.waitForStarted());
+    const qint64 ended = done.processId();
+    ASSERT_TRUE(done.waitForFinished());
+    const QString deadTemp = data + QStringLiteral("temp/WITEM1.WRK.tmp-%1-860").arg(ended);
+    const QString liveTemp = data + QStringLiteral("temp/WITEM1.WRK.tmp-%1-861").arg(::getpid());
+    const QString oldTemp = data + QStringLiteral("backup/backup.est2.QhZtWa");
+    const QString youngTemp = data + QStringLiteral("backup/backup.est2.RkDmPb");
+    writeAged(deadTemp, 10);
+    writeAged(liveTemp, 3600);
+    writeAged(oldTemp, 3600);
+    writeAged(youngTemp, 5);
+
+    testsupport::RunningTovanel restarted(appData.path());
+    ASSERT_TRUE(restarted.start()) << restarted.errorOutput().toStdString();
+    const QStringList previous = rowNames(platform::readAllBytes(data + QStringLiteral("backup/backup.prev.est2")));
+    for (const QString& name : answered) EXPECT_TRUE(previous.contains(name)) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(deadTemp));
+    EXPECT_TRUE(QFileInfo::exists(liveTemp));
+    EXPECT_FALSE(QFileInfo::exists(oldTemp));
+    EXPECT_TRUE(QFileInfo::exists(youngTemp));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/CommandTransport.h"
+#include "platform/Folders.h"
 
 #include "support/LocalClient.h"
 #include "support/TempAppData.h"
@@ -413,6 +414,92 @@ TEST_F(CommandTransportTest, ARemovedSocketFileIsMadeAgain) {
     EXPECT_EQ(sender.result(), SendResult::Delivered);
 }
 
+// What is at `path` without following a link: a socket, a plain file, a link, nothing.
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) st.st_mode = 0;
+    return st;
+}
+
+TEST_F(CommandTransportTest, AnythingButItsOwnSocketAtThePathIsReplacedAndTheSocketAnswersAgain) {
+    // Another server in a folder of its own, for the link that would lead the lines away.
+    QTemporaryDir elsewhere;
+    const QString otherPath = elsewhere.path() + QStringLiteral("/TFESTIMATE-other");
+    CommandServer other;
+    int otherReceived = 0;
+    other.setHandler([&](quint32, const QString&) {
+        ++otherReceived;
+        return quint32(platform::CommandAnswer::Taken);
+    });
+    ASSERT_TRUE(other.listen(otherPath)) << other.errorString().toStdString();
+    const QString folder = m_socketDir.path();
+
+    struct Case { const char* what; std::function<bool()> upset; };
+    const Case cases[] = {
+        {"its folder removed with it (a cleaner of /tmp)", [&] { return QDir(folder).removeRecursively(); }},
+        {"a plain file put where it was", [&] {
+             QFile f(m_path);
+             return QFile::remove(m_path) && f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+         }},
+        {"a socket nobody listens on put where it was", [&] {
+             if (!QFile::remove(m_path)) return false;
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             std::strncpy(addr.sun_path, QFile::encodeName(m_path).constData(), sizeof(addr.sun_path) - 1);
+             const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+             ::close(fd);
+             return bound;
+         }},
+        {"a link to another server's socket put where it was",
+         [&] { return QFile::remove(m_path) && QFile::link(otherPath, m_path); }},
+    };
+    int restored = 0;
+    QObject::connect(&m_server, &CommandServer::listeningRestored, [&] { ++restored; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_received.clear();
+        const int before = restored;
+        ASSERT_TRUE(c.upset());
+        ASSERT_TRUE(waitUntil([&] { return restored > before; }, platform::kCommandRelistenMs * 10))
+            << m_server.errorString().toStdString();
+        // Its own socket again, in a folder only its user may enter.
+        const struct stat socket = statOf(m_path);
+        EXPECT_TRUE(S_ISSOCK(socket.st_mode));
+        EXPECT_EQ(socket.st_mode & 0777, 0700u);
+        const struct stat made = statOf(folder);
+        EXPECT_TRUE(S_ISDIR(made.st_mode));
+        EXPECT_EQ(made.st_mode & 0777, 0700u);
+        EXPECT_EQ(made.st_uid, ::getuid());
+        SenderThread sender(1, U("WM_DATADISP;"), m_path);
+        ASSERT_TRUE(sender.finish());
+        EXPECT_EQ(sender.result(), SendResult::Delivered);
+        EXPECT_EQ(m_received.size(), 1u);
+    }
+    EXPECT_EQ(otherReceived, 0);
+    // The link was replaced, not followed: the other server's socket is still there.
+    EXPECT_TRUE(S_ISSOCK(statOf(otherPath).st_mode));
+}
+
+TEST_F(CommandTransportTest, AnotherServerListeningAtThePathKeepsIt) {
+    ASSERT_TRUE(QFile::remove(m_path));
+    CommandServer other;
+    int otherReceived = 0;
+    other.setHandler([&](quint32, const QString&) {
+        ++otherReceived;
+        return quint32(platform::CommandAnswer::Taken);
+    });
+    ASSERT_TRUE(other.listen(m_path)) << other.errorString().toStdString();
+    // The check finds a socket that answers, and neither removes nor replaces it.
+    const QString refused = QStringLiteral("another program is already listening at ") + m_path;
+    ASSERT_TRUE(waitUntil([&] { return m_server.errorString() == refused; }, platform::kCommandRelistenMs * 10));
+    SenderThread sender(1, U("WM_DATADISP;"), m_path);
+    ASSERT_TRUE(sender.finish());
+    EXPECT_EQ(sender.result(), SendResult::Delivered);
+    EXPECT_EQ(otherReceived, 1);
+    EXPECT_TRUE(m_received.empty());
+}
+
 // ---- frames split, cut short, back to back ----
 
 TEST_F(CommandTransportTest, AFrameArrivingInPiecesIsOneFrame) {
@@ -590,6 +677,136 @@ TEST(SingleInstanceLock, AHolderThatDiedLeavesItsFileAndTheLockIsTakenOver) {
     mine.unlock();
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(other.tryLock());
+}
+
+// The first line of a lock file: the pid of its holder.
+QByteArray holderOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray();
+}
+
+TEST(SingleInstanceLock, ALockFileRemovedOrReplacedIsTakenAgainByKeep) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/ESTIMATE.lock");
+    const QString elsewhere = dir.path() + QStringLiteral("/other");
+    const QByteArray me = QByteArray::number(qint64(::getpid()));
+    struct Case { const char* what; std::function<bool()> upset; };
+    const Case cases[] = {
+        {"removed", [&] { return QFile::remove(path); }},
+        {"another file renamed over it", [&] {
+             QFile f(elsewhere);
+             return f.open(QIODevice::WriteOnly) && f.write("x") == 1 && (f.close(), true) &&
+                    ::rename(QFile::encodeName(elsewhere).constData(), QFile::encodeName(path).constData()) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::SingleInstanceLock first(path);
+        ASSERT_TRUE(first.tryLock());
+        EXPECT_TRUE(first.keep());   // nothing happened: still held
+        ASSERT_TRUE(c.upset());
+        EXPECT_TRUE(first.keep());
+        EXPECT_EQ(holderOf(path), me);
+        platform::SingleInstanceLock second(path);
+        EXPECT_FALSE(second.tryLock());
+        EXPECT_TRUE(second.isHeldElsewhere());
+        first.unlock();
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_TRUE(second.tryLock());
+    }
+}
+
+TEST(SingleInstanceLock, LettingGoLeavesAFileItDoesNotHold) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/ESTIMATE.lock");
+    platform::SingleInstanceLock first(path);
+    ASSERT_TRUE(first.tryLock());
+    ASSERT_TRUE(QFile::remove(path));
+    // Another holder's file at the path by now.
+    platform::SingleInstanceLock second(path);
+    ASSERT_TRUE(second.tryLock());
+    EXPECT_FALSE(first.keep());
+    EXPECT_TRUE(first.isHeldElsewhere());
+    first.unlock();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    platform::SingleInstanceLock third(path);
+    EXPECT_FALSE(third.tryLock());
+}
+
+TEST(SingleInstanceLock, AFileThatCannotBeOpenedIsNotAnotherHolder) {
+    QTemporaryDir dir;
+    platform::SingleInstanceLock lock(dir.path() + QStringLiteral("/missing/ESTIMATE.lock"));
+    EXPECT_FALSE(lock.tryLock());
+    EXPECT_FALSE(lock.isHeldElsewhere());
+}
+
+// $XDG_RUNTIME_DIR of a test alone, so removing its command folder cuts off no other test's server.
+class PrivateRuntimeFolder {
+public:
+    PrivateRuntimeFolder() : m_old(qgetenv("XDG_RUNTIME_DIR")), m_hadOld(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+    }
+    ~PrivateRuntimeFolder() {
+        if (m_hadOld) qputenv("XDG_RUNTIME_DIR", m_old); else qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_hadOld;
+};
+
+class SingleInstanceGuardTest : public testsupport::TempAppDataTest {
+protected:
+    PrivateRuntimeFolder m_runtime;
+};
+
+TEST_F(SingleInstanceGuardTest, ASecondGuardIsRefusedWhateverHappensToTheLockFilesWhileTheFirstRuns) {
+    const QByteArray me = QByteArray::number(qint64(::getpid()));
+    const QString besideSocket = platform::instanceLockPath();
+    const QString inDataFolder = platform::dataFolderLockPath();
+    ASSERT_FALSE(besideSocket.isEmpty());
+    EXPECT_EQ(inDataFolder, platform::dataFolder() + QStringLiteral("/ESTIMATE.lock"));
+    const auto bothHeldByUs = [&] { return holderOf(besideSocket) == me && holderOf(inDataFolder) == me; };
+
+    struct Case { const char* what; std::function<bool()> upset; bool refusedAtOnce; };
+    const Case cases[] = {
+        {"nothing", [] { return true; }, true},
+        {"the command folder removed", [&] { return QDir(platform::commandFolder()).removeRecursively(); }, true},
+        {"the lock beside the socket removed", [&] { return QFile::remove(besideSocket); }, true},
+        {"the lock in the data folder removed", [&] { return QFile::remove(inDataFolder); }, true},
+        // With both gone nothing keeps a start out until the first takes them again, within a check.
+        {"both lock files removed", [&] { return QFile::remove(besideSocket) && QFile::remove(inDataFolder); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::SingleInstanceGuard first;
+        ASSERT_TRUE(first.acquire());
+        ASSERT_TRUE(bothHeldByUs());
+        ASSERT_TRUE(c.upset());
+        if (c.refusedAtOnce) {
+            platform::SingleInstanceGuard second;
+            EXPECT_FALSE(second.acquire());
+        }
+        // The check takes back what was lost.
+        ASSERT_TRUE(waitUntil(bothHeldByUs, platform::kCommandRelistenMs * 10));
+        platform::SingleInstanceGuard second;
+        EXPECT_FALSE(second.acquire());
+        EXPECT_TRUE(bothHeldByUs());
+    }
+    // The guards gone, nothing is left and a new one starts.
+    EXPECT_FALSE(QFileInfo::exists(besideSocket));
+    EXPECT_FALSE(QFileInfo::exists(inDataFolder));
+    platform::SingleInstanceGuard next;
+    EXPECT_TRUE(next.acquire());
+}
+
+TEST_F(SingleInstanceGuardTest, AnEarlierBuildHoldingTheLockBesideTheSocketRefusesTheStartBeforeTheDataFolderIsMade) {
+    platform::SingleInstanceLock earlier;
+    ASSERT_TRUE(earlier.tryLock());
+    platform::SingleInstanceGuard guard;
+    EXPECT_FALSE(guard.acquire());
+    EXPECT_FALSE(QFileInfo::exists(platform::dataFolder()));
 }
 
 }  // namespace

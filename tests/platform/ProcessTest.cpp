@@ -4,6 +4,7 @@
 #include "platform/Process.h"
 #include "platform/Shell.h"
 
+#include "support/ScriptedPrompt.h"
 #include "support/TestPrinters.h"
 
 #include <QDir>
@@ -98,6 +99,22 @@ TEST(Shell, OpensThroughTheInstalledOpener) {
     platform::setShellOpener({});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(U("/data/book.xlsx")));
+}
+
+TEST(Shell, AWrittenFileThatNothingOpensIsReportedWithWhereItIsKept) {
+    testsupport::ScriptedPrompt prompt;
+    bool opens = true;
+    platform::setShellOpener([&opens](const QUrl&) { return opens; });
+    EXPECT_TRUE(platform::shellOpenWrittenFile(U("/data/temp/book.xlsx")));
+    EXPECT_TRUE(prompt.shown().empty());   // opened: nothing to say
+
+    opens = false;
+    EXPECT_FALSE(platform::shellOpenWrittenFile(U("\\data\\temp\\book.xlsx")));
+    platform::setShellOpener({});
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_EQ(prompt.shown()[0].kind, U("error"));
+    EXPECT_EQ(prompt.shown()[0].text,
+              U("ファイルを開けませんでした。このファイルを開くプログラムが見つかりません。\r\nファイルの保存先: /data/temp/book.xlsx"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "estimate/data/RecordCodec.h"
 #include "platform/CommandTransport.h"
+#include "platform/LineFile.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -40,10 +41,12 @@ public:
         if (folder.isEmpty() || socket.isEmpty()) return false;
         QFileSystemWatcher watcher({folder});
         QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
+        // A socket file there already is one a killed run left: the program replaces it when it listens.
+        const platform::FileIdentity left = platform::fileIdentity(socket);
         m_process.start(QStringLiteral(ESTIMATE_BIN_DIR "/tovanel"), {file});
         if (!m_process.waitForStarted(30000)) return false;
         const QDeadlineTimer deadline(60000);
-        while (!QFileInfo::exists(socket)) {
+        while (!QFileInfo::exists(socket) || (left.inode != 0 && platform::fileIdentity(socket) == left)) {
             if (m_process.state() != QProcess::Running || deadline.hasExpired()) return false;
             changed.wait(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
         }

@@ -138,6 +138,30 @@ TEST_F(TorvickLogicTest, ASpiralDuctOnTheEstimatePageMakesThe42FieldLine) {
                               .arg(idOf(2, 1, "150")));
 }
 
+TEST_F(TorvickLogicTest, TwoButtonsOfTheSameSizeTextEachPriceTheirOwnRow) {
+    const qint64 first = idOf(2, 1, "150");
+    const qint64 second = insertRow(2, 1, 0, "スパイラルダクト 亜鉛鉄板", "150");
+    TorvickLogic logic(DialogArguments::parse(U("0;1;0;;2;;")));
+    const TorvickLogic::SizeButtons b = logic.loadSizeButtons(1);
+    const int firstTag = int(b.captions.indexOf(U("150"))) + 1;
+    const int secondTag = int(b.captions.lastIndexOf(U("150"))) + 1;
+    ASSERT_NE(firstTag, secondTag);
+    const struct {
+        int tag;
+        qint64 id;
+        const char* name;
+    } presses[] = {{secondTag, second, "スパイラルダクト 亜鉛鉄板"}, {firstTag, first, "スパイラルダクト"}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.tag);
+        m_lines.clear();
+        logic.chooseSize(p.tag, U("150"));
+        logic.sendAllLines(entries(1, "1", "1"));
+        ASSERT_EQ(m_lines.size(), 1);
+        EXPECT_EQ(GetDelimitedField(m_lines[0], 14), QString::number(p.id));
+        EXPECT_EQ(GetDelimitedField(m_lines[0], 2), U(p.name));
+    }
+}
+
 TEST_F(TorvickLogicTest, OnTheTakeoffPageADecimalLengthWithAnAmountTextIsRow125) {
     TorvickLogic logic = logicWithSize("1;1;3;排気;2;;", 1, "150");
     TorvickEntries e = entries(1, "2.5", "2.5");

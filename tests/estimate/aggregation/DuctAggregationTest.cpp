@@ -117,10 +117,12 @@ TEST(DuctAggregationSteps, HandMadeRowsKeepTheirPlacesAfterTheLineTheyFollowed) 
         {row(100, 9), row(30, 9), row(110, 1000100), row(101, 1000200), row(15, 0), row(10, 0), row(160, 1000300),
          row(96, 5)});
     ASSERT_EQ(kept.size(), 5u);
-    const qint64 keys[] = {1, 2, 1000201, 1000202, 1000301};
+    // Each takes the key of the generated row above it and a ten-thousandth more; the rows after one line share
+    // it and keep their order when the rows are ordered.
+    const char* keys[] = {"0.0001", "0.0001", "1000200.0001", "1000200.0001", "1000300.0001"};
     const qint32 types[] = {100, 30, 15, 10, 96};
     for (size_t i = 0; i < kept.size(); ++i) {
-        EXPECT_EQ(kept[i].SortKey, Money::fromInt(keys[i])) << i;
+        EXPECT_EQ(kept[i].SortKey, M(keys[i])) << i;
         EXPECT_EQ(kept[i].RowType, types[i]) << i;
     }
     EXPECT_TRUE(KeepHandMadeLines({}).empty());
@@ -258,13 +260,15 @@ TEST(DuctAggregationSteps, ConsumablesAndInstallationLinesFollowTheirCategory) {
         newWdataAdd(per, s);
         // Category 17 has no settings row and adds to no sum.
         ASSERT_EQ(per.size(), 7u);
-        EXPECT_EQ(per[3].Name, U("消耗品費"));
+        EXPECT_EQ(per[3].Name, U("消耗品費;"));
         EXPECT_EQ(per[3].NetPrice, M("20"));
-        EXPECT_EQ(per[3].SortKey, per[0].SortKey + Money::fromInt(1));
-        EXPECT_EQ(per[4].Name, U("取付費"));
-        EXPECT_EQ(per[4].SortKey, per[0].SortKey + Money::fromInt(2));
+        // The pair closes the category's band, after every line the category can have.
+        EXPECT_EQ(per[3].SortKey, Money::fromInt(1999998));
+        EXPECT_EQ(per[4].Name, U("取付費;"));
+        EXPECT_EQ(per[4].SortKey, Money::fromInt(1999999));
+        EXPECT_EQ(per[6].SortKey, Money::fromInt(3999999));
         EXPECT_EQ(per[4].AuxFlag5, 1);
-        EXPECT_EQ(per[6].Name, U("フレキ取付費"));
+        EXPECT_EQ(per[6].Name, U("フレキ取付費;"));
         EXPECT_EQ(per[6].Unit, U("ｍ"));
         EXPECT_EQ(per[6].NetPrice, M("60"));
         EXPECT_EQ(per[6].PresentPrice, M("72"));
@@ -282,9 +286,9 @@ TEST(DuctAggregationSteps, ConsumablesAndInstallationLinesFollowTheirCategory) {
         s.row(3).cuttn = true;
         newWdataAdd(per, s);
         ASSERT_EQ(per.size(), 5u);
-        EXPECT_EQ(per[3].Name, U("取付費"));
-        EXPECT_EQ(per[4].Name, U("消耗品費"));
-        EXPECT_EQ(per[4].SortKey, per[1].SortKey + Money::fromInt(1));
+        EXPECT_EQ(per[3].Name, U("取付費;"));
+        EXPECT_EQ(per[4].Name, U("消耗品費;"));
+        EXPECT_EQ(per[4].SortKey, Money::fromInt(3999998));
     }
     {
         // すべてまとめる: every line counts, category 17 too, with row 1's switches; keyed after the last line.
@@ -296,8 +300,10 @@ TEST(DuctAggregationSteps, ConsumablesAndInstallationLinesFollowTheirCategory) {
         ASSERT_EQ(all.size(), 5u);
         EXPECT_EQ(all[3].NetPrice, M("60"));    // 10 × (2 + 3 + 1)
         EXPECT_EQ(all[4].PresentPrice, M("144"));
-        EXPECT_EQ(all[3].SortKey, all[2].SortKey + Money::fromInt(1));
-        EXPECT_EQ(all[4].Name, U("取付費"));
+        // After the last category that has a line: here 17, past the fourteen.
+        EXPECT_EQ(all[3].SortKey, Money::fromInt(17999998));
+        EXPECT_EQ(all[4].SortKey, Money::fromInt(17999999));
+        EXPECT_EQ(all[4].Name, U("取付費;"));
     }
     {
         // Sums of 0 make no line.
@@ -381,7 +387,7 @@ TEST_F(DuctAggregationRunTest, WithoutTakeOffOnlyTheHandMadeRowsRemain) {
     ASSERT_TRUE(RunDuctAggregation(1, {}, DuctAggregationSettings()));
     const auto rows = ReadRecordFile<TItemRecord>(ItemWorkPath(1));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].SortKey, Money::fromInt(1000101));
+    EXPECT_EQ(rows[0].SortKey, M("1000100.0001"));
 }
 
 TEST_F(DuctAggregationRunTest, AnUnwritableSheetIsReportedAndLeftAsItWas) {

@@ -142,11 +142,11 @@ TEST(PipingAggregation, PlainPricesGoldenCase) {
         U("A;||10|0.0001|1/1|0/0|0|0"),
         U("■1F;||130|0.1|0/0|0/0|15|0"),
         U("SGP;20A||110|105.1|28/28|400/500|10|0"),
-        U("管材小計;;|式|194|105.1001|3/3|0/0|0|0"),
+        U("管材小計;|式|194|105.1001|3/3|0/0|0|0"),
         U("B;||10|105.1001|1/1|0/0|0|0"),
         U("C;||10|105.1002|1/1|0/0|0|0"),
         U("SGP;25A||110|106.1|13/13|600/700|10|0"),
-        U("管材小計;;|式|194|1198.11|7/7|19000/23100|0|0"),
+        U("管材小計;|式|194|1198.11|7/7|19000/23100|0|0"),
         U("同上継手類;|式|140|1198.11|15/20|19000/23100|0|0"),
         U("同上支持金物;|式|140|1198.13|5/5|19000/23100|0|0"),
         U("配管工事費;|式|150|1199.16|4.4/4.4|20000/25000|0|1"),
@@ -181,6 +181,51 @@ TEST(PipingAggregation, ReRunOfItsOwnSheetGivesTheSameSheet) {
     ASSERT_GT(at, 0);
     EXPECT_TRUE(lines[at + 1].startsWith(QStringLiteral("C;")));
     EXPECT_TRUE(lines[at + 2].startsWith(QStringLiteral("D;")));
+}
+
+TEST(PipingAggregation, KeepsTheSheetsTitleRowAndTheHandMadeRowsAfterTheirLines) {
+    // The sheet as a run and the sheet's recalculation left it: the breakdown-name title (100) on row 1, then
+    // the lines with a row typed after the 20A pipe.
+    DataSortSettings s = DefaultRunSettings();
+    TItemRecord title;
+    title.Name = U("1階 給水設備");
+    title.RowType = 100;
+    title.SortKey = M("11999");
+    const TPickupRecord sgp20 = Takeoff("SGP;20A", "105", "25", "400", "500");
+    const TPickupRecord sgp25 = Takeoff("SGP;25A", "106", "12", "600", "700");
+    const TPickupRecord sgp15 = Takeoff("SGP;15A", "104", "8", "300", "400");
+    PipingRunInput in = Input({sgp20, sgp25}, s);
+    in.previousRows = {title};
+    const std::vector<TItemRecord> first = RunPipingAggregation(in);
+    in.previousRows.clear();
+    for (const TItemRecord& r : first) {
+        in.previousRows.push_back(r);
+        if (r.Name == U("SGP;20A")) in.previousRows.push_back(HandRow("手入力;"));
+    }
+    auto names = [](const std::vector<TItemRecord>& rows) {
+        QStringList out;
+        for (const TItemRecord& r : rows) out << r.Name + QLatin1Char('|') + QString::number(r.RowType);
+        return out;
+    };
+    struct Case { const char* what; std::vector<TPickupRecord> takeoff; QStringList sheet; };
+    const std::vector<Case> cases = {
+        {"the same take-off", {sgp20, sgp25},
+         {U("1階 給水設備|100"), U("SGP;20A|110"), U("手入力;|10"), U("SGP;25A|110")}},
+        {"a smaller pipe", {sgp20, sgp25, sgp15},
+         {U("1階 給水設備|100"), U("SGP;15A|110"), U("SGP;20A|110"), U("手入力;|10"), U("SGP;25A|110")}},
+        {"the pipe after the typed row gone", {sgp20},
+         {U("1階 給水設備|100"), U("SGP;20A|110"), U("手入力;|10")}},
+        {"the typed row's own pipe gone", {sgp25, sgp15},
+         {U("1階 給水設備|100"), U("SGP;15A|110"), U("手入力;|10"), U("SGP;25A|110")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        in.takeoff = c.takeoff;
+        const std::vector<TItemRecord> rows = RunPipingAggregation(in);
+        EXPECT_EQ(names(rows), c.sheet);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front().SheetNo, 3);
+    }
 }
 
 // 複合単価の各項目を展開: the take-off rates split the composite price; every derived line is a lump line.

@@ -169,6 +169,50 @@ TEST_F(TFTITLEDATATest, CancelClosingTheWindowAndAPickOnAnEmptyRowLeaveTheCaller
     EXPECT_EQ(dialog.pickText(U("5"), U("見積有効期限"), U("mine")), std::nullopt);
 }
 
+TEST_F(TFTITLEDATATest, ASaveThatFailsKeepsWhatWasTypedForAnotherTry) {
+    add(U("4"), "現金", "");
+    // The database refuses every new entry, as a full disk or a locked file would.
+    ASSERT_TRUE(SqlExec(estimateDb,
+                        U("CREATE TRIGGER refuse BEFORE INSERT ON masteritems BEGIN SELECT RAISE(ABORT, 'full'); END")));
+    whenOpen([&] {
+        auto* name = dialog.findChild<QLineEdit*>(U("data1"));
+        auto* tag = dialog.findChild<QLineEdit*>(U("tagEdit"));
+        click("Button4");   // 新規追加: a second row, below the stored entry
+        name->setText(U("手形"));
+        tag->setText(U("支払"));
+        click("Button5");   // 登録
+        EXPECT_EQ(prompt.texts(), QStringList{U("ERROR")});
+        EXPECT_EQ(name->text(), U("手形"));
+        EXPECT_EQ(tag->text(), U("支払"));
+        EXPECT_EQ(dialog.statusPanelText(2), QString());   // still a new entry
+        // Once the database takes entries again, the same 登録 stores it.
+        EXPECT_TRUE(SqlExec(estimateDb, U("DROP TRIGGER refuse")));
+        click("Button5");
+        dialog.close();
+    });
+    EXPECT_EQ(dialog.pickText(U("4"), U("取引条件"), QString()), std::nullopt);
+    picker.setMode(U("4"));
+    EXPECT_EQ(names(QString()), (QStringList{U("現金"), U("手形")}));
+    EXPECT_EQ(names(U("支払")), QStringList{U("手形")});
+}
+
+TEST_F(TFTITLEDATATest, AfterADeleteTheFieldsShowTheRowTheListSelects) {
+    const CoverDataEntry first = add(U("6"), "山田", "");
+    add(U("6"), "鈴木", "");
+    prompt.answerMessage(PromptAnswer::Yes);
+    whenOpen([&] {
+        grid()->setCurrentCell(1, 1);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(U("data1"))->text(), U("鈴木"));
+        click("Button1");   // 削除
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(U("data1"))->text(), U("山田"));
+        EXPECT_EQ(dialog.statusPanelText(2), first.id);
+        dialog.close();
+    });
+    dialog.pickText(U("6"), U("御依頼者"), QString());
+    picker.setMode(U("6"));
+    EXPECT_EQ(names(QString()), QStringList{U("山田")});
+}
+
 TEST_F(TFTITLEDATATest, AnAddressPickCarriesTheShownFieldsAndTheId) {
     picker.setMode(CoverDataPicker::addressMode());
     CoverDataEntry e;

@@ -98,6 +98,8 @@ TEST(ExpenseSheetLine, CarriesTheRatesAsQuantitiesAndTheDigitChoiceInField19) {
          "WM_DATAWRITE;運搬交通費;;％;0;0;0;0;10;12.5;0;0;81;99993;;;;;1;"},
         {choice("現場管理費", 3, 0, "5", "5"), "WM_DATAWRITE;現場管理費;;式;0;0;0;0;5;5;0;0;84;99996;;;;;0;"},
         {choice("", 1, 9, "1", "2"), "WM_DATAWRITE;;;式;0;0;0;0;1;2;0;0;82;99994;;;;;9;"},
+        // A name that holds a ";" stays one field, and the kind stays field 13.
+        {choice("管理;費", 0, 0, "3", "3", "式;"), "WM_DATAWRITE;管理；費;;式；;0;0;0;0;3;3;0;0;81;99993;;;;;0;"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
@@ -133,6 +135,10 @@ TEST(WriteBreakdownExpense, FillsTheRowAndGrowsTheListWithoutTouchingTheLoadedSh
     EXPECT_EQ(r.TotalDigitMode, M("1"));   // "％"
     EXPECT_EQ(r.TotalCut, M("0.9"));       // the breakdown expense cut
     EXPECT_EQ(ds.CurrentSheet, 1);
+
+    // The est2 row of the breakdown list is ";"-separated too.
+    WriteBreakdownExpense(ds, 3, choice("管理;費", 2, 4, "8", "10", "％"));
+    EXPECT_EQ(ds.Breakdown[3].Name, U("管理；費"));
     ASSERT_EQ(ds.Items.size(), 2u);
     EXPECT_EQ(ds.Items[1].Name, U("ダクト"));
 }
@@ -262,6 +268,12 @@ TEST_F(ExpensePatternTest, TheSheetLinesSkipRowsWithoutSubmittedRateAndEndWithTh
                            U("WM_DATAWRITE;【合　　計】;;;0;0;0;0;;;0;0;99;99993;;")}));
     EXPECT_EQ(ExpensePatternCaption(path()), U("管理(3%) 運搬(%) "));
     EXPECT_TRUE(ExpensePatternSheetLines(dataSub() + QStringLiteral("/keihi_02.dat")).isEmpty());
+}
+
+TEST_F(ExpensePatternTest, TheFilesTextsReachTheLineAsFieldTextMakesThem) {
+    // A line the editor never wrote: a control character inside the name and the unit.
+    ASSERT_TRUE(platform::writeLines(path(), {U("現場\u0007管理費;管理;\u0008式;3;3;81;")}));
+    EXPECT_EQ(ExpensePatternSheetLines(path()).first(), U("WM_MULTIWRITE;現場管理費;;式;0;0;0;0;3;3;0;0;81;99994;;"));
 }
 
 TEST_F(ExpensePatternTest, APatternOfOnlyZeroRatesWritesTheTotalRowAlone) {

@@ -225,7 +225,7 @@ TEST_F(TFKq_DataSortTest, TheRunWritesTheSheetAndTheSettingsOfTheControls) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].Name, U("手入力;"));
     EXPECT_EQ(rows[1].NetQuantity, Money::fromInt(5));
-    EXPECT_EQ(rows[2].Name, U("取付費"));
+    EXPECT_EQ(rows[2].Name, U("取付費;"));
     EXPECT_EQ(rows[2].NetPrice, Money::fromInt(100));
     DuctAggregationSettings written;
     ASSERT_TRUE(ReadDuctSettingsFile(DataSortWorkPath(2), written));

@@ -65,6 +65,34 @@ TEST_F(WelfareSettingsTest, OnlyTrueChecksTheSwitchAndABadRatioIsAConversionErro
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(WelfareSettingsTest, NamesFromTheFileNeverShiftTheFieldsOfTheirRows) {
+    // The dialog refuses a ";" typed into a label, but the file is read as it stands.
+    ASSERT_TRUE(platform::writeLines(path(), {U("[ITEMNAME1]=健康;保険"), U("[SUMNAME]=合;計")}));
+    WelfareSettings s = settings();
+    ASSERT_TRUE(ReadWelfareSettings(path(), s));
+
+    testsupport::ScriptedPrompt prompt;
+    FakeEntryWindow sheet;
+    ASSERT_TRUE(EnterWelfare(sheet, s, WelfareForm::Expanded));
+    ASSERT_EQ(sheet.lines.size(), 4);
+    EXPECT_EQ(sheet.lines.first(), U("WM_DATAWRITE;健康；保険;;式;0;0;0;100;20;5;0;0;97;99999;;;;;0;0;False;"));
+    EXPECT_EQ(sheet.lines.last(), U("WM_DATAWRITE;合；計;;式;0;0;0;0;0;0;0;0;98;99999;;;;;0;0;False;"));
+
+    // The breakdown rows are fields of the est2 text.
+    FakeEntryWindow list;
+    list.breakdown = true;
+    list.top = list.bottom = 2;
+    ASSERT_TRUE(EnterWelfare(list, s, WelfareForm::Expanded));
+    EXPECT_EQ(list.ds.Breakdown[2].Name, U("健康；保険"));
+    EXPECT_EQ(list.ds.Breakdown[7].Name, U("合；計"));
+    FakeEntryWindow formula;
+    formula.breakdown = true;
+    formula.top = formula.bottom = 2;
+    ASSERT_TRUE(EnterWelfare(formula, s, WelfareForm::Formula));
+    EXPECT_EQ(formula.ds.Breakdown[3].Name, U("合；計(A)"));
+    EXPECT_TRUE(prompt.texts().isEmpty());
+}
+
 TEST(WelfareSettings, DesignValues) {
     const WelfareSettings s;
     EXPECT_EQ(s.name, U("【法定福利費相当額】"));

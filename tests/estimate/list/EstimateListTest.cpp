@@ -306,11 +306,14 @@ TEST_F(EstimateListTest, RunningNumbersCopyRowsByColumnAndConflictsStopBeforeWri
     EstimateDuplication how;
     how.running = true;
     how.numberFor = [](const QString&, int i) { return std::optional<QString>(QStringLiteral("MA%1").arg(5 + i, 5, 10, QLatin1Char('0'))); };
-    EXPECT_EQ(FirstConflictingCopyNumber(m_db, {U("S1"), U("S2"), U("S3")}, how), QString());
-    const auto refuseLong = [](const QString& n) { return n.toUtf8().size() > 12; };
+    EXPECT_EQ(FirstConflictingCopyNumber(m_db, {U("S1"), U("S2"), U("S3")}, how), std::nullopt);
+    // A refused number is answered with the refusal's own reason, not as a duplicate: no such number is stored.
+    const auto refuseLong = [](const QString& n) { return n.toUtf8().size() > 12 ? U("too long") : QString(); };
     EstimateDuplication longOnes = how;
     longOnes.numberFor = [](const QString& n, int) { return std::optional<QString>(n + QStringLiteral("-copy-too-long")); };
-    EXPECT_EQ(FirstConflictingCopyNumber(m_db, {U("S1")}, longOnes, refuseLong), U("S1-copy-too-long"));
+    EXPECT_EQ(FirstConflictingCopyNumber(m_db, {U("S1")}, longOnes, refuseLong),
+              (CopyNumberConflict{U("S1-copy-too-long"), U("too long")}));
+    EXPECT_EQ(FirstConflictingCopyNumber(m_db, {U("S1")}, how, refuseLong), std::nullopt);
 
     const DuplicationResult result =
         DuplicateEstimates(m_db, {}, {U("S1"), U("gone"), U("S2"), U("S3")}, how, QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
@@ -328,7 +331,7 @@ TEST_F(EstimateListTest, RunningNumbersCopyRowsByColumnAndConflictsStopBeforeWri
     EXPECT_EQ(r.text(0, 6), U("2025-04-01 00:00:00"));
     EXPECT_TRUE(r.text(0, 7).contains(U("[NUMBER]=MA00005\r\n")));
     // A second run with the same numbers meets the copies.
-    EXPECT_EQ(FirstConflictingCopyNumber(m_db, {U("S1")}, how), U("MA00005"));
+    EXPECT_EQ(FirstConflictingCopyNumber(m_db, {U("S1")}, how), (CopyNumberConflict{U("MA00005"), U("番号が重複しています")}));
 }
 
 TEST_F(EstimateListTest, AutomaticNumbersAreDrawnFromTheCounter) {

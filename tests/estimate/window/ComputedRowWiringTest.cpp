@@ -3,6 +3,8 @@
 // and the conversion menu working on the sheet.
 #include "estimate/window/ComputedRowWiring.h"
 
+#include "estimate/data/RecalcSheet.h"
+#include "estimate/data/WorkFiles.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/WorkState.h"
 #include "estimate/window/WorkStateWiring.h"
@@ -96,6 +98,42 @@ TEST_F(ComputedRowWiringTest, CalculatedLineButtonsAreCaptionedAndPassTheirMode)
     child<QAction>("N49")->trigger();
     windowHooks().OpenCalcEntry = nullptr;
     EXPECT_EQ(modes, (std::vector<int>{1, 2, 3, 4, 3, 3}));
+}
+
+// Rows gathered as unlisted are counted once, by their range row, on every undo level the window walks to.
+TEST_F(ComputedRowWiringTest, GatheredRowsAreCountedOnceAfterUndoAndRedo) {
+    ASSERT_FALSE(window->isBreakdownView());
+    const EstimateDataSet& ds = window->dataSet();
+    const Money sheet = ds.SheetPresentTotal;
+    const Money estimate = ds.EstimatePresentTotal;
+    const auto expectCountedOnce = [&](const char* step, bool gathered) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(IsUnlistedRow(ds.Items[2]), gathered);
+        EXPECT_EQ(IsUnlistedRow(ds.Items[3]), gathered);
+        EXPECT_EQ(ds.SheetPresentTotal, sheet);
+        EXPECT_EQ(ds.Breakdown[1].PresentTotal, sheet);
+        EXPECT_EQ(ds.EstimatePresentTotal, estimate);
+    };
+    const auto trigger = [&](const char* name) { child<QAction>(name)->trigger(); };
+
+    window->grid()->selectGridRows(2, 3);
+    prompt.answerInput(U("まとめ"));
+    trigger("N191");
+    expectCountedOnce("gathered", true);
+    trigger("ActionUndo");
+    expectCountedOnce("undone", false);
+    trigger("ActionReduExecuted");
+    expectCountedOnce("redone", true);
+
+    window->grid()->selectGridRows(1, 1);
+    trigger("ActionInsert");
+    trigger("ActionUndo");
+    expectCountedOnce("a row inserted and undone", true);
+    // The work state written after the undo keeps the marks for the next load of the sheet.
+    const std::vector<TItemRecord> file = ReadRecordFile<TItemRecord>(ItemWorkPath(1));
+    ASSERT_GE(file.size(), 3u);
+    EXPECT_TRUE(IsUnlistedRow(file[1]));
+    EXPECT_TRUE(IsUnlistedRow(file[2]));
 }
 
 TEST_F(ComputedRowWiringTest, ConversionMenuWorksOnTheSheet) {

@@ -8,13 +8,16 @@
 #include "estimate/window/TakeoffWiring.h"
 #include "platform/LineFile.h"
 #include "platform/Process.h"
+#include "platform/Shell.h"
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
+#include <QFileInfo>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,21 @@ TEST_F(CostTablePageTest, CsvQuotesAValueWithACommaAndAFailedWriteIsSaid) {
     prompt.answerFile(DataFolderPath() + QStringLiteral("/a-file/table.csv"));
     page->Button9Click();
     EXPECT_TRUE(prompt.texts().last().contains(U("CSVファイルへ出力できませんでした。")));
+}
+
+TEST_F(CostTablePageTest, AnExcelTableThatNothingOpensSaysSoAndWhereTheFileIsKept) {
+    window->dataSet().CostTable = {costLine(1198, "a")};
+    ActionDaikaActiveExecute(*window);
+    CostTablePage* page = CostTablePageOf(*window);
+    const auto old = platform::setShellOpener([](const QUrl&) { return false; });
+    page->Button11Click();
+    platform::setShellOpener(old);
+    ASSERT_FALSE(prompt.texts().isEmpty());
+    const QString shown = prompt.texts().last();
+    EXPECT_TRUE(shown.startsWith(U("ファイルを開けませんでした。"))) << shown.toStdString();
+    const QString path = shown.section(U("ファイルの保存先: "), 1);
+    EXPECT_TRUE(path.endsWith(U(".xlsx"))) << shown.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
 }
 
 TEST_F(CostTablePageTest, PrintWritesTheFilesAndStartsThePrintProgramWithTheDataFolder) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 CoverFields sampleFields() {
@@ -115,6 +117,43 @@ TEST(CopyCoverIntoHead, ConvertsTheTypedEraYearAndNamesTheEraOfTheWholeDate) {
         CopyCoverIntoHead(f, h, CoverCopy::WithoutAddress);
         EXPECT_EQ(h.DY, c.dy);
         EXPECT_EQ(h.GENGOU, U(c.gengou));
+    }
+}
+
+TEST(ReadCoverDate, TakesWholeNumbersAndOnlyYearsTheEraCanHave) {
+    struct Case {
+        const char *year, *month, *day;
+        const char* problem;   // empty: read
+        bool conversion;
+    };
+    const Case kCases[] = {
+        {"8", "4", "1", "", false},
+        {"99", "13", "0", "", false},   // month and day kept inside the calendar
+        {"", "4", "1", "'' は有効な整数値ではありません", true},
+        {"8", "", "1", "'' は有効な整数値ではありません", true},
+        {"8", "4", "x", "'x' は有効な整数値ではありません", true},
+        {"8", "4", "4294967296", "'4294967296' は有効な整数値ではありません", true},
+        {"0", "4", "1", "年は元号（令和）の年で入力してください。", false},
+        {"-1", "4", "1", "年は元号（令和）の年で入力してください。", false},
+        {"100", "4", "1", "年は元号（令和）の年で入力してください。", false},
+        {"2026", "4", "1", "年は元号（令和）の年で入力してください。", false},
+        {"", "", "", "'' は有効な整数値ではありません", true},   // the year's problem first
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.year) + "/" + c.month + "/" + c.day);
+        CoverFields f = sampleFields();
+        const std::optional<CoverDateProblem> problem = ReadCoverDate({U(c.year), U(c.month), U(c.day)}, f);
+        if (!*c.problem) {
+            ASSERT_FALSE(problem);
+            EXPECT_EQ(f.eraYear, QString::fromUtf8(c.year).toInt());
+            EXPECT_EQ(f.month, std::clamp(QString::fromUtf8(c.month).toInt(), 1, 12));
+            EXPECT_EQ(f.day, std::clamp(QString::fromUtf8(c.day).toInt(), 1, 31));
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->text, U(c.problem));
+        EXPECT_EQ(problem->conversion, c.conversion);
+        EXPECT_EQ(f, sampleFields());
     }
 }
 

@@ -237,22 +237,61 @@ TEST_F(CoverSheetTest, EveryEditableBoxSizesAndCompletesAsAnEditableComboBoxDoes
     EXPECT_EQ(checked, kCoverHistoryCount + 2);   // the histories, keisyo and area
 }
 
-TEST_F(CoverSheetTest, AnEmptiedOrRetypedDateBoxNeverBreaksAWrite) {
-    auto* day = child<TNumberEdit>("DEDIT");
+TEST_F(CoverSheetTest, ADateBoxThatHoldsNoDateOfTheShownEraIsRefusedAndTheHeadKeepsItsFields) {
     auto* year = child<TNumberEdit>("yedit");
+    auto* day = child<TNumberEdit>("DEDIT");
     day->setAsInteger(12);
+    ASSERT_TRUE(cover->coverChange());
+    const THeadRecord before = window->dataSet().Head;
+    const EraDate today = EraDateOf(QDate::currentDate());
+    const QString notANumber = U("'' は有効な整数値ではありません");
+    const QString eraYear = U("年は元号（%1）の年で入力してください。").arg(today.era);
+    struct Case {
+        TNumberEdit* box;
+        const char* text;
+        QString message;
+    };
+    const Case kCases[] = {
+        {day, "", notANumber},    // emptied, the focus still in the box
+        {year, "", notANumber},
+        {year, "0", eraYear},     // what an emptied box shows once left
+        {year, "2026", eraYear},  // the Western year
+        {year, "100", eraYear},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " '" + c.text + "'");
+        const QString kept = c.box->text();
+        c.box->setText(U(c.text));
+        box("where")->setEditText(U("本社"));
+        prompt.clear();
+        EXPECT_FALSE(cover->coverChange());
+        EXPECT_EQ(prompt.texts(), QStringList{c.message});
+        EXPECT_TRUE(window->dataSet().Head == before);
+        EXPECT_EQ(headOnDisk().WHERE, before.WHERE);   // not written
+        c.box->setText(kept);
+    }
+
+    // The work state copies before and after every command: it still writes, keeping the head's date, and tells
+    // about one date once.
+    year->setText(U("2026"));
+    prompt.clear();
+    EXPECT_TRUE(window->SAVERECORD(U("UND")));
+    EXPECT_TRUE(window->SAVERECORD(U("WRK")));
+    EXPECT_EQ(prompt.texts(), QStringList{eraYear});
+    EXPECT_EQ(headOnDisk().DY, before.DY);
+    year->setText(U("0"));
     window->SAVERECORD(U("WRK"));
-    day->clear();   // the box emptied: its last number stands
-    window->SAVERECORD(U("WRK"));
-    EXPECT_EQ(window->dataSet().Head.DD, 12);
-    EXPECT_EQ(headOnDisk().DD, 12);
-    // A typed era year is converted back; the year box keeps the era year.
+    EXPECT_EQ(prompt.texts().size(), 2);
+    EXPECT_FALSE(cover->coverChange());   // a command that needs the date tells again
+    EXPECT_EQ(prompt.texts().size(), 3);
+
+    // A year of the era is converted back; the year box keeps the era year.
     year->setAsInteger(7);
     child<TNumberEdit>("MEDIT")->setAsInteger(4);
     day->setAsInteger(1);
-    cover->coverChange();
-    const EraDate today = EraDateOf(QDate::currentDate());
+    EXPECT_TRUE(cover->coverChange());
     EXPECT_EQ(window->dataSet().Head.DY, *GregorianYearOf(today.era, 7) - 1988);
+    EXPECT_EQ(headOnDisk().WHERE, U("本社"));
     EXPECT_EQ(year->intValue(), 7);
 }
 

@@ -59,7 +59,7 @@ protected:
     // The sheet's rows made from the quaddle lines, in sheet order (the estimate's own take-off of the sheet
     // is aggregated with them, into rows of other names).
     std::vector<const TItemRecord*> quaddleRows() const {
-        const QStringList names = {U("亜鉛鉄板ダクト;0.5mm"), U("亜鉛鉄板ダクト;0.6mm"), U("消耗品費"), U("取付費")};
+        const QStringList names = {U("亜鉛鉄板ダクト;0.5mm"), U("亜鉛鉄板ダクト;0.6mm"), U("消耗品費;"), U("取付費;")};
         std::vector<const TItemRecord*> rows;
         for (const TItemRecord& r : window->dataSet().Items)
             if (r.RowType > 100 && names.contains(r.Name)) rows.push_back(&r);
@@ -107,9 +107,9 @@ TEST_F(DuctAggregationHandOffTest, EstimateButtonAggregatesTheTakeOffIntoTheShee
     EXPECT_EQ(rows[1]->Name, U("亜鉛鉄板ダクト;0.6mm"));
     EXPECT_EQ(rows[1]->NetQuantity, Money::parseOr0(U("26.5")));
     EXPECT_EQ(rows[1]->PresentQuantity, Money::fromInt(27));   // 16 + 11 (10.5 rounded as it joins)
-    EXPECT_EQ(rows[2]->Name, U("消耗品費"));
+    EXPECT_EQ(rows[2]->Name, U("消耗品費;"));
     EXPECT_EQ(rows[2]->NetPrice, Money::parseOr0(U("16962.5")));
-    EXPECT_EQ(rows[3]->Name, U("取付費"));
+    EXPECT_EQ(rows[3]->Name, U("取付費;"));
     // Recalculated by the sheet: quantity × unit price.
     EXPECT_EQ(rows[1]->PresentAmount, Money::fromInt(27 * 6000));
     EXPECT_EQ(rows[3]->PresentAmount, Money::fromInt(1700 * 8 + 1800 * 27));

@@ -7,10 +7,13 @@
 #include "estimate/window/WorkStateWiring.h"
 #include "platform/Cp932.h"
 #include "platform/LineFile.h"
+#include "platform/Shell.h"
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,10 +25,22 @@
 #include <QImage>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Acts on the next modal dialog as soon as its event loop runs.
+void onNextDialog(std::function<void(QWidget*)> act, int tries = 100) {
+    QTimer::singleShot(0, [act = std::move(act), tries]() mutable {
+        if (QWidget* w = QApplication::activeModalWidget()) act(w);
+        else if (tries > 0) onNextDialog(std::move(act), tries - 1);
+    });
+}
 
 class EstimateListPageTest : public testsupport::OpenEstimateWindowTest {
 protected:
@@ -253,6 +268,105 @@ TEST_F(EstimateListPageTest, MouseReleasesRecordSelectionRangesUntilCleared) {
     EXPECT_EQ(page->selectionRanges().first().topRow(), 1);
     page->ClearFileListData();
     EXPECT_TRUE(page->selectionRanges().isEmpty());
+}
+
+TEST_F(EstimateListPageTest, ANewNumberTooLongForTheNumberFieldIsRefusedAsTooLongAndNothingIsWritten) {
+    EstimateRowValues row;
+    row.estnumber = row.NUMBER = U("HS-2026-001");
+    row.created = row.modified = U("2025-01-01 00:00:00");
+    row.data = U("<TITLE>\r\n[NUMBER]=HS-2026-001\r\n</TITLE>\r\n");
+    ASSERT_TRUE(SaveEstimateRow(window->databasePaths().estimate, row));
+    page->DatabaseRead(1);
+    const int at = int(column1().indexOf(U("HS-2026-001")));
+    ASSERT_GE(at, 0);
+    markRow(at);
+    const QStringList before = stored();
+    onNextDialog([](QWidget* dialog) {   // 見積番号の後ろに "-R1": HS-2026-001-R1, 14 characters
+        dialog->findChild<QRadioButton*>(QStringLiteral("RadioButton3"))->setChecked(true);
+        dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentText(U("-R1"));
+        dialog->findChild<QAbstractButton*>(QStringLiteral("Button1"))->click();
+    });
+    page->SpeedButton12Click();
+    EXPECT_TRUE(prompt.sawText(U("見積番号が長すぎます。見積番号は半角12文字（全角6文字）までです。\r\nHS-2026-001-R1")))
+        << prompt.texts().join(U(" | ")).toStdString();
+    for (const QString& text : prompt.texts()) EXPECT_FALSE(text.startsWith(U("番号が重複しています")));
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(page->marks().ordered(), QStringList{U("HS-2026-001")});   // the marks stay for another try
+}
+
+TEST_F(EstimateListPageTest, AnExcelListThatNothingOpensSaysSoAndWhereTheFileIsKept) {
+    const auto old = platform::setShellOpener([](const QUrl&) { return false; });
+    page->ActionExcelOutFilelistExecute();
+    platform::setShellOpener(old);
+    ASSERT_FALSE(prompt.texts().isEmpty());
+    const QString shown = prompt.texts().last();
+    EXPECT_TRUE(shown.startsWith(U("ファイルを開けませんでした。"))) << shown.toStdString();
+    const QString path = shown.section(U("ファイルの保存先: "), 1);
+    EXPECT_TRUE(path.endsWith(U(".xlsx"))) << shown.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+}
+
+TEST_F(EstimateListPageTest, TheGridsContextMenuCarriesTheSheetsCopyAction) {
+    auto* popup = page->findChild<QMenu*>(QStringLiteral("PopupMenu4"));
+    ASSERT_NE(popup, nullptr);
+    QAction* copy = window->findChild<QAction*>(QStringLiteral("ActionCopy"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(copy, nullptr);
+    QStringList captions;
+    for (const QAction* a : popup->actions())
+        if (!a->isSeparator()) captions << a->text();
+    EXPECT_EQ(captions.mid(0, 3), (QStringList{U("全選択"), U("全解除"), U("コピー")}));
+    EXPECT_EQ(popup->actions().value(2), copy);
+    EXPECT_EQ(captions.size(), 9);   // and the six status commands
+}
+
+// The list seen for the first time, with more estimates than the grid shows at once.
+class EstimateListFirstVisitTest : public testsupport::OpenEstimateWindowTest {
+protected:
+    static constexpr int kEstimates = 60;
+    void SetUp() override {
+        OpenEstimateWindowTest::SetUp();
+        window->resize(1200, 700);
+        window->FinishStartup();
+        for (int i = 1; i <= kEstimates; ++i) {
+            EstimateRowValues row;
+            row.estnumber = row.NUMBER = QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0'));
+            row.ALLGTOTAL = Money::fromInt(1);
+            row.created = row.modified = U("2025-01-01 00:00:00");
+            row.data = U("<TITLE>\r\n</TITLE>\r\n");
+            ASSERT_TRUE(SaveEstimateRow(window->databasePaths().estimate, row));
+        }
+        page = EstimateListPageOf(*window);
+        ASSERT_NE(page, nullptr);
+    }
+    void visit() {
+        prompt.answerMessage(platform::PromptAnswer::Yes);
+        ActionfilelistExecute(*window);
+        QTest::qWait(0);
+    }
+    QString label(const char* name) const { return page->findChild<QLabel*>(QLatin1String(name))->text(); }
+    EstimateListPage* page = nullptr;
+};
+
+TEST_F(EstimateListFirstVisitTest, PagesByTheRowsTheGridShowsAndKeepsItsPageForTheNextVisit) {
+    visit();
+    auto* combo = page->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    auto* grid = page->findChild<QTableWidget*>(QStringLiteral("fileGrid"));
+    ASSERT_EQ(combo->currentIndex(), 0);
+    const int visible = page->visibleGridRows();
+    ASSERT_GT(visible, 0);
+    ASSERT_LT(visible, kEstimates);
+    const int pages = (kEstimates + visible - 1) / visible;
+    EXPECT_EQ(combo->itemText(0), QString::number(visible));
+    EXPECT_EQ(label("lpage"), QStringLiteral("%1件 1/%2").arg(kEstimates).arg(pages));
+    EXPECT_EQ(grid->rowCount(), visible);
+    EXPECT_EQ(label("total"), QStringLiteral("¥%1").arg(visible));   // the shown page's rows only
+
+    page->fpageaddClick();
+    page->SpeedButton44Click();
+    visit();
+    EXPECT_EQ(page->page(), 2);
+    EXPECT_EQ(label("lpage"), QStringLiteral("%1件 2/%2").arg(kEstimates).arg(pages));
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("F%1").arg(kEstimates - visible, 3, 10, QLatin1Char('0')));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/TestPrinters.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -99,4 +100,27 @@ TEST_F(PipingHandOffTest, ClosingTheSettingsFormAggregatesNothing) {
     const auto after = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet));
     EXPECT_TRUE(std::any_of(after.begin(), after.end(),
                             [](const TItemRecord& r) { return r.Name == U("配管用炭素鋼鋼管(白);20A"); }));
+}
+
+TEST_F(PipingHandOffTest, TheSheetsMenusStayOffWhileTheTakeoffIsShownAfterAnAggregation) {
+    auto menusOn = [this] {
+        QStringList on;
+        for (const char* name : {"File1", "Meisai_menu", "Item_menu", "Codemenu", "ConvMenu"})
+            if (auto* m = window->findChild<QMenu*>(QLatin1String(name)); m && m->isEnabled()) on << QLatin1String(name);
+        return on;
+    };
+    ActionPickupWzExecute(*window);
+    ASSERT_EQ(menusOn(), QStringList());
+    const entry::DialogArguments args = entry::DialogArguments::parse(U("1;15;0;系統1;0;/db;"));
+    const auto items = standin::SampleItems(standin::Kind::PipeMaterial, 0);
+    ASSERT_EQ(send(standin::SampleLine(items[0], args, Money::fromInt(25))), CommandOutcome::Done);
+    // 集計ｵﾌﾟｼｮﾝ → 集計実行 on the page: the sheet is aggregated, the take-off stays shown.
+    QTimer::singleShot(0, window.get(), [] { PipingAggregationForm()->findChild<QAbstractButton*>(QStringLiteral("Button1"))->click(); });
+    SpeedButton17Click(*window);
+    ASSERT_NE(row(U("配管用炭素鋼鋼管(白);20A")), nullptr);
+    ASSERT_EQ(window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentIndex(), 1);
+    EXPECT_EQ(menusOn(), QStringList());
+    // Back on the sheet they are there again.
+    GradBtn6Click(*window);
+    EXPECT_EQ(menusOn(), (QStringList{U("File1"), U("Meisai_menu"), U("Codemenu"), U("ConvMenu")}));
 }

@@ -54,6 +54,17 @@ protected:
     platform::ProcessStarter m_previous;
 };
 
+TEST_F(PrintHandOffTest, ACoverDateTheHeadCannotTakeWritesNothing) {
+    struct RefusingCover : WorkStateWindow {
+        bool coverChange() override { return false; }
+    } refusing;
+    WorkState refused{ds, refusing};
+    ds.Head.NUMBER = QStringLiteral("R06-0012");
+    EXPECT_EQ(PrintSheet(refused, settings, 0), PrintOutcome::CoverRefused);
+    EXPECT_TRUE(started.empty());
+    EXPECT_FALSE(QFileInfo::exists(printFolder() + QStringLiteral("/R06-0012.dat")));
+}
+
 TEST_F(PrintHandOffTest, WritesThePrintDataAndStartsTheViewerWithOneArgument) {
     ds.Head.NUMBER = QStringLiteral("R06-0012");
     ds.EstimatePresentTotal = Money::fromInt(1200);

@@ -10,10 +10,14 @@
 #include "common/SqliteAccess.h"
 #include "platform/LineFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +167,71 @@ TEST_F(StartupFilesTest, DataFoldersThatCannotBeCreatedAreReturned) {
     ASSERT_EQ(all.size(), 6);
     EXPECT_EQ(all.first(), blocked);
     EXPECT_EQ(all.last(), blocked + QStringLiteral("/estimate_data"));
+}
+
+// What a killed writer leaves beside the file it was replacing: a work file's temporary (process id in its name)
+// goes when that process has ended, a saved file's (six random letters) when it is older than a write can take;
+// the files of a running process, young ones and everything else stay, as does anything in the user's folders.
+TEST_F(StartupFilesTest, TemporaryFilesLeftByKilledWritersAreRemoved) {
+    const QString data = folder("data");
+    ASSERT_EQ(SettleDataFolders(data, Editions{}), QStringList{});
+    // A process that has ended: its id is taken by nobody in the moment this test runs.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const QString dead = QString::number(ended);
+    const QString alive = QString::number(::getpid());
+    const qint64 hour = 3600;
+
+    struct Case {
+        QString file;
+        qint64 ageSeconds;
+        bool stays;
+    };
+    const Case cases[] = {
+        {QStringLiteral("temp/WITEM1.WRK.tmp-%1-860").arg(dead), 10, false},
+        {QStringLiteral("temp/1WITEM1.UND.tmp-%1-3").arg(dead), 10, false},
+        {QStringLiteral("temp/clip/WITEM2.WRK.tmp-%1-0").arg(dead), 10, false},
+        {QStringLiteral("temp/WITEM1.WRK.tmp-%1-861").arg(alive), 2 * hour, true},
+        // Process 1 always runs, also where this test may not signal it.
+        {QStringLiteral("temp/HEAD.WRK.tmp-1-5"), 2 * hour, true},
+        {QStringLiteral("backup/backup.est2.QhZtWa"), 2 * hour, false},
+        {QStringLiteral("backup/backup.est2.RkDmPb"), 10, true},
+        {QStringLiteral("conf/Estimate.conf.aBcDeF"), 2 * hour, false},
+        {QStringLiteral("printdata/print_Data.dat.XyZwVu"), 2 * hour, false},
+        {QStringLiteral("temp/estimate_list_20261218_101010.xlsx.PqRsTu"), 2 * hour, false},
+        {QStringLiteral("temp/WITEM1.WRK"), 2 * hour, true},
+        {QStringLiteral("temp/KEPT_WITEM1.WRK.UND"), 2 * hour, true},
+        {QStringLiteral("temp/copydata.tmp"), 2 * hour, true},
+        {QStringLiteral("backup/backup.est2"), 2 * hour, true},
+        {QStringLiteral("backup/backup.prev.est2"), 2 * hour, true},
+        {QStringLiteral("backup/backup.pending"), 2 * hour, true},
+        {QStringLiteral("estimate_data/mine.est2.QhZtWa"), 2 * hour, true},
+        {QStringLiteral("estimate_data/mine.est2.tmp-%1-1").arg(dead), 2 * hour, true},
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const Case& c : cases) {
+        const QString path = data + QLatin1Char('/') + c.file;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.file.toStdString();
+        f.write(QByteArray(98304, 'x'));
+        ASSERT_TRUE(f.setFileTime(now.addSecs(-c.ageSeconds), QFileDevice::FileModificationTime));
+    }
+
+    const QStringList removed = RemoveLeftTemporaryFiles(data);
+    QStringList expected;
+    for (const Case& c : cases) {
+        const QString path = data + QLatin1Char('/') + c.file;
+        EXPECT_EQ(QFileInfo::exists(path), c.stays) << c.file.toStdString();
+        if (!c.stays) expected << path;
+    }
+    QStringList sorted = removed;
+    sorted.sort();
+    expected.sort();
+    EXPECT_EQ(sorted, expected);
+    EXPECT_EQ(RemoveLeftTemporaryFiles(data), QStringList{});
 }
 
 }  // namespace

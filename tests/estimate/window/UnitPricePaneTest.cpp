@@ -184,6 +184,29 @@ TEST_F(UnitPricePaneTest, PartsFilesAreSavedListedLoadedAndNamesStayInsidePart) 
     EXPECT_TRUE(QFile::exists(pane->partRoot() + U("/別/二行.prt")));
 }
 
+TEST_F(UnitPricePaneTest, APartsFileNameTooLongForTheDiskIsRefusedInJapaneseAndNothingIsWritten) {
+    pane->makePartsTab();
+    auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+    prompt.answerInput(U("長い名前"));
+    pane->Button8Click();
+    tree->setCurrentItem(tree->findItems(U("長い名前"), Qt::MatchExactly).first());
+    pane->TreeView1Click();
+    window->grid()->selectGridRows(1, 1);
+    const QString name = QString(84, QChar(0x90E8));   // 84 full-width characters: 252 bytes and ".prt"
+    prompt.answerInput(name);
+    pane->ActionPartSaveExecute();
+    ASSERT_FALSE(prompt.shown().empty());
+    EXPECT_EQ(prompt.shown().back().kind, U("error"));
+    EXPECT_EQ(prompt.shown().back().text,
+              U("ファイル名が長すぎます。パーツファイル名は半角英数251文字（全角83文字）までです。\n") + name);
+    EXPECT_FALSE(prompt.sawText(U("パーツファイルを保存しました。")));
+    EXPECT_TRUE(QDir(pane->partRoot() + U("/長い名前")).entryList(QDir::Files).isEmpty());
+
+    prompt.answerInput(name.left(83));   // the longest that fits
+    pane->ActionPartSaveExecute();
+    EXPECT_TRUE(prompt.sawText(U("パーツファイルを保存しました。")));
+}
+
 TEST_F(UnitPricePaneTest, TheHiddenTabsShowWhatWasReadForThemWhenFirstShown) {
     addEntry(10, "配管", "鋼管", "20A", "100");
     addEntry(10, "配管", "継手", "25A", "50");
@@ -237,6 +260,12 @@ TEST(UnitPricePaneLogic, PlainPartNamesAndMovesThatStopAtAnExistingName) {
     } cases[] = {{"見積定型", true}, {"a b", true}, {"", false}, {" ", false}, {".", false}, {"..", false},
                  {"../x", false}, {"x/y", false}, {"x\\y", false}, {"/abs", false}, {"C:x", false}, {".dot", false}};
     for (const auto& c : cases) EXPECT_EQ(IsPlainPartName(QString::fromUtf8(c.name)), c.plain) << c.name;
+    const struct {
+        QString name;
+        bool fits;
+    } lengths[] = {{QString(251, QLatin1Char('a')), true}, {QString(252, QLatin1Char('a')), false},
+                   {QString(83, QChar(0x90E8)), true},     {QString(84, QChar(0x90E8)), false}};
+    for (const auto& c : lengths) EXPECT_EQ(FitsPartFileName(c.name, U("prt")), c.fits) << c.name.size();
 
     PaneQuantity q;
     q.tens(30);

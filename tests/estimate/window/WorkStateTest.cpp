@@ -3,6 +3,7 @@
 #include "estimate/window/EditCommand.h"
 #include "estimate/window/WorkState.h"
 
+#include "estimate/data/Est2Reader.h"
 #include "estimate/data/Est2Writer.h"
 #include "estimate/data/EstimateDatabase.h"
 #include "estimate/data/EstimateFileCheck.h"
@@ -14,6 +15,7 @@
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +48,10 @@ public:
         return saveAnswer;
     }
     void takeoffUndo(const QString& word) override { takeoff << word; }
+    // Whether the cover's date goes into the head.
+    bool coverTakesDate = true;
+    bool coverIntoHead(bool) override { return coverTakesDate; }
+    bool coverChange() override { return coverTakesDate; }
 };
 
 TItemRecord row(const QString& name) {
@@ -428,6 +434,16 @@ TEST_F(WorkStateTest, OnlyASavedAnswerCountsAsSaved) {
     }
 }
 
+TEST_F(WorkStateTest, ACoverDateTheHeadCannotTakeEndsBothSavesBeforeTheyAsk) {
+    window.coverTakesDate = false;
+    window.saveAnswer = SaveResult::Saved;
+    EXPECT_FALSE(ws.SaveEstimateDialog(true));
+    EXPECT_EQ(window.saveDialogs, 0);
+    EXPECT_FALSE(QFileInfo::exists(DbSaveFilePath()));
+    EXPECT_FALSE(ws.ActionFileSaveExecute());
+    EXPECT_TRUE(prompt.shown().empty());   // no file was asked for
+}
+
 TEST_F(WorkStateTest, ACommandArrivingWhileTheSaveDialogIsOpenCannotMakeACancelASave) {
     const QString target = appData.path() + QStringLiteral("/elsewhere.est2");
     window.saveAnswer = SaveResult::Cancelled;
@@ -498,6 +514,96 @@ TEST_F(WorkStateTest, ThePreviousRunsBackupSurvivesTheStartAndCanBeRead) {
     prompt.answerMessage(PromptAnswer::Yes);   // the previous run's backup
     run2.N42Click();
     EXPECT_EQ(names(next.Items), (QStringList{U("from the crashed run")}));
+}
+
+// The row names of the backup's sheet 1, and its cost table.
+QStringList backupRowNames() {
+    Est2Reader reader;
+    const auto e = reader.read(WorkState::BackupFilePath());
+    QStringList out;
+    if (!e || !e->sheets.count(1)) return out;
+    for (const TItemRecord& r : e->sheets.at(1)) out << r.Name.section(QLatin1Char(';'), 0, 0);
+    return out;
+}
+
+// A run killed while its backup waits for the end of a burst: the next start writes the backup from the work
+// files, so it holds every recorded step, and holds it as the running program would have written it.
+TEST_F(WorkStateTest, TheStartAfterAKillBringsTheBackupUpToEveryRecordedStep) {
+    ds.CostTable = {U("複合単価:0000001;ダクト工事;1;式;12000;")};
+    addRow(U("A"));
+    ASSERT_EQ(backupRowNames(), QStringList{U("A")});
+    EXPECT_FALSE(QFileInfo::exists(WorkState::BackupPendingMarkPath()));
+
+    ws.setBackupDelay(60000);
+    addRow(U("B"));
+    addRow(U("C"));
+    // Killed here: the work files hold B and C, the backup does not, the mark says so.
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), (QStringList{U("A"), U("B"), U("C")}));
+    EXPECT_EQ(backupRowNames(), QStringList{U("A")});
+    EXPECT_TRUE(QFileInfo::exists(WorkState::BackupPendingMarkPath()));
+
+    EXPECT_TRUE(WorkState::BringBackupUpToDate());
+    EXPECT_EQ(backupRowNames(), (QStringList{U("A"), U("B"), U("C")}));
+    EXPECT_FALSE(QFileInfo::exists(WorkState::BackupPendingMarkPath()));
+    const QByteArray recovered = platform::readAllBytes(WorkState::BackupFilePath());
+    EXPECT_TRUE(recovered.contains(platform::encodeCp932(U("複合単価:0000001;ダクト工事;1;式;12000;"))));
+    // The same text the running program writes for that state.
+    ws.flushBackup();
+    EXPECT_EQ(platform::readAllBytes(WorkState::BackupFilePath()), recovered);
+    EXPECT_FALSE(WorkState::BringBackupUpToDate());
+}
+
+// The backup is rewritten only from the work files of a run that recorded steps its backup lacks, and only when
+// they are whole and newer than it: anything else keeps the backup as it is. The mark goes in every case.
+TEST_F(WorkStateTest, TheStartKeepsTheBackupWhenTheWorkFilesCannotImproveIt) {
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"closed: the backup written", [&] { ws.flushBackup(); }},
+        {"a new estimate only", [&] { ws.NewEstimate(); }},
+        {"a file opened only", [&] {
+             const QString file = appData.path() + QStringLiteral("/other.est2");
+             ASSERT_TRUE(ExportEst2(ds, file, 0, false));
+             ws.Direct_read(file);
+         }},
+        {"head cut off", [&] { ASSERT_TRUE(QFile::resize(HeadWorkPath(), QFileInfo(HeadWorkPath()).size() - 8)); }},
+        {"head shorter than its count", [&] {
+             ASSERT_TRUE(QFile::resize(HeadWorkPath(), THeadRecord::RecordSize + 4 + TBreakdownRecord::RecordSize));
+         }},
+        {"rows cut off", [&] { ASSERT_TRUE(QFile::resize(ItemWorkPath(1), 2 * TItemRecord::RecordSize - 7)); }},
+        {"take-off rows cut off", [&] {
+             QFile pup(PickupWorkPath(2));
+             ASSERT_TRUE(pup.open(QIODevice::WriteOnly));
+             pup.write(QByteArray(TPickupRecord::RecordSize + 1, '\0'));
+         }},
+        {"work files set aside", [&] { ResetWorkArea(ds, 1); }},
+        {"backup newer than the work files", [&] {
+             QFile backup(WorkState::BackupFilePath());
+             ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(backup.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+         }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        QFile::remove(PickupWorkPath(2));
+        ResetWorkArea(ds, 0);
+        ds.Breakdown.push_back(NewSheetBreakdownRecord(ds.CalcSettings));
+        ds.ItemMax = 2;
+        ws.setBackupDelay(0);
+        ws.ResetEditState();
+        addRow(U("saved"));
+        ws.setBackupDelay(60000);
+        addRow(U("waiting"));
+        const QByteArray before = platform::readAllBytes(WorkState::BackupFilePath());
+        end();
+        const QByteArray kept = platform::readAllBytes(WorkState::BackupFilePath());
+        EXPECT_FALSE(kept.isEmpty());
+        EXPECT_FALSE(WorkState::BringBackupUpToDate());
+        EXPECT_EQ(platform::readAllBytes(WorkState::BackupFilePath()), kept);
+        EXPECT_FALSE(QFileInfo::exists(WorkState::BackupPendingMarkPath()));
+        // The backup of a killed run stays behind as it was (a closed run's holds its last step).
+        if (kept == before) {
+            EXPECT_EQ(backupRowNames(), QStringList{U("saved")});
+        }
+    }
 }
 
 // ---- a work state that cannot be written ----
@@ -643,6 +749,10 @@ TEST_F(BadEstimateFileTest, IsRefusedWithItsNameAndWhyAndTheOpenEstimateStaysAsI
     QByteArray badField = good;
     badField.replace("[KEYCODE]=", "[KEYCODE]=x");
     ASSERT_NE(badField, good);
+    // The same estimate with a Japanese row name, saved as UTF-8: its Japanese is no CP932 text.
+    QByteArray utf8 = platform::decodeCp932(good).toUtf8();
+    utf8.replace("kept row", U("手入力の行").toUtf8());
+    ASSERT_TRUE(platform::decodeCp932(utf8).contains(QChar(0xFFFD)));
     QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     for (int i = 0; i < 200; ++i) png += char((i * 37) & 0xff);
 
@@ -660,6 +770,8 @@ TEST_F(BadEstimateFileTest, IsRefusedWithItsNameAndWhyAndTheOpenEstimateStaysAsI
          "旧形式の見積ファイル (est) ではありません", true},
         {"a valid est2 with one bad field", write(QStringLiteral("badfield.est2"), badField),
          "は有効な整数値ではありません。", false},
+        {"a valid est2 saved as UTF-8", write(QStringLiteral("utf8.est2"), utf8),
+         "行目: Shift_JIS の文字として読めないバイトがあります", true},
     };
     const auto before = workFilesOnDisk();
     ASSERT_FALSE(before.empty());

@@ -12,10 +12,12 @@
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -77,6 +79,48 @@ TEST(QtPrompt, AnUntitledBoxTakesTheApplicationTitle) {
               platform::PromptAnswer::Ok);
     platform::setApplicationTitle(old);
     EXPECT_EQ(title, U("見積 tv7"));
+}
+
+// Japanese breaks between any two characters: a box narrower than a line of its text splits words ("いいで" over
+// "すか？"). Each line must stand whole, under a heading (the task dialog's content) as well as alone.
+TEST(QtPrompt, EachLineOfABoxStandsWhole) {
+    struct Case {
+        const char* name;
+        bool task;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {"content under a heading", true, "1件、削除していいですか？"},
+        {"the close question", true, "編集中のデータを保存しますか？"},
+        {"a long line alone", false, "金額が計算できる範囲を超えました。計算結果は反映されません。行を確認してください。"},
+        {"two lines", false, "データベースファイルが見つかりません。\r\n/tmp/sorvane/database/estimateTv7KQ.db3"},
+    };
+    platform::QtPrompt prompt;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const QString text = U(c.text);
+        int labelWidth = 0, shownHeight = 0, unwrappedHeight = 0;
+        onNextDialog([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            auto* label = box->findChild<QLabel*>(QLatin1String(c.task ? "qt_msgbox_informativelabel"
+                                                                       : "qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            labelWidth = label->width();
+            shownHeight = label->heightForWidth(label->width());
+            unwrappedHeight = label->heightForWidth(QWIDGETSIZE_MAX);
+            for (const QString& line : text.split(QRegularExpression(QStringLiteral("\\r\\n|\\n"))))
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(line)) << line.toStdString();
+            box->button(QMessageBox::Ok)->click();
+        });
+        if (c.task) prompt.taskMessage(nullptr, U("見積 tv7"), U("確認"), text, platform::TaskButton::Ok,
+                                       platform::PromptIcon::Question);
+        else prompt.message(U("見積 tv7"), text, platform::PromptIcon::Error, platform::PromptButtons::Ok,
+                            platform::PromptAnswer::Ok);
+        // As tall as the text is with no line broken in two.
+        EXPECT_GT(unwrappedHeight, 0);
+        EXPECT_EQ(shownHeight, unwrappedHeight) << labelWidth;
+    }
 }
 
 TEST(QtPrompt, ARadioChoiceAnswersTheButtonCheckedOrNothingForCancel) {

@@ -102,12 +102,36 @@ TEST(BrisoltMatrix, InsertedSizeChecks) {
         {3, "350", SizeCheck::OutOfRange},  // no upper neighbour
         {2, "abc", SizeCheck::NotANumber}, {2, "0", SizeCheck::NotANumber},
         {2, "250.5", SizeCheck::NotANumber},
+        {1, "-50", SizeCheck::NotPositive},  // below every size, but no size at all
+        {2, "-250", SizeCheck::NotPositive},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckInsertedSize(m, c.column, QString::fromLatin1(c.text), nullptr), c.expected)
             << c.column << " " << c.text;
     EXPECT_EQ(InsertSizePrompt(m, 1), QStringLiteral("200より小さい値を入力してください"));
     EXPECT_EQ(InsertSizePrompt(m, 2), QStringLiteral("200より大きく300より小さい値を入力してください"));
+}
+
+TEST(BrisoltMatrix, ChangedSizeChecks) {
+    const OutletMatrix m = matrixOf({100, 200, 300});
+    const struct {
+        int position;
+        const char* text;
+        SizeCheck expected;
+    } cases[] = {
+        {1, "250", SizeCheck::Ok},          {1, "200", SizeCheck::NotANumber},   // unchanged
+        {1, "abc", SizeCheck::NotANumber},  {1, "0", SizeCheck::NotANumber},
+        {1, "300", SizeCheck::Taken},       {0, "-100", SizeCheck::NotPositive},
+        {2, "-5", SizeCheck::NotPositive},
+    };
+    for (const auto& c : cases) {
+        int size = 0;
+        EXPECT_EQ(CheckChangedSize(m, c.position, QString::fromLatin1(c.text), &size), c.expected)
+            << c.position << " " << c.text;
+        if (c.expected == SizeCheck::Ok) {
+            EXPECT_EQ(size, QString::fromLatin1(c.text).toInt());
+        }
+    }
 }
 
 TEST(BrisoltMatrix, PasteOfAnotherDimensionTakesTheClipboardSizes) {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include "platform/Beep.h"
+#include "platform/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +256,7 @@ TEST_F(BrisoltForm, SizeCommandsRefuseDuplicatesAndUndoRestores) {
         const char* message;  // nullptr: taken
     } cases[] = {
         {"abc", "数値ではありません"},
+        {"-50", "サイズは1以上の整数で入力してください"},  // below column 2's size, but no size
         {"150", "値が適切ではありません"},  // the size of column 1 itself
         {"200", "値が適切ではありません"},  // the size of column 2
         {"175", nullptr},
@@ -277,10 +280,31 @@ TEST_F(BrisoltForm, SizeCommandsRefuseDuplicatesAndUndoRestores) {
     m_prompt.answerInput(QStringLiteral("175"));
     m_form->ChangeSizeExecute();
     EXPECT_TRUE(m_prompt.sawText(QStringLiteral("同じサイズが存在します")));
+    m_prompt.clear();
+    m_prompt.answerInput(QStringLiteral("-175"));
+    const OutletMatrix before = m_form->item().matrix;
+    m_form->ChangeSizeExecute();
+    EXPECT_TRUE(m_prompt.sawText(QStringLiteral("サイズは1以上の整数で入力してください")));
+    EXPECT_EQ(m_form->item().matrix, before);
 
     m_form->ActionUndoExecute();
     EXPECT_EQ(m_form->item().matrix, loaded);
     EXPECT_EQ(grid->colCount(), loaded.count() + 1);
+}
+
+TEST_F(BrisoltForm, AnExcelOutputThatNothingOpensSaysSoAndWhereTheWorkbookIsKept) {
+    auto* list = child<QListWidget>("CheckListBox1");
+    ASSERT_GT(list->count(), 0);
+    list->item(0)->setCheckState(Qt::Checked);
+    const auto old = platform::setShellOpener([](const QUrl&) { return false; });
+    m_form->ActionExcelOutExecute();
+    platform::setShellOpener(old);
+    ASSERT_FALSE(m_prompt.texts().isEmpty());
+    const QString shown = m_prompt.texts().last();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("ファイルを開けませんでした。"))) << shown.toStdString();
+    const QString path = shown.section(QStringLiteral("ファイルの保存先: "), 1);
+    EXPECT_TRUE(path.endsWith(QStringLiteral(".xlsx"))) << shown.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
 }
 
 TEST_F(BrisoltForm, GridKeysEditTakeOrBeepByTheirRules) {

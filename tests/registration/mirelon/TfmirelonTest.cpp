@@ -13,12 +13,14 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace mirelon;
@@ -135,6 +137,27 @@ TEST_F(TfmirelonTest, TypedRowsCountAsChangesAndAreSavedOnce) {
     m_prompt.clear();
     click(1, 6);  // nothing left to ask about
     EXPECT_FALSE(m_prompt.sawText(U("編集中のデータを保存しますか？")));
+}
+
+TEST_F(TfmirelonTest, TheTreeShowsAGroupsNewNameAsSoonAsItIsSaved) {
+    const struct {
+        const char* name;
+        std::function<void()> save;
+    } ways[] = {
+        {"Ctrl+S 後の名称", [this] { m_form->ActionDataSave(); }},
+        {"移る前に保存した名称", [this] {
+             m_prompt.answerMessage(PromptAnswer::Yes);
+             click(1, 3);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        click(1, 2);
+        m_form->findChild<QLineEdit*>(U("categoryname"))->setText(U(way.name));
+        way.save();
+        EXPECT_EQ(count(U("WHERE category = 1 AND grp = 2 AND namae = ?"), {U(way.name)}), groupRows(1, 2));
+        EXPECT_EQ(m_form->nodeOf(1, 2)->text(0), U(way.name));
+    }
 }
 
 TEST_F(TfmirelonTest, AFailedSaveIsReportedAndTheEditsStay) {
@@ -261,7 +284,10 @@ TEST_F(TfmirelonTest, ExcelOutputWritesTheWorkbookAndOpensIt) {
 
     opens = false;
     m_form->ActionExcelOut();
-    EXPECT_TRUE(m_prompt.sawText(U("起動に失敗しました")));
+    // The workbook stays written; the message says where.
+    ASSERT_FALSE(m_prompt.texts().isEmpty());
+    EXPECT_EQ(m_prompt.texts().last(), U("起動に失敗しました\r\nファイルの保存先: ") + m_form->lastWorkbook());
+    EXPECT_TRUE(QFileInfo(m_form->lastWorkbook()).isFile());
     EXPECT_EQ(m_form->windowTitle(), caption);
     platform::setShellOpener(old);
 }

@@ -1,0 +1,71 @@
+// The check an est2 file passes before it is opened: text in another encoding than CP932 is turned away with
+// the first line that cannot be read, instead of opening with "?" in place of its characters.
+#include "estimate/data/EstimateFileCheck.h"
+
+#include "platform/Cp932.h"
+#include "platform/LineFile.h"
+#include "support/TempAppData.h"
+#include "support/TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small est2 text: the Japanese of its title and its detail row is what another encoding spoils.
+QString est2Text() {
+    return U("<TITLE>\r\n[id]=\r\n[ATESAKI_1]=株式会社サンプル設備\r\n[CONSTRACT_1]=①号棟 空調設備工事\r\n"
+             "[GENGOU]=令和\r\n</TITLE>\r\n<ITEM>\r\n10;空調設備;0;0;0;0;100;0;0;0;0;;0;0;\r\n</ITEM>\r\n"
+             "<DATA>\r\n1;スパイラルダクト;φ150～200;0;2000301;m;110;12;12;2100;2500;0;0;0;0;0;0;0;0;;;;\r\n"
+             "</DATA>\r\n<PICKUP>\r\n</PICKUP>\r\n<CONFIG>\r\n</CONFIG>\r\n<DAIKA>\r\n</DAIKA>\r\n</EOF>\r\n");
+}
+
+class EstimateFileCheckTest : public testsupport::TempAppDataTest {
+protected:
+    QString file(const char* name, const QByteArray& bytes) {
+        const QString path = m_appData.path() + QLatin1Char('/') + QString::fromUtf8(name);
+        EXPECT_TRUE(platform::writeFileAtomically(path, bytes));
+        return path;
+    }
+};
+
+TEST_F(EstimateFileCheckTest, TextInAnotherEncodingIsRefusedWithItsFirstUnreadableLine) {
+    const QByteArray cp932 = platform::encodeCp932(est2Text());
+    QByteArray oneBadByte = cp932;
+    // A byte no CP932 character starts with, in the detail row (line 11).
+    oneBadByte.insert(oneBadByte.indexOf(platform::encodeCp932(U("スパイラル"))), '\xFF');
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int line;   // 0: opens
+    };
+    const std::vector<Case> cases = {
+        {"CP932, with the characters only CP932 has (①, ～)", cp932, 0},
+        {"the same text saved as UTF-8", est2Text().toUtf8(), 3},
+        {"one byte that starts no character", oneBadByte, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = file("file.est2", c.bytes);
+        const EstimateFileCheck check = CheckEstimateFile(path);
+        if (c.line == 0) {
+            EXPECT_TRUE(check.ok()) << check.message.toStdString();
+            continue;
+        }
+        EXPECT_EQ(check.problem, EstimateFileCheck::Problem::NotCp932);
+        // Said as the other refusals are: the file, why, and that nothing was read.
+        EXPECT_EQ(check.message, path + U("\r\n") + QString::number(c.line) +
+                                     U(" 行目: Shift_JIS の文字として読めないバイトがあります (UTF-8 など別の文字"
+                                       "コードで保存されたファイルは読み込めません)。\r\n見積データは読み込まれていません。"));
+    }
+}
+
+TEST_F(EstimateFileCheckTest, AFileWithoutSectionsOrEndIsSaidSoBeforeItsEncoding) {
+    // UTF-8 text that is no estimate at all, and an estimate in UTF-8 cut short: the plainer fault is said.
+    EXPECT_EQ(CheckEstimateFile(file("notes.est2", U("メモ;です\r\n").toUtf8())).problem,
+              EstimateFileCheck::Problem::NotAnEstimate);
+    const QByteArray utf8 = est2Text().toUtf8();
+    EXPECT_EQ(CheckEstimateFile(file("cut.est2", utf8.left(utf8.size() / 2))).problem,
+              EstimateFileCheck::Problem::CutOff);
+}
+
+}  // namespace
