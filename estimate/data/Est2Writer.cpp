@@ -1084,29 +1084,70 @@ const Est2FileCache::Entry& Est2FileCache::file(const QString& path, platform::C
     }
     auto it = m_entries.find(path);
     if (it != m_entries.end() && it->identity == id && (id.size >= 0) == it->exists) return *it;
+    if (it != m_entries.end()) {
+        m_held -= it->bytes.size();
+        m_entries.erase(it);
+    }
     Entry e;
     e.identity = id;
     if (id.size >= 0) e.bytes = platform::readAllBytes(onDisk, &e.exists);
-    // Kept only once settled (a later change must show in its identity); a missing file is cheap to ask about
-    // again.
-    if (!e.exists || !platform::identitySettled(id, statAt) || platform::fileIdentity(onDisk) != id ||
-        !platform::onLocalFileSystem(onDisk)) {
+    // Kept only once settled (a later change must show in its identity) and while the budget allows; a missing
+    // file is cheap to ask about again.
+    if (!e.exists || m_held + e.bytes.size() > kBudget || !platform::identitySettled(id, statAt) ||
+        platform::fileIdentity(onDisk) != id || !platform::onLocalFileSystem(onDisk)) {
         m_scratch = std::move(e);
-        if (it != m_entries.end()) m_entries.erase(it);
         return m_scratch;
     }
+    m_held += e.bytes.size();
     return *m_entries.insert(path, std::move(e));
 }
 
-QByteArray Est2BytesFromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, const QByteArray& loadedSheetFile,
-                               Est2FileCache* cache) {
-    Est2FileCache local;
-    Est2FileCache& files = cache ? *cache : local;
-    // The work files it reads are those on disk.
-    platform::CaseInsensitiveFolder folder(WorkFolderOnDisk());
+namespace {
+
+// The rows of the estimate being edited as an export from memory takes them: the loaded sheet's from the bytes
+// just written to its work file, every other sheet's from its files through the cache; always as the files' bytes,
+// from which the writer builds the lines without decoding the records.
+class MemoryRowSource final : public RowSource {
+public:
+    MemoryRowSource(const QList<TBreakdownRecord>& breakdown, qint32 loadedSheet, const QByteArray& loadedSheetFile,
+                    Est2FileCache& files)
+        : m_breakdown(breakdown), m_loadedSheet(loadedSheet), m_loadedSheetFile(loadedSheetFile), m_files(files),
+          m_folder(WorkFolderOnDisk()) {}
+
+    const QList<TItemRecord>* items(int) override { return nullptr; }
+    const QList<TPickupRecord>* pickups(int) override { return nullptr; }
+    const QByteArray* itemBytes(int sheet) override {
+        if (sheet < 1 || sheet > m_breakdown.size() || est2KindHasNoSheet(m_breakdown.at(sheet - 1).Kind))
+            return nullptr;
+        if (sheet == m_loadedSheet) return &m_loadedSheetFile;
+        return bytesOf(ItemWorkPath(sheet));
+    }
+    const QByteArray* pickupBytes(int sheet) override { return bytesOf(PickupWorkPath(sheet)); }
+    const QStringList* settings(int sheet) override {
+        const QByteArray* bytes = bytesOf(DataSortWorkPath(sheet));
+        if (!bytes) return nullptr;
+        m_lines = platform::splitLines(platform::decodeCp932(*bytes));
+        return &m_lines;
+    }
+
+private:
+    const QByteArray* bytesOf(const QString& path) {
+        const Est2FileCache::Entry& f = m_files.file(path, m_folder);
+        return f.exists ? &f.bytes : nullptr;
+    }
+
+    const QList<TBreakdownRecord>& m_breakdown;
+    const qint32 m_loadedSheet;
+    const QByteArray& m_loadedSheetFile;
+    Est2FileCache& m_files;
+    platform::CaseInsensitiveFolder m_folder;
+    QStringList m_lines;
+};
+
+// The estimate without its rows as an export from memory writes it: the head as HEAD.WRK holds it (what its record
+// keeps of each text), the submitted total as the data set holds it.
+Est2Estimate estimateFromMemory(EstimateDataSet& dataSet) {
     Est2Estimate e;
-    // The head as HEAD.WRK holds it (what its record keeps of each text), the submitted total as the data set
-    // holds it.
     THeadRecord head = dataSet.Head;
     if (RecordCodec::decode(RecordCodec::encode(dataSet.Head), head)) {
         head.ALLGTOTAL = dataSet.Head.ALLGTOTAL;
@@ -1115,31 +1156,47 @@ QByteArray Est2BytesFromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, con
     e.head = dataSet.Head;
     e.breakdown.reserve(qsizetype(dataSet.Breakdown.size()));
     for (size_t i = 1; i < dataSet.Breakdown.size(); ++i) e.breakdown.append(dataSet.Breakdown[i]);
-    for (int s = 1; s <= int(e.breakdown.size()); ++s) {
-        if (!est2KindHasNoSheet(e.breakdown.at(s - 1).Kind)) {
-            if (s == loadedSheet) {
-                const std::vector<TItemRecord> rows = RecordCodec::decodeAll<TItemRecord>(loadedSheetFile);
-                e.sheets[s] = QList<TItemRecord>(rows.begin(), rows.end());
-            } else if (const auto& f = files.file(ItemWorkPath(s), folder); f.exists) {
-                const std::vector<TItemRecord> rows = RecordCodec::decodeAll<TItemRecord>(f.bytes);
-                e.sheets[s] = QList<TItemRecord>(rows.begin(), rows.end());
-            }
-        }
-        if (const auto& f = files.file(PickupWorkPath(s), folder); f.exists) {
-            const std::vector<TPickupRecord> rows = RecordCodec::decodeAll<TPickupRecord>(f.bytes);
-            e.takeoffs[s] = QList<TPickupRecord>(rows.begin(), rows.end());
-        }
-        if (const auto& f = files.file(DataSortWorkPath(s), folder); f.exists)
-            e.sortSettings[s] = platform::splitLines(platform::decodeCp932(f.bytes));
-    }
     e.costTable = dataSet.CostTable;
     e.taxOption = dataSet.TaxOpt;
     e.netWelfare = dataSet.EstimateNetWelfare;
     e.presentWelfare = dataSet.EstimatePresentWelfare;
+    return e;
+}
+
+Est2WriteOptions optionsFromMemory(const EstimateDataSet& dataSet) {
     Est2WriteOptions o;
     o.sheetTitle = dataSet.SheetTitleSwitch;
     o.costTableReference = dataSet.CostTableRefSwitch;
-    return Est2Writer(o).toBytes(e);
+    return o;
+}
+
+}  // namespace
+
+QByteArray Est2BytesFromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, const QByteArray& loadedSheetFile,
+                               Est2FileCache* cache) {
+    Est2FileCache local;
+    const Est2Estimate e = estimateFromMemory(dataSet);
+    const Est2WriteOptions o = optionsFromMemory(dataSet);
+    MemoryRowSource rows(e.breakdown, loadedSheet, loadedSheetFile, cache ? *cache : local);
+    Writer writer(o, e, rows);
+    writer.run();
+    return writer.bytes();
+}
+
+bool WriteEst2FromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, const QByteArray& loadedSheetFile,
+                         Est2FileCache* cache, const std::function<bool(const QByteArray& piece)>& put) {
+    Est2FileCache local;
+    const Est2Estimate e = estimateFromMemory(dataSet);
+    const Est2WriteOptions o = optionsFromMemory(dataSet);
+    MemoryRowSource rows(e.breakdown, loadedSheet, loadedSheetFile, cache ? *cache : local);
+    bool ok = true;
+    auto spill = [&](const QByteArray& piece) {
+        if (ok && !piece.isEmpty()) ok = put(piece);
+    };
+    Writer writer(o, e, rows, spill);
+    writer.run();
+    spill(writer.bytes());
+    return ok;
 }
 
 bool ExportEst2(EstimateDataSet& dataSet, const QString& path, int sheet, bool singleSheet, Est2Target target,

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 class QIODevice;
@@ -71,20 +73,29 @@ bool ExportEst2(EstimateDataSet& dataSet, const QString& path, int sheet, bool s
 Est2Estimate CollectEst2Estimate(EstimateDataSet& dataSet);
 
 // What an export from memory keeps of the sheets' work files between exports: each file's rows as last read,
-// taken again only when the file has changed since.
+// taken again only when the file has changed since. It keeps files up to kBudget bytes in all: the files of a
+// small estimate are read once, those of a large one are read again at each export rather than held beside it.
 class Est2FileCache {
 public:
+    static constexpr qsizetype kBudget = qsizetype(8) << 20;
     struct Entry {
         platform::FileIdentity identity;
         bool exists = false;
         QByteArray bytes;
     };
-    // The bytes of the file at `path` (as found by `folder`, whatever the case of its name).
+    // The bytes of the file at `path` (as found by `folder`, whatever the case of its name). Valid until the next
+    // call.
     const Entry& file(const QString& path, platform::CaseInsensitiveFolder& folder);
-    void clear() { m_entries.clear(); }
+    void clear() {
+        m_entries.clear();
+        m_held = 0;
+    }
+    // The bytes of the files it keeps.
+    qsizetype heldBytes() const { return m_held; }
 
 private:
     QHash<QString, Entry> m_entries;
+    qsizetype m_held = 0;  // bytes of the entries kept
     Entry m_scratch;
 };
 
@@ -94,3 +105,8 @@ private:
 // ExportEst2 does.
 QByteArray Est2BytesFromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, const QByteArray& loadedSheetFile,
                                Est2FileCache* cache);
+
+// The same bytes handed to `put` in pieces of whole lines as they are made, one sheet's files read at a time: the
+// text of an estimate of any size is never held whole. Stops at the first piece `put` refuses and returns false.
+bool WriteEst2FromMemory(EstimateDataSet& dataSet, qint32 loadedSheet, const QByteArray& loadedSheetFile,
+                         Est2FileCache* cache, const std::function<bool(const QByteArray& piece)>& put);

@@ -34,7 +34,24 @@ EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
     // The first line holding bytes that are no CP932 character (decoded as U+FFFD), from 1; 0 when none. Such a
     // file would open with "?" in their place, and the next save would keep them so.
     int unreadableLine = 0;
-    {
+    if (platform::isCp932RoundTrip(bytes.constData(), bytes.size())) {
+        // Every byte and pair reads as itself: nothing is unreadable, and the tag lines are found in the bytes
+        // rather than in the whole file decoded, which cost a large file more than the rest of the check. They are
+        // the same lines: CR and LF are never the second byte of a pair, and only ASCII bytes decode to ASCII.
+        const char* const end = bytes.constData() + bytes.size();
+        for (const char* p = bytes.constData(); p < end;) {
+            const char* e = p;
+            while (e < end && *e != '\r' && *e != '\n') ++e;
+            // Every tag starts with "<": most lines are passed over at their first byte.
+            if (e > p && *p == '<') {
+                const QByteArrayView line(p, e - p);
+                if (line == QByteArrayView("</EOF>")) closed = true;
+                for (const QLatin1StringView tag : kSectionTags)
+                    if (line == QByteArrayView(tag.data(), tag.size())) anySection = true;
+            }
+            p = e + 1;
+        }
+    } else {
         const QString text = platform::decodeCp932(bytes);
         const bool unreadable = text.contains(QChar(0xFFFD));
         platform::LineReader lines(text);

@@ -344,11 +344,16 @@ int LoadSheetItems(EstimateDataSet& ds, qint32 sheet) {
         ds.CalcSettings.QuantityPrecision = NormalizeQuantityPrecision(ds.CalcSettings.QuantityPrecision);
     }
     bool exists = false;
-    std::vector<TItemRecord> rows = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet), &exists);
+    const QByteArray bytes = workfiles_detail::readBytes(ItemWorkPath(sheet), &exists);
     if (!exists) return 0;
-    for (TItemRecord& r : rows) {
+    // Decoded straight into the list, which is sized once: a large sheet is never held twice as records.
+    constexpr qsizetype R = TItemRecord::RecordSize;
+    const qsizetype n = bytes.size() / R;  // a short tail is ignored
+    ds.Items.reserve(ds.Items.size() + size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        TItemRecord& r = ds.Items.emplace_back();
+        RecordCodec::decode(QByteArrayView(bytes).sliced(i * R, R), r);
         r.SheetNo = 0;
-        ds.Items.push_back(std::move(r));
     }
     return 1;
 }

@@ -993,11 +993,23 @@ void TFESTIMATE::setTabIndex(int index) {
 void TFESTIMATE::Tabdisp() {
     const TabMap map = BuildTabMap(m_ds);
     const QSignalBlocker block(m_tabs);
-    while (m_tabs->count() > 0) m_tabs->removeTab(0);
+    // The tabs there are keep their places and only change captions that differ: every tab added or removed lays
+    // out all the tabs of the bar again (a caption changed on a shown bar too), which an estimate of many sheets
+    // would pay at each redisplay. A shown bar that changes is hidden meanwhile and laid out once when shown again
+    // (nothing is painted in between); one holding the focus stays shown, so the focus stays where it is.
+    const int n = int(map.captions.size());
+    bool same = m_tabs->count() == n;
+    for (int i = 0; same && i < n; ++i) same = m_tabs->tabText(i) == map.captions.at(i);
+    const bool relayoutOnce = !same && m_tabs->isVisible() && !m_tabs->hasFocus();
+    if (relayoutOnce) m_tabs->setVisible(false);
+    while (m_tabs->count() > n) m_tabs->removeTab(m_tabs->count() - 1);
+    for (int i = 0; !same && i < m_tabs->count(); ++i)
+        if (m_tabs->tabText(i) != map.captions.at(i)) m_tabs->setTabText(i, map.captions.at(i));
+    for (int i = m_tabs->count(); i < n; ++i) m_tabs->addTab(map.captions.at(i));
     m_tabMap->clear();
-    for (const QString& caption : map.captions) m_tabs->addTab(caption);
     m_tabMap->addItems(map.rows);
     m_tabs->setCurrentIndex(map.index);
+    if (relayoutOnce) m_tabs->setVisible(true);
 }
 
 void TFESTIMATE::applyTotals(int a) {

@@ -25,9 +25,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -137,6 +140,8 @@ void WorkState::refreshHeadForSheet() {
 namespace {
 
 const SnapshotStore::Layout kHeadLayout{THeadRecord::RecordSize + 4, TBreakdownRecord::RecordSize};
+// Rows a sheet may have for its last encoded rows to be kept beside it (about 7 MB of records).
+constexpr qsizetype kComparedRowsMax = 30000;
 const SnapshotStore::Layout kItemLayout{0, TItemRecord::RecordSize};
 
 }  // namespace
@@ -157,6 +162,8 @@ QByteArray WorkState::loadedSheetBytes() {
     const qsizetype n = items.empty() ? 0 : qsizetype(items.size()) - 1;
     const qsizetype before = qsizetype(m_encodedRows.size());
     const qsizetype shift = n - before;
+    // Without rows kept to compare with, the bytes encoded last time serve nothing here.
+    if (before == 0) m_encodedBytes = QByteArray();
     QByteArray bytes(n * R, Qt::Uninitialized);
     char* out = bytes.data();
     // Whether every row kept its place (rows changed, appended or dropped from the end), and the rows changed.
@@ -182,8 +189,14 @@ QByteArray WorkState::loadedSheetBytes() {
         qToLittleEndian<qint32>(m_loadedSheet, out + i * R);
     }
     // The rows kept for the next comparison follow the sheet: one by one when the rows kept their places, so a line
-    // copies the rows it changed, not the sheet.
-    if (inPlace) {
+    // copies the rows it changed, not the sheet. A sheet too large to be held twice is encoded whole each time,
+    // which its file's write costs anyway.
+    if (n > kComparedRowsMax) {
+        std::vector<TItemRecord>().swap(m_encodedRows);
+        // The same bytes as the work file's last time: those are taken, so the work file's, the snapshot's and the
+        // backup's copies stay one.
+        if (bytes == m_lastItemBytes) bytes = m_lastItemBytes;
+    } else if (inPlace) {
         for (const qsizetype i : changed) m_encodedRows[size_t(i)] = items[size_t(i + 1)];
         if (n < before) m_encodedRows.erase(m_encodedRows.begin() + n, m_encodedRows.end());
         for (qsizetype i = before; i < n; ++i) m_encodedRows.push_back(items[size_t(i + 1)]);
@@ -260,16 +273,52 @@ void WorkState::writeBackupNow() {
     }
     makeFolder(QFileInfo(BackupFilePath()).path());
     // From memory: the head and the loaded sheet as just written, the other sheets' files as they are on disk
-    // (read again only when they change).
-    const QByteArray bytes = Est2BytesFromMemory(m_ds, m_loadedSheet, m_lastItemBytes, &m_est2Files);
+    // (kept while small, else read again). The text is compared piece by piece with the backup as last written
+    // while it is made, and written only from the first piece that differs, with the equal bytes before it copied
+    // from that file: an unchanged backup is neither replaced nor synced, and no copy of the text is held whole.
     const QString path = BackupFilePath();
-    if (!(bytes == m_lastBackupBytes && m_lastBackupIdentity == platform::fileIdentity(path))) {
-        if (!platform::writeFileAtomically(path, bytes)) {
+    QFile last(path);
+    bool comparing = m_lastBackupIdentity.size >= 0 && m_lastBackupIdentity == platform::fileIdentity(path) &&
+                     last.open(QIODevice::ReadOnly);
+    qint64 equalBytes = 0;
+    QByteArray before;
+    std::unique_ptr<QSaveFile> out;
+    auto startWriting = [&] {
+        out = std::make_unique<QSaveFile>(path);
+        if (!out->open(QIODevice::WriteOnly)) return false;
+        if (equalBytes == 0) return true;
+        if (!last.seek(0)) return false;
+        for (qint64 left = equalBytes; left > 0;) {
+            before.resize(qsizetype(std::min<qint64>(left, qint64(1) << 20)));
+            if (last.read(before.data(), before.size()) != before.size()) return false;
+            if (out->write(before) != before.size()) return false;
+            left -= before.size();
+        }
+        return true;
+    };
+    const bool made =
+        WriteEst2FromMemory(m_ds, m_loadedSheet, m_lastItemBytes, &m_est2Files, [&](const QByteArray& piece) {
+            if (comparing) {
+                before.resize(piece.size());
+                if (last.read(before.data(), before.size()) == before.size() && before == piece) {
+                    equalBytes += piece.size();
+                    return true;
+                }
+                comparing = false;
+            }
+            if (!out && !startWriting()) return false;
+            return out->write(piece) == piece.size();
+        });
+    // Every piece equal and nothing after them: the backup is the one last written.
+    if (!(made && comparing && last.atEnd())) {
+        const bool written = made && (out || startWriting());
+        last.close();
+        if (!written || !out->commit()) {
             // Still behind: the mark stays, so the next start writes the backup from the work files.
-            m_lastBackupBytes.clear();
+            if (out) out->cancelWriting();
+            m_lastBackupIdentity = {};
             return;
         }
-        m_lastBackupBytes = bytes;
         m_lastBackupIdentity = platform::fileIdentity(path);
     }
     if (m_pendingMarked) {

@@ -268,10 +268,9 @@ private:
     QString m_rememberedFile;
     SnapshotStore m_snapshots;
     // The loaded sheet's rows as last written to its work file, and what the backup export keeps of the
-    // other sheets' files; the backup as last written, so an unchanged one is not written again.
+    // other sheets' files; the backup file as last written, so an unchanged one is not written again.
     QByteArray m_lastItemBytes;
     Est2FileCache m_est2Files;
-    QByteArray m_lastBackupBytes;
     platform::FileIdentity m_lastBackupIdentity;
     // The rows as last encoded, and their bytes.
     std::vector<TItemRecord> m_encodedRows;

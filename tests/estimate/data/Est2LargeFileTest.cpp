@@ -179,6 +179,33 @@ TEST_F(Est2LargeFileTest, AFileThatBreaksLateLeavesTheFolderAsItWas) {
     EXPECT_EQ(CheckEstimateFile(cut).problem, EstimateFileCheck::Problem::CutOff);
 }
 
+// The opening check finds its tags as whole lines, whatever stands around them: a lead byte without its second
+// byte before a line end or before a tag, a lone CR or LF as line end, no line end after the last line.
+TEST_F(Est2LargeFileTest, TheOpeningCheckFindsItsTagsAsWholeLines) {
+    using P = EstimateFileCheck::Problem;
+    const struct {
+        QByteArray bytes;
+        bool tagFound;
+        bool closed;
+    } cases[] = {
+        {"<TITLE>\r\n</TITLE>\r\n</EOF>\r\n", true, true},
+        {"<TITLE>\x81\r\n</EOF>\r\n", false, true},
+        {"x\x81\n<TITLE>\r</EOF>", true, true},
+        {"\x81<TITLE>\r\n</EOF>\r\n", false, true},
+        {" <TITLE>\r\n</EOF>\r\n", false, true},
+        {"<TITLE>\r\n</EOF> \r\n", true, false},
+        {"<TITLE>\r\n</EOF>\x81\r\n", true, false},
+        {"\x81\x40<DAIKA>\r\n</EOF>\n", false, true},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        const EstimateFileCheck check = CheckEstimateFile(file(QStringLiteral("case%1.est2").arg(k++).toUtf8().constData(), c.bytes));
+        if (!c.tagFound) EXPECT_EQ(check.problem, P::NotAnEstimate) << c.bytes.toStdString();
+        else if (!c.closed) EXPECT_EQ(check.problem, P::CutOff) << c.bytes.toStdString();
+        else EXPECT_TRUE(check.problem != P::NotAnEstimate && check.problem != P::CutOff) << c.bytes.toStdString();
+    }
+}
+
 TEST_F(Est2LargeFileTest, AWorkFileThatCannotBeReplacedUndoesTheWholeImport) {
     // Something that is no file stands where sheet 5's rows go: every file placed before it is removed again.
     ASSERT_TRUE(QDir().mkpath(ItemWorkPath(5)));

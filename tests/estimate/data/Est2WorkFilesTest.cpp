@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -454,3 +455,69 @@ TEST_F(Est2WorkFilesTest, EveryFieldOfEveryRecordSurvivesTheFileIntoAFreshDataFo
 }
 
 }  // namespace
+
+namespace {
+
+// 40 sheets of 1,000 rows: about 12.5 MB of work files, more than an export from memory may keep.
+Est2Estimate manySheets() {
+    Est2Estimate e;
+    e.head.NUMBER = QStringLiteral("L-0001");
+    for (int s = 1; s <= 40; ++s) {
+        TBreakdownRecord b;
+        b.Kind = 10;
+        b.Name = QStringLiteral("系統%1").arg(s);
+        b.QuantityPrecision = Money::fromInt(100);
+        e.breakdown.append(b);
+        QList<TItemRecord>& rows = e.sheets[s];
+        for (int i = 0; i < 1000; ++i) {
+            TItemRecord r;
+            r.Name = QStringLiteral("スパイラルダクト;φ%1").arg(100 + i);
+            r.Unit = QStringLiteral("m");
+            r.RowType = i % 3 == 0 ? 20 : 10;
+            r.NetQuantity = r.PresentQuantity = Money::fromParts(1 + i % 9, 2500);
+            r.PresentPrice = Money::fromInt(2400 + i);
+            rows.append(r);
+        }
+        e.takeoffs[s];
+        e.sortSettings[s] = {QStringLiteral("[dact_opt1]=1")};
+    }
+    return e;
+}
+
+}  // namespace
+
+// The export the backup is written with takes the loaded sheet from memory and the others from their files: the
+// same bytes as ExportEst2, whole or handed over in pieces, and of the files it keeps no more than its budget.
+TEST_F(Est2WorkFilesTest, TheExportFromMemoryIsTheExportAndKeepsAtMostItsBudget) {
+    ASSERT_TRUE(open(file("in.est2", Est2Writer().toBytes(manySheets()))));
+    const QString out = m_appData.path() + QStringLiteral("/out.est2");
+    ASSERT_TRUE(ExportEst2(m_ds, out, 0, false));
+    const QByteArray expected = platform::readAllBytes(out);
+    ASSERT_GT(expected.size(), 2 << 20);
+    // Files are kept once their times can no longer miss a change.
+    QThread::msleep(300);
+
+    Est2FileCache cache;
+    const QByteArray loaded = platform::readAllBytes(ItemWorkPath(1));
+    EXPECT_EQ(Est2BytesFromMemory(m_ds, 1, loaded, &cache), expected);
+    EXPECT_GT(cache.heldBytes(), 0);
+    EXPECT_LE(cache.heldBytes(), Est2FileCache::kBudget);
+
+    QByteArray joined;
+    int pieces = 0;
+    EXPECT_TRUE(WriteEst2FromMemory(m_ds, 1, loaded, &cache, [&](const QByteArray& piece) {
+        joined += piece;
+        ++pieces;
+        return true;
+    }));
+    EXPECT_EQ(joined, expected);
+    EXPECT_GT(pieces, 1);
+    EXPECT_LE(cache.heldBytes(), Est2FileCache::kBudget);
+
+    int refused = 0;
+    EXPECT_FALSE(WriteEst2FromMemory(m_ds, 1, loaded, &cache, [&](const QByteArray&) {
+        ++refused;
+        return false;
+    }));
+    EXPECT_EQ(refused, 1);
+}

@@ -927,6 +927,37 @@ TEST_F(WorkStateTest, AnEditOfARowOfALargeSheetIsWrittenIntoItsWorkFileWithTheBy
     EXPECT_EQ(platform::readAllBytes(ItemWorkPath(1)), last);
 }
 
+// A sheet too large for its rows to be kept twice, in a text of several pieces: the backup follows a change near
+// the end and near the start and a row removed, and a step that changes nothing leaves the file as it was.
+TEST_F(WorkStateTest, TheBackupOfALargeSheetFollowsEveryStepAndStaysWhenNothingChanged) {
+    for (int i = 0; i < 40000; ++i) ds.Items.push_back(row(QStringLiteral("スパイラルダクト %1").arg(i)));
+    const QString out = appData.path() + QStringLiteral("/export.est2");
+    auto exported = [&] {
+        EXPECT_TRUE(ExportEst2(ds, out, 0, false));
+        return platform::readAllBytes(out);
+    };
+    auto edit = [&](const std::function<void()>& change) {
+        RunEditCommand(ws, EditCommandOptions::sheet(), [&] {
+            change();
+            return true;
+        });
+    };
+    edit([] {});
+    ASSERT_GT(platform::readAllBytes(WorkState::BackupFilePath()).size(), 2 << 20);
+    EXPECT_EQ(platform::readAllBytes(WorkState::BackupFilePath()), exported());
+    edit([&] { ds.Items[39990].Name = QStringLiteral("変更 末尾"); });
+    EXPECT_EQ(platform::readAllBytes(WorkState::BackupFilePath()), exported());
+    edit([&] { ds.Items[2].Name = QStringLiteral("変更 先頭"); });
+    EXPECT_EQ(platform::readAllBytes(WorkState::BackupFilePath()), exported());
+    edit([&] { ds.Items.pop_back(); });
+    EXPECT_EQ(platform::readAllBytes(WorkState::BackupFilePath()), exported());
+
+    const platform::FileIdentity before = platform::fileIdentity(WorkState::BackupFilePath());
+    edit([] {});
+    EXPECT_EQ(platform::fileIdentity(WorkState::BackupFilePath()), before);
+    EXPECT_EQ(platform::readAllBytes(WorkState::BackupFilePath()), exported());
+}
+
 // 300 edits of every kind (a row added, changed, inserted, removed), undone to the start and redone to the end:
 // each level shows exactly the state the straight replay had after that many edits, the work file follows, the
 // backup holds the last recorded state, and the snapshots on disk grow with the edits, not with the sheet.
