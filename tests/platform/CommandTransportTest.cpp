@@ -2,6 +2,7 @@
 #include "platform/Folders.h"
 
 #include "support/LocalClient.h"
+#include "support/PrivateRuntimeFolder.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
@@ -740,21 +741,7 @@ TEST(SingleInstanceLock, AFileThatCannotBeOpenedIsNotAnotherHolder) {
     EXPECT_FALSE(lock.isHeldElsewhere());
 }
 
-// $XDG_RUNTIME_DIR of a test alone, so removing its command folder cuts off no other test's server.
-class PrivateRuntimeFolder {
-public:
-    PrivateRuntimeFolder() : m_old(qgetenv("XDG_RUNTIME_DIR")), m_hadOld(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
-    }
-    ~PrivateRuntimeFolder() {
-        if (m_hadOld) qputenv("XDG_RUNTIME_DIR", m_old); else qunsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_old;
-    bool m_hadOld;
-};
+using testsupport::PrivateRuntimeFolder;
 
 class SingleInstanceGuardTest : public testsupport::TempAppDataTest {
 protected:

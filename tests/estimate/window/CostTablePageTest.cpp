@@ -11,6 +11,7 @@
 #include "platform/Shell.h"
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
+#include "support/UnopenedWorkbook.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -155,15 +156,7 @@ TEST_F(CostTablePageTest, AnExcelTableThatNothingOpensSaysSoAndWhereTheFileIsKep
     window->dataSet().CostTable = {costLine(1198, "a")};
     ActionDaikaActiveExecute(*window);
     CostTablePage* page = CostTablePageOf(*window);
-    const auto old = platform::setShellOpener([](const QUrl&) { return false; });
-    page->Button11Click();
-    platform::setShellOpener(old);
-    ASSERT_FALSE(prompt.texts().isEmpty());
-    const QString shown = prompt.texts().last();
-    EXPECT_TRUE(shown.startsWith(U("ファイルを開けませんでした。"))) << shown.toStdString();
-    const QString path = shown.section(U("ファイルの保存先: "), 1);
-    EXPECT_TRUE(path.endsWith(U(".xlsx"))) << shown.toStdString();
-    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    testsupport::ExpectUnopenedWorkbookSaid(prompt, [&] { page->Button11Click(); });
 }
 
 TEST_F(CostTablePageTest, PrintWritesTheFilesAndStartsThePrintProgramWithTheDataFolder) {

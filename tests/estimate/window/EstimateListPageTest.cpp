@@ -10,6 +10,7 @@
 #include "platform/Shell.h"
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
+#include "support/UnopenedWorkbook.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -295,15 +296,7 @@ TEST_F(EstimateListPageTest, ANewNumberTooLongForTheNumberFieldIsRefusedAsTooLon
 }
 
 TEST_F(EstimateListPageTest, AnExcelListThatNothingOpensSaysSoAndWhereTheFileIsKept) {
-    const auto old = platform::setShellOpener([](const QUrl&) { return false; });
-    page->ActionExcelOutFilelistExecute();
-    platform::setShellOpener(old);
-    ASSERT_FALSE(prompt.texts().isEmpty());
-    const QString shown = prompt.texts().last();
-    EXPECT_TRUE(shown.startsWith(U("ファイルを開けませんでした。"))) << shown.toStdString();
-    const QString path = shown.section(U("ファイルの保存先: "), 1);
-    EXPECT_TRUE(path.endsWith(U(".xlsx"))) << shown.toStdString();
-    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    testsupport::ExpectUnopenedWorkbookSaid(prompt, [&] { page->ActionExcelOutFilelistExecute(); });
 }
 
 TEST_F(EstimateListPageTest, TheGridsContextMenuCarriesTheSheetsCopyAction) {

@@ -2,6 +2,7 @@
 // it runs: each case does something to them, and then the program takes lines again within a few seconds while
 // a second start on the same data folder says it is running and leaves the first one's work files as they were.
 #include "platform/CommandTransport.h"
+#include "support/PrivateRuntimeFolder.h"
 #include "support/RunningTovanel.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
@@ -21,22 +22,7 @@
 
 namespace {
 
-// $XDG_RUNTIME_DIR of this test alone (the program started inherits it), so removing the command folder cuts
-// off no other test's program.
-class PrivateRuntimeFolder {
-public:
-    PrivateRuntimeFolder() : m_old(qgetenv("XDG_RUNTIME_DIR")), m_hadOld(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
-    }
-    ~PrivateRuntimeFolder() {
-        if (m_hadOld) qputenv("XDG_RUNTIME_DIR", m_old); else qunsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_old;
-    bool m_hadOld;
-};
+using testsupport::PrivateRuntimeFolder;
 
 // Polls `done` until it holds; false when it did not within `ms`. The program runs in its own process, so
 // there is no event of ours to wait for.

@@ -6,6 +6,7 @@
 #include "controls/TStrColGrid.h"
 #include "registration/brisolt/BrisoltTestSupport.h"
 #include "support/TestPrinters.h"
+#include "support/UnopenedWorkbook.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -296,15 +297,7 @@ TEST_F(BrisoltForm, AnExcelOutputThatNothingOpensSaysSoAndWhereTheWorkbookIsKept
     auto* list = child<QListWidget>("CheckListBox1");
     ASSERT_GT(list->count(), 0);
     list->item(0)->setCheckState(Qt::Checked);
-    const auto old = platform::setShellOpener([](const QUrl&) { return false; });
-    m_form->ActionExcelOutExecute();
-    platform::setShellOpener(old);
-    ASSERT_FALSE(m_prompt.texts().isEmpty());
-    const QString shown = m_prompt.texts().last();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("ファイルを開けませんでした。"))) << shown.toStdString();
-    const QString path = shown.section(QStringLiteral("ファイルの保存先: "), 1);
-    EXPECT_TRUE(path.endsWith(QStringLiteral(".xlsx"))) << shown.toStdString();
-    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    testsupport::ExpectUnopenedWorkbookSaid(m_prompt, [&] { m_form->ActionExcelOutExecute(); });
 }
 
 TEST_F(BrisoltForm, GridKeysEditTakeOrBeepByTheirRules) {
