@@ -1195,15 +1195,19 @@ void SheetChangeGuard::putBack() {
     m_ds.CurrentSheet = m_sheet;
 }
 
+namespace {
+// The refusal, naming the row as "no:" on a sheet and "内訳 no:" on the breakdown list.
+QString changeRefusedText(const QString& rowLabel, int row) {
+    return QStringLiteral("金額が計算できる範囲を超えるため、データは変更されていません。\r\n") + rowLabel +
+           QString::number(row);
+}
+}  // namespace
+
 QString SheetChangeGuard::RefusalText() const {
-    if (!m_inBreakdown) return SheetChangeRefusedText(m_overflowRow);
-    return QStringLiteral("金額が計算できる範囲を超えるため、データは変更されていません。\r\n内訳 no:") +
-           QString::number(m_overflowRow);
+    return changeRefusedText(m_inBreakdown ? QStringLiteral("内訳 no:") : QStringLiteral("no:"), m_overflowRow);
 }
 
-QString SheetChangeRefusedText(int row) {
-    return QStringLiteral("金額が計算できる範囲を超えるため、データは変更されていません。\r\nno:") + QString::number(row);
-}
+QString SheetChangeRefusedText(int row) { return changeRefusedText(QStringLiteral("no:"), row); }
 
 namespace {
 // Computes `sheet` of a scratch copy with the rows of its work file (or `rows` when given): the row where an
