@@ -1213,6 +1213,8 @@ namespace {
 // Computes `sheet` of a scratch copy with the rows of its work file (or `rows` when given): the row where an
 // amount left the range, else 0.
 int overflowRowOf(EstimateDataSet& scratch, qint32 sheet, const EstimateDataSet* rowsFrom) {
+    // The rows are replaced below and never put back: the guard, which keeps a copy, only listens.
+    scratch.Items.clear();
     SheetChangeGuard guard(scratch);
     guard.silentRefusals = true;
     if (rowsFrom) {
