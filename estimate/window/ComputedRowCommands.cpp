@@ -37,14 +37,13 @@ EditOutcome ComputedRowCommands::runSheet(
     EditOutcome outcome;
     RunEditCommand(m_w.workState(), EditCommandOptions::sheet(), [&] {
         SheetChangeGuard guard(ds);
-        const SheetEditView viewBefore = view;
         outcome = command(ds, view);
         if (outcome.done()) m_w.ShowTotals(0);
         if (outcome.done() && guard.overflowed()) {
-            // A computed row whose amounts the sheet cannot compute would stand outside the totals.
+            // A computed row whose amounts the sheet cannot compute would stand outside the totals. (The view
+            // the command moved is only shown for a change that is done.)
             guard.putBack();
             m_w.ShowTotals(0);
-            view = viewBefore;
             outcome = EditOutcome::Refused(guard.RefusalText());
         }
         return outcome.done();
