@@ -74,11 +74,19 @@ bool processRuns(qint64 pid) {
 
 QStringList RemoveLeftTemporaryFiles(const QString& dataFolder, qint64 minimumAgeSeconds) {
     static const QRegularExpression withPid(QStringLiteral("^.+\\.tmp-(\\d{1,10})-\\d+$"));
-    static const QRegularExpression withoutPid(QStringLiteral("^.+\\.[^.]+\\.[A-Za-z]{6}$"));
+    static const QRegularExpression withoutPid(QStringLiteral("^.+\\.[^.]+\\.([A-Za-z]{6})$"));
+    // The settings folders may also hold copies a user made by hand ("houteifukuri.conf.backup", "….Backup"):
+    // there a six-letter suffix counts only when it is as random as a writer's, of both cases and no word.
+    static const QRegularExpression wordLike(QStringLiteral("^(?:[a-z]{6}|[A-Z]{6}|[A-Z][a-z]{5})$"));
     const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
     QStringList removed;
-    for (const char* sub : {"temp", "backup", "conf", "printdata", "wz_data", "kq_data"}) {
-        QDirIterator it(platform::joinPath(dataFolder, QString::fromLatin1(sub)),
+    struct Folder {
+        const char* name;
+        bool ownedByTheProgram;   // nothing but the program's own files stands there
+    };
+    for (const Folder folder : {Folder{"temp", true}, Folder{"backup", true}, Folder{"printdata", true},
+                                Folder{"conf", false}, Folder{"wz_data", false}, Folder{"kq_data", false}}) {
+        QDirIterator it(platform::joinPath(dataFolder, QString::fromLatin1(folder.name)),
                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
@@ -86,7 +94,8 @@ QStringList RemoveLeftTemporaryFiles(const QString& dataFolder, qint64 minimumAg
             bool left = false;
             if (const QRegularExpressionMatch m = withPid.match(name); m.hasMatch()) {
                 left = !processRuns(m.captured(1).toLongLong());
-            } else if (withoutPid.match(name).hasMatch()) {
+            } else if (const QRegularExpressionMatch r = withoutPid.match(name);
+                       r.hasMatch() && (folder.ownedByTheProgram || !wordLike.match(r.captured(1)).hasMatch())) {
                 const platform::FileIdentity id = platform::fileIdentity(path);
                 left = id.modifiedNs > 0 && nowNs - id.modifiedNs > minimumAgeSeconds * 1'000'000'000;
             }

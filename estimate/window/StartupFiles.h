@@ -27,7 +27,9 @@ QStringList SettleDataFolders(const QString& dataFolder, const Editions& edition
 // "<name>.<ext>.<six letters>" (QSaveFile and QTemporaryFile, no process id). Removes from the data folder's own
 // folders (temp with its subfolders, backup, conf, printdata, wz_data, kq_data) those of a process that no longer
 // runs, and those without a process id last written more than `minimumAge` ago (a write in progress in another
-// program is younger); never one whose process still runs. Returns the paths removed.
+// program is younger); never one whose process still runs. In the settings folders (conf, wz_data, kq_data), where
+// a user may keep a copy such as "houteifukuri.conf.backup", a suffix that reads as a word is left alone. Returns
+// the paths removed.
 QStringList RemoveLeftTemporaryFiles(const QString& dataFolder, qint64 minimumAgeSeconds = 15 * 60);
 
 // The start's part before the work files are set aside (the single-instance lock is held): removes the left

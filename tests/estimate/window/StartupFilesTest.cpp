@@ -199,6 +199,11 @@ TEST_F(StartupFilesTest, TemporaryFilesLeftByKilledWritersAreRemoved) {
         {QStringLiteral("backup/backup.est2.QhZtWa"), 2 * hour, false},
         {QStringLiteral("backup/backup.est2.RkDmPb"), 10, true},
         {QStringLiteral("conf/Estimate.conf.aBcDeF"), 2 * hour, false},
+        // Copies a user keeps beside a setting look like a writer's leftover but are no random letters.
+        {QStringLiteral("conf/houteifukuri.conf.backup"), 2 * hour, true},
+        {QStringLiteral("conf/Estimate.conf.Backup"), 2 * hour, true},
+        {QStringLiteral("kq_data/keito.dat.BACKUP"), 2 * hour, true},
+        {QStringLiteral("wz_data/DataSort_wz.conf.QhZtWa"), 2 * hour, false},
         {QStringLiteral("printdata/print_Data.dat.XyZwVu"), 2 * hour, false},
         {QStringLiteral("temp/estimate_list_20261218_101010.xlsx.PqRsTu"), 2 * hour, false},
         {QStringLiteral("temp/WITEM1.WRK"), 2 * hour, true},
