@@ -683,8 +683,10 @@ void TFESTIMATE::FormShow() {
                                                                            : defaultDirectRead(m_commandLineFile));
     if (!opened) m_commandLineFile.clear();
     if (opened) {
-        SAVERECORD(QStringLiteral("UND"));
-        SAVERECORD(QStringLiteral("WRK"));
+        if (!hooks.Direct_read) {
+            SAVERECORD(QStringLiteral("UND"));
+            SAVERECORD(QStringLiteral("WRK"));
+        }
     } else if (hooks.NewEstimate) {
         hooks.NewEstimate(*this);
     } else {

@@ -56,8 +56,9 @@ struct EstimateWindowHooks {
     std::function<void(TFESTIMATE&)> ResetEditState;
     // The first showing's empty estimate; without it one is started from the reset work area.
     std::function<void(TFESTIMATE&)> NewEstimate;
-    // Without it the file is read as est2 into the work files and its first sheet loaded. False when the file
-    // was refused (the open estimate is kept).
+    // Without it the file is read as est2 into the work files and its first sheet loaded, and the start-up
+    // records the opened state ("UND", then "WRK"); the hook records it itself. False when the file was refused
+    // (the open estimate is kept).
     std::function<bool(TFESTIMATE&, const QString& path)> Direct_read;
     // Without it the sheet is reloaded from its work file and shown.
     std::function<void(TFESTIMATE&, int sheet)> SelectUchiwake;

@@ -160,6 +160,8 @@ QByteArray WorkState::loadedSheetBytes() {
     const qsizetype R = TItemRecord::RecordSize;
     const std::vector<TItemRecord>& items = m_ds.Items;
     const qsizetype n = items.empty() ? 0 : qsizetype(items.size()) - 1;
+    // Inside an open nothing changed the rows since they were last encoded: those bytes are the rows.
+    if (m_opening && m_rowsAsEncoded && m_encodedBytes.size() == n * R) return m_encodedBytes;
     const qsizetype before = qsizetype(m_encodedRows.size());
     const qsizetype shift = n - before;
     // Without rows kept to compare with, the bytes encoded last time serve nothing here.
@@ -409,6 +411,7 @@ bool WorkState::BringBackupUpToDate() {
 
 bool WorkState::SAVERECORD(const QString& GJ) {
     makeFolder(WorkTempFolder());
+    m_selectedUnchanged = 0;
     m_window.saveCoverLists();
     m_window.coverIntoHead(false);
     bool ok = HeadWrite();
@@ -421,6 +424,7 @@ bool WorkState::SAVERECORD(const QString& GJ) {
     refreshHeadForSheet();
     const QByteArray head = HeadFileBytes(m_ds.Head, m_ds.Breakdown);
     const QByteArray items = loadedSheetBytes();
+    m_rowsAsEncoded = m_opening;
     ok = writeStateFiles(QString(), QStringLiteral("WRK"), head, items) && ok;
     ok = writeStateFiles(QString::number(m_level), QStringLiteral("UND"), head, items) && ok;
     // The backup is a recovery copy, written later in a burst: it decides nothing here.
@@ -510,6 +514,7 @@ bool WorkState::RestoreRecord(const QString& word) {
         path = ItemWorkPath(s, word);
     }
     m_window.showUndoState(m_level, m_count);
+    m_rowsAsEncoded = false;
 
     bool exists = false;
     std::vector<TItemRecord> rows;
@@ -609,11 +614,13 @@ void WorkState::startNewHistory() {
 // ---- sheets ---------------------------------------------------------------------------------------------------
 
 void WorkState::OpenSheet(qint32 sheet) {
+    m_rowsAsEncoded = false;
     ::OpenSheet(m_ds, sheet);
     m_loadedSheet = sheet;
 }
 
 void WorkState::LoadSheetRows(qint32 sheet) {
+    m_rowsAsEncoded = false;
     m_ds.Items = {ItemSentinel(sheet)};
     LoadSheetItems(m_ds, sheet);
     m_loadedSheet = sheet;
@@ -622,12 +629,19 @@ void WorkState::LoadSheetRows(qint32 sheet) {
 }
 
 void WorkState::DetachSheet() {
+    m_rowsAsEncoded = false;
     m_ds.Items = {ItemSentinel(0)};
     m_loadedSheet = 0;
     m_lastItemBytes.clear();
 }
 
 void WorkState::SelectUchiwake(qint32 sheet) {
+    // The open selects its first sheet more than once (the tabs made, the single sheet shown, the start-up's
+    // tab 1): again with nothing changed since, it would load, show and record the same rows again.
+    if (m_opening && sheet == m_selectedUnchanged && sheet == m_loadedSheet) {
+        m_ds.CurrentSheet = sheet;
+        return;
+    }
     dropHistory();
     LoadHeadWork(m_ds, QStringLiteral("WRK"));
     m_ds.CurrentSheet = sheet;
@@ -639,6 +653,7 @@ void WorkState::SelectUchiwake(qint32 sheet) {
     m_window.DATADISP();
     // Snapshot 1 is the sheet as loaded, so the first edit on it can be undone.
     startNewHistory();
+    if (m_opening) m_selectedUnchanged = sheet;
 }
 
 // ---- estimates ------------------------------------------------------------------------------------------------
@@ -806,6 +821,22 @@ bool WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
     // controls into the head).
     if (m_count == 0) startNewHistory();
     return true;
+}
+
+bool WorkState::OpenAtStart(const QString& Fs, const std::function<void()>& showFirstSheet) {
+    m_opening = true;
+    m_selectedUnchanged = 0;
+    m_rowsAsEncoded = false;
+    const bool opened = Direct_read(Fs);
+    if (opened) {
+        if (showFirstSheet) showFirstSheet();
+        SAVERECORD(QStringLiteral("UND"));
+        SAVERECORD(QStringLiteral("WRK"));
+    }
+    m_opening = false;
+    m_selectedUnchanged = 0;
+    m_rowsAsEncoded = false;
+    return opened;
 }
 
 QString WorkState::SavedText() const {

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 // What the work state needs of the main window. Every call defaults to doing nothing, so tests supply only the
@@ -175,6 +176,12 @@ public:
     // no estimate, cut off or has a field its reader refuses is refused with a message before anything is
     // touched: false, and the open estimate and its work files stay exactly as they were.
     bool Direct_read(const QString& Fs, const std::optional<QString>& status = std::nullopt, int copykey = 0);
+    // The file named on the command line: Direct_read, then `showFirstSheet` (the start-up selects sheet tab 1),
+    // then the start-up's two recordings of the opened state ("UND", then "WRK"). False, with nothing recorded,
+    // when the file was refused. While it runs, nothing but the open touches the rows: a sheet selected again
+    // with nothing changed since it was loaded and recorded is not loaded again, and a recording takes the rows'
+    // bytes as last encoded (a sheet of 600,000 rows takes seconds to load or encode).
+    bool OpenAtStart(const QString& Fs, const std::function<void()>& showFirstSheet);
     // The save dialog in database mode. True only when the estimate was stored; then temp/dbsavefile.est2 is
     // written and "データを保存しました。" shown.
     bool SaveEstimateDialog(bool databaseMode = true);
@@ -280,5 +287,10 @@ private:
     // Whether this work state made the pending mark; inside a reset or an open (above 0) it makes none.
     bool m_pendingMarked = false;
     int m_notAStep = 0;
+    // Inside OpenAtStart: the sheet SelectUchiwake last loaded and recorded with nothing changed since (0: none),
+    // and whether m_encodedBytes are the loaded sheet's rows as they are in memory.
+    bool m_opening = false;
+    qint32 m_selectedUnchanged = 0;
+    bool m_rowsAsEncoded = false;
     QTimer m_backupTimer;
 };

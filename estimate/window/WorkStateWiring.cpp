@@ -192,12 +192,13 @@ void InstallWorkStateHooks() {
     h.Saveitem = [](TFESTIMATE& w, const QString& kind) { return WorkStateOf(w).Saveitem(kind); };
     h.ResetEditState = [](TFESTIMATE& w) { WorkStateOf(w).ResetEditState(); };
     h.NewEstimate = [](TFESTIMATE& w) { WorkStateOf(w).NewEstimateAtStart(); };
-    // The file named on the command line: the start-up then selects sheet tab 1, so that sheet is shown with it.
+    // The file named on the command line: the start-up then selects sheet tab 1, so that sheet is shown with it,
+    // and the opened state is recorded.
     h.Direct_read = [](TFESTIMATE& w, const QString& path) {
-        if (!WorkStateOf(w).Direct_read(path)) return false;
-        w.setTabIndex(1);
-        w.SelectSheetTab();
-        return true;
+        return WorkStateOf(w).OpenAtStart(path, [&w] {
+            w.setTabIndex(1);
+            w.SelectSheetTab();
+        });
     };
     h.SelectUchiwake = [](TFESTIMATE& w, int sheet) { WorkStateOf(w).SelectUchiwake(sheet); };
     if (!h.IsEstimateModified) h.IsEstimateModified = [](TFESTIMATE& w) { return WorkStateOf(w).IsModified(); };

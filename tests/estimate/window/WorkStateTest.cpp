@@ -52,6 +52,14 @@ public:
     bool coverTakesDate = true;
     bool coverIntoHead(bool) override { return coverTakesDate; }
     bool coverChange() override { return coverTakesDate; }
+    // How often the sheet's rows were shown, and what the open does once the estimate shows (the real window
+    // selects the sheet tab there).
+    int shownSheets = 0;
+    void DATADISP() override { ++shownSheets; }
+    std::function<void(bool)> whenDirectRead;
+    void afterDirectRead(bool single) override {
+        if (whenDirectRead) whenDirectRead(single);
+    }
 };
 
 TItemRecord row(const QString& name) {
@@ -298,6 +306,46 @@ TEST_F(WorkStateTest, EditCommandExceptionsSkipTheirStep) {
 
     // A refused command writes nothing after.
     EXPECT_FALSE(RunEditCommand(ws, EditCommandOptions::sheet(), [] { return false; }));
+    EXPECT_EQ(ws.undoCount(), count);
+}
+
+// The start-up's open selects the first sheet when the estimate shows and again on its own tab, then records the
+// state twice: the sheet is loaded and shown once, and the history and work files are those of every recording.
+TEST_F(WorkStateTest, OpeningAtStartShowsTheSheetOnceAndRecordsItTwice) {
+    addRow(U("A"));
+    addRow(U("B"));
+    const QString file = appData.path() + QStringLiteral("/opened.est2");
+    ASSERT_TRUE(ExportEst2(ds, file, 0, false));
+    addRow(U("C"));
+
+    int shownBefore = 0;
+    window.whenDirectRead = [&](bool) {
+        shownBefore = window.shownSheets;
+        ws.SelectUchiwake(1);
+    };
+    ASSERT_TRUE(ws.OpenAtStart(file, [&] { ws.SelectUchiwake(1); }));
+    EXPECT_EQ(window.shownSheets, shownBefore + 1);
+    EXPECT_EQ(ws.undoCount(), 2);
+    EXPECT_EQ(ws.undoLevel(), 2);
+    EXPECT_EQ(names(ds.Items), (QStringList{U("A"), U("B")}));
+    EXPECT_EQ(fileRowNames(ItemWorkPath(1)), (QStringList{U("A;"), U("B;")}));
+    // After the open a selection loads and shows the sheet again.
+    ws.SelectUchiwake(1);
+    EXPECT_EQ(window.shownSheets, shownBefore + 2);
+    // Snapshots 1 and 2 are the opened rows (the selection started the history again).
+    EXPECT_EQ(ws.undoCount(), 1);
+    ASSERT_TRUE(ws.OpenAtStart(file, [&] { ws.SelectUchiwake(1); }));
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(ws.undoLevel(), 1);
+    EXPECT_EQ(names(ds.Items), (QStringList{U("A"), U("B")}));
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_TRUE(prompt.sawText(U("これ以上は戻れません")));
+
+    // A refused file records nothing.
+    const int count = ws.undoCount();
+    const QString empty = appData.path() + QStringLiteral("/empty.est2");
+    QFile(empty).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(ws.OpenAtStart(empty, [&] { ws.SelectUchiwake(1); }));
     EXPECT_EQ(ws.undoCount(), count);
 }
 
