@@ -12,6 +12,7 @@
 #include "estimate/data/WorkFiles.h"
 
 #include "common/Umodule_system.h"
+#include "bench/IconvFloor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -292,17 +293,6 @@ ChildResult child(const char* step, const QString& folder, const QString& file) 
     r.peakKb = parts[1].toLong();
     r.ok = true;
     return r;
-}
-
-double iconvMs(const QString& file) {
-    QProcess iconv;
-    iconv.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    iconv.start(QStringLiteral("iconv"),
-                {QStringLiteral("-f"), QStringLiteral("CP932"), QStringLiteral("-t"), QStringLiteral("UTF-8"), file});
-    if (!iconv.waitForFinished(600000) || iconv.exitCode() != 0) return -1;
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 

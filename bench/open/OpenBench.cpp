@@ -11,6 +11,7 @@
 
 #include "estimate/data/Est2Writer.h"
 #include "platform/CommandTransport.h"
+#include "bench/IconvFloor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -91,17 +92,6 @@ long peakKb(qint64 pid) {
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
-}
-
-double iconvMs(const QString& file) {
-    QProcess iconv;
-    iconv.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    iconv.start(QStringLiteral("iconv"),
-                {QStringLiteral("-f"), QStringLiteral("CP932"), QStringLiteral("-t"), QStringLiteral("UTF-8"), file});
-    if (!iconv.waitForFinished(600000) || iconv.exitCode() != 0) return -1;
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 struct Start {
