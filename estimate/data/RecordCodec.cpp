@@ -214,4 +214,57 @@ RECORD_CODEC(TPickupRecord, pickupFields)
 
 #undef RECORD_CODEC
 
+namespace {
+
+// A Reader whose strings come from an ItemDecoder.
+class SharingReader {
+public:
+    SharingReader(QByteArrayView bytes, ItemDecoder& texts) : m_data(bytes.data()), m_texts(texts) {}
+
+    void i32(int offset, qint32& v) const { v = qFromLittleEndian<qint32>(m_data + offset); }
+    void money(int offset, Money& v) const { v = Money::fromRaw(qFromLittleEndian<qint64>(m_data + offset)); }
+    void str(RecordLayout::Str f, QString& v) const {
+        const int length = qMin(static_cast<int>(static_cast<unsigned char>(m_data[f.at])), f.capacity);
+        v = m_texts.text(m_data + f.at + 1, length);
+    }
+
+private:
+    const char* m_data;
+    ItemDecoder& m_texts;
+};
+
+constexpr size_t kSharedTexts = 4096;   // a power of two
+
+}  // namespace
+
+struct ItemDecoder::Slot {
+    QByteArray bytes;
+    QString text;
+    bool used = false;
+};
+
+ItemDecoder::ItemDecoder() : m_slots(kSharedTexts) {}
+ItemDecoder::~ItemDecoder() = default;
+
+QString ItemDecoder::text(const char* bytes, int length) {
+    if (length <= 0) return QString();
+    const QByteArrayView key(bytes, length);
+    Slot& slot = m_slots[qHash(key) & (kSharedTexts - 1)];
+    if (!slot.used || slot.bytes != key) {
+        slot.bytes = key.toByteArray();
+        slot.text = platform::decodeCp932(bytes, length);
+        slot.used = true;
+    }
+    return slot.text;
+}
+
+bool ItemDecoder::decode(QByteArrayView bytes, TItemRecord& out) {
+    if (bytes.size() < TItemRecord::RecordSize) return false;
+    const SharingReader reader(bytes, *this);
+    TItemRecord r;
+    itemFields(r, reader);
+    out = std::move(r);
+    return true;
+}
+
 }  // namespace RecordCodec

@@ -35,6 +35,25 @@ bool decode(QByteArrayView bytes, TBreakdownRecord& out);
 bool decode(QByteArrayView bytes, TItemRecord& out);
 bool decode(QByteArrayView bytes, TPickupRecord& out);
 
+// Reads item records one after another, the rows of one sheet: equal text in their string fields (a sheet
+// repeats its names, units and codes) is decoded once and shared by the rows, which a large sheet's memory feels.
+// Bounded: it remembers a few thousand texts, the last seen at each place of its table.
+class ItemDecoder {
+public:
+    ItemDecoder();
+    ~ItemDecoder();
+    ItemDecoder(const ItemDecoder&) = delete;
+    ItemDecoder& operator=(const ItemDecoder&) = delete;
+    // As decode(bytes, out).
+    bool decode(QByteArrayView bytes, TItemRecord& out);
+    // The text of a string field's bytes (without its length byte).
+    QString text(const char* bytes, int length);
+
+private:
+    struct Slot;
+    std::vector<Slot> m_slots;
+};
+
 // A file of records: plain records one after another, no header. A short tail (less than one record) is ignored.
 template <class Record>
 std::vector<Record> decodeAll(QByteArrayView bytes) {

@@ -14,6 +14,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 // The path as it exists on disk when a file of that name exists in another letter case.
@@ -337,23 +339,70 @@ int OpenSheet(EstimateDataSet& ds, qint32 sheet) {
     return 0;
 }
 
-int LoadSheetItems(EstimateDataSet& ds, qint32 sheet) {
+namespace {
+
+void takeSheetSettings(EstimateDataSet& ds, qint32 sheet) {
     if (sheet >= 0 && sheet < static_cast<qint32>(ds.Breakdown.size())) {
         ds.CalcSettings = SheetCalcSettingsOf(ds.Breakdown[sheet]);
         // Stored back into the row by the next head write, which mends a sheet saved with an invalid precision.
         ds.CalcSettings.QuantityPrecision = NormalizeQuantityPrecision(ds.CalcSettings.QuantityPrecision);
     }
-    bool exists = false;
-    const QByteArray bytes = workfiles_detail::readBytes(ItemWorkPath(sheet), &exists);
-    if (!exists) return 0;
-    // Decoded straight into the list, which is sized once: a large sheet is never held twice as records.
+}
+
+}  // namespace
+
+int ReopenLoadedSheet(EstimateDataSet& ds, qint32 sheet) {
+    if (sheet < 1 || sheet > ds.ItemMax || sheet >= static_cast<qint32>(ds.Breakdown.size()))
+        return OpenSheet(ds, sheet);
+    if (ds.Items.empty()) ds.Items = {ItemSentinel(1)};
+    ds.Pickups = {PickupSentinel()};
+    ds.WorkPickups = {PickupSentinel()};
+    takeSheetSettings(ds, sheet);
+    ds.EstimatePresentTotal -= ds.Breakdown[sheet].PresentTotal;
+    ds.EstimateNetTotal -= ds.Breakdown[sheet].NetTotal;
+    return 0;
+}
+
+int LoadSheetItems(EstimateDataSet& ds, qint32 sheet) {
+    takeSheetSettings(ds, sheet);
+    // Decoded straight into the list, which is sized once: a large sheet is never held twice as records, nor
+    // beside its file's bytes, which are read a piece at a time.
     constexpr qsizetype R = TItemRecord::RecordSize;
-    const qsizetype n = bytes.size() / R;  // a short tail is ignored
-    ds.Items.reserve(ds.Items.size() + size_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        TItemRecord& r = ds.Items.emplace_back();
-        RecordCodec::decode(QByteArrayView(bytes).sliced(i * R, R), r);
-        r.SheetNo = 0;
+    RecordCodec::ItemDecoder decoder;
+    const auto decode = [&](QByteArrayView bytes) {
+        const qsizetype n = bytes.size() / R;  // a short tail is ignored
+        for (qsizetype i = 0; i < n; ++i) {
+            TItemRecord& r = ds.Items.emplace_back();
+            decoder.decode(bytes.sliced(i * R, R), r);
+            r.SheetNo = 0;
+        }
+    };
+    const QString path = ItemWorkPath(sheet);
+    if (const HeldFile* f = held().holding ? findHeld(path) : nullptr) {
+        ds.Items.reserve(ds.Items.size() + size_t(f->bytes.size() / R));
+        decode(f->bytes);
+        return 1;
+    }
+    WriteHeldWorkFiles();
+    QFile file(resolveOnDisk(path));
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) return 0;
+    const qint64 size = file.size();
+    ds.Items.reserve(ds.Items.size() + size_t(size / R));
+    QByteArray piece(R * 2048, Qt::Uninitialized);
+    for (qint64 left = size - size % R; left > 0;) {
+        const qint64 got = file.read(piece.data(), std::min<qint64>(left, piece.size()));
+        if (got <= 0) break;
+        left -= got;
+        // A piece that ends inside a record (a file still growing, a short read) is completed before decoding.
+        qint64 whole = got;
+        while (whole % R != 0) {
+            const qint64 more = file.read(piece.data() + whole, R - whole % R);
+            if (more <= 0) break;
+            whole += more;
+            left -= more;
+        }
+        decode(QByteArrayView(piece.constData(), whole));
+        if (whole % R != 0) break;
     }
     return 1;
 }

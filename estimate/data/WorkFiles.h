@@ -63,6 +63,11 @@ void LoadHeadWork(EstimateDataSet& ds, const QString& extension = QStringLiteral
 // the row's stored totals out of the estimate's running totals. Does not change CurrentSheet. Returns 0.
 int OpenSheet(EstimateDataSet& ds, qint32 sheet);
 
+// OpenSheet for the sheet whose rows the item list holds already, as loaded from its file (and recalculated since,
+// nothing else): the rows are kept rather than read again; the settings, the other lists and the running totals
+// are those OpenSheet gives. Returns 0.
+int ReopenLoadedSheet(EstimateDataSet& ds, qint32 sheet);
+
 // Copies the settings of breakdown row `sheet` into the current settings (with a valid quantity precision) and
 // appends the rows of WITEM<sheet>.WRK to the item list, each with SheetNo 0. 1 when the file exists, else 0.
 int LoadSheetItems(EstimateDataSet& ds, qint32 sheet);

@@ -645,7 +645,13 @@ void WorkState::SelectUchiwake(qint32 sheet) {
     dropHistory();
     LoadHeadWork(m_ds, QStringLiteral("WRK"));
     m_ds.CurrentSheet = sheet;
-    OpenSheet(sheet);
+    if (m_opening && sheet == m_rowsLoadedAtOpen && sheet == m_loadedSheet) {
+        m_rowsAsEncoded = false;
+        ReopenLoadedSheet(m_ds, sheet);
+    } else {
+        OpenSheet(sheet);
+    }
+    m_rowsLoadedAtOpen = 0;
     m_window.ShowSheetTitle();
     m_window.Tabdisp();
     m_window.LoadSheetColWidths();
@@ -804,6 +810,7 @@ bool WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
     }
     m_ds.CurrentSheet = first;
     OpenSheet(first);
+    if (m_opening) m_rowsLoadedAtOpen = first;
     m_window.ShowSheetTitle();
 
     Saveitem(QStringLiteral("UND"));
@@ -827,6 +834,7 @@ bool WorkState::OpenAtStart(const QString& Fs, const std::function<void()>& show
     m_opening = true;
     m_selectedUnchanged = 0;
     m_rowsAsEncoded = false;
+    m_rowsLoadedAtOpen = 0;
     const bool opened = Direct_read(Fs);
     if (opened) {
         if (showFirstSheet) showFirstSheet();
@@ -836,6 +844,7 @@ bool WorkState::OpenAtStart(const QString& Fs, const std::function<void()>& show
     m_opening = false;
     m_selectedUnchanged = 0;
     m_rowsAsEncoded = false;
+    m_rowsLoadedAtOpen = 0;
     return opened;
 }
 
