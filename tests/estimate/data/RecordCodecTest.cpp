@@ -1,9 +1,11 @@
 #include "estimate/data/RecordCodec.h"
 
+#include "platform/Cp932.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <variant>
 
@@ -234,6 +236,132 @@ TEST(RecordCodec, FilesOfRecordsAreWholeRecordsOneAfterAnother) {
     ASSERT_EQ(back.size(), 2u);
     EXPECT_TRUE(back[0] == rows[1]);
     EXPECT_TRUE(back[1] == rows[2]);
+}
+
+// The string fields of an item record: offset of the length byte, capacity, member.
+struct ItemText {
+    int at;
+    int capacity;
+    QString TItemRecord::*member;
+};
+const std::array<ItemText, 5> kItemTexts = {{{4, 100, &TItemRecord::Name},
+                                             {128, 4, &TItemRecord::Unit},
+                                             {232, 12, &TItemRecord::Opt3},
+                                             {245, 40, &TItemRecord::Note},
+                                             {286, 20, &TItemRecord::PriceCode}}};
+
+// A string field as found in a file: the length byte, then the bytes.
+QByteArray field(const QByteArray& text) { return char(text.size()) + text; }
+QByteArray field(const QString& text) { return field(platform::encodeCp932(text)); }
+
+// An item record whose every byte is set (from `seed`), with the given string fields written over it: what
+// follows a field's text up to its capacity stays set, as a file left by other writers can have it.
+QByteArray itemRecord(int seed, const std::array<QByteArray, 5>& fields) {
+    QByteArray bytes(TItemRecord::RecordSize, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 31 + seed * 7) & 0xFF);
+    for (size_t k = 0; k < fields.size(); ++k)
+        bytes.replace(kItemTexts[k].at, qMin<qsizetype>(fields[k].size(), kItemTexts[k].capacity + 1),
+                      fields[k].first(qMin<qsizetype>(fields[k].size(), kItemTexts[k].capacity + 1)));
+    return bytes;
+}
+
+// The sharing decoder reads each record as the plain decoder does, field by field.
+::testing::AssertionResult sameAsPlainDecode(RecordCodec::ItemDecoder& decoder, const QByteArray& bytes) {
+    TItemRecord plain;
+    TItemRecord shared;
+    if (!RecordCodec::decode(bytes, plain)) return ::testing::AssertionFailure() << "plain decode refused";
+    if (!decoder.decode(bytes, shared)) return ::testing::AssertionFailure() << "sharing decode refused";
+    for (const ItemText& t : kItemTexts) {
+        if (shared.*t.member != plain.*t.member)
+            return ::testing::AssertionFailure() << "field at " << t.at << ": \"" << (shared.*t.member).toStdString()
+                                                 << "\" instead of \"" << (plain.*t.member).toStdString() << "\"";
+    }
+    if (!(shared == plain)) return ::testing::AssertionFailure() << "a field other than a text differs";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(RecordCodec, ItemDecoderReadsWhatDecodeReads) {
+    const QByteArray kanji50 = platform::encodeCp932(QString(50, QChar(0x7BA1)));  // 管 x 50: 100 bytes
+    struct Case {
+        const char* name;
+        std::array<QByteArray, 5> fields;  // Name, Unit, Opt3, Note, PriceCode
+    };
+    const Case cases[] = {
+        {"ascii", {field(QByteArray("DUCT 300x200")), field(QByteArray("m")), field(QByteArray("A-1")),
+                   field(QByteArray("note")), field(QByteArray("P000123"))}},
+        {"kanji", {field(U("角ダクト;300x200")), field(U("個")), field(U("㈱①")), field(U("㈱テスト①～")),
+                   field(U("ｺｰﾄﾞ"))}},
+        {"empty, bytes after the length", {field(QByteArray()), field(QByteArray()), field(QByteArray()),
+                                           field(QByteArray()), field(QByteArray())}},
+        {"text filling the capacity", {field(kanji50), field(U("個数")), field(QByteArray(12, 'x')),
+                                       field(kanji50.first(40)), field(QByteArray(20, 'z'))}},
+        {"length above the capacity", {QByteArray("\xff"), QByteArray("\x05" "abcde"), QByteArray("\x0d"),
+                                       QByteArray("\x80") + kanji50, QByteArray("\x15")}},
+        {"bytes that are no character", {field(QByteArray("\x80\xa0\xfd\xfe\xff")), field(QByteArray("\x81\x20")),
+                                         field(QByteArray("a\x87")), field(QByteArray("\x85\x40\xef\x40")),
+                                         field(QByteArray("\xa0\x81"))}},
+        {"same text in every field", {field(U("個")), field(U("個")), field(U("個")), field(U("個")), field(U("個"))}},
+    };
+    // One decoder for all, twice over: the second pass finds the texts of the first in its table.
+    RecordCodec::ItemDecoder decoder;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            EXPECT_TRUE(sameAsPlainDecode(decoder, itemRecord(int(i), cases[i].fields)));
+        }
+    }
+    // Fewer bytes than a record do not decode.
+    TItemRecord untouched;
+    EXPECT_FALSE(decoder.decode(QByteArray(TItemRecord::RecordSize - 1, 'a'), untouched));
+    EXPECT_TRUE(untouched == TItemRecord());
+}
+
+// Far more distinct texts than the decoder keeps, all of one length: texts meet at one place of its table and
+// replace each other, and a text found there again later must still be the text of the record's own bytes.
+TEST(RecordCodec, ItemDecoderStaysExactWhenItsTableOverflows) {
+    auto rowBytes = [](int i) {
+        return itemRecord(i, {field(U("管%1").arg(i, 5, 10, QLatin1Char('0'))), field(QByteArray("m")),
+                              field(QByteArray::number(i % 7919).rightJustified(6, '0')),
+                              field(U("%1号").arg(i % 4999, 4, 10, QLatin1Char('0'))),
+                              field(QByteArray::number(i * 7 % 10007).rightJustified(5, '0'))});
+    };
+    constexpr int kRows = 12000;
+    RecordCodec::ItemDecoder decoder;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < kRows; ++k) {
+            const int i = pass == 0 ? k : kRows - 1 - k;  // then backwards, into places left by other texts
+            const ::testing::AssertionResult same = sameAsPlainDecode(decoder, rowBytes(i));
+            if (!same) {
+                ADD_FAILURE() << "row " << i << " of pass " << pass << ": " << same.message();
+                return;
+            }
+        }
+    }
+}
+
+// Rows with equal text hold one string, not a copy each: that is what the decoder is for.
+TEST(RecordCodec, ItemDecoderSharesEqualTexts) {
+    RecordCodec::ItemDecoder decoder;
+    struct Run {
+        QString text;
+        int fields;  // how many string fields carry it, the others empty
+    };
+    const Run runs[] = {{U("角ダクト;300x200"), 1}, {QStringLiteral("m"), 5}, {U("個"), 5}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.text.toStdString());
+        std::array<QByteArray, 5> fields;
+        for (size_t k = 0; k < fields.size(); ++k)
+            fields[k] = field(int(k) < run.fields ? platform::encodeCp932(run.text) : QByteArray());
+        std::vector<TItemRecord> rows(4);
+        for (size_t r = 0; r < rows.size(); ++r) ASSERT_TRUE(decoder.decode(itemRecord(int(r), fields), rows[r]));
+        const QChar* first = rows[0].Name.constData();
+        for (const TItemRecord& row : rows) {
+            for (int k = 0; k < run.fields; ++k) {
+                EXPECT_EQ(row.*kItemTexts[k].member, run.text);
+                EXPECT_EQ((row.*kItemTexts[k].member).constData(), first) << "field at " << kItemTexts[k].at;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -315,6 +315,139 @@ TEST_F(OpenSheetTest, MissingOrEmptySheetFiles) {
     EXPECT_EQ(m_ds.Items.size(), 2u);
 }
 
+// Rows of sheet 3 for more than two pieces of its file as it is read (2048 rows a piece) and some over, with more
+// distinct names than the reader's table of texts keeps, written with a short tail after them.
+QByteArray bigSheetFile() {
+    std::vector<TItemRecord> rows(2 * 2048 + 777 + 1);
+    for (int i = 1; i < int(rows.size()); ++i) {
+        TItemRecord& r = rows[i];
+        r.SheetNo = 3;
+        r.RowType = i % 5;
+        r.SortKey = Money::fromInt(i);
+        r.NetAmount = Money::fromParts(-i, 1234);
+        r.Name = U("角ダクト;%1").arg(i % 4500);
+        r.Unit = i % 3 ? QStringLiteral("m") : U("個");
+        r.Note = i % 100 ? U("㈱テスト①～") : QString();
+    }
+    return RecordCodec::encodeAll(rows, 1) + QByteArray(TItemRecord::RecordSize - 1, '\x05');
+}
+
+// However the file is found (on disk, in another letter case, held in memory, held and waiting to be written),
+// its rows are appended after what the list holds exactly as the whole file decodes, each with SheetNo 0.
+TEST_F(OpenSheetTest, LoadSheetItemsAppendsEveryRowOfALargeFile) {
+    const QByteArray bytes = bigSheetFile();
+    std::vector<TItemRecord> expected = RecordCodec::decodeAll<TItemRecord>(bytes);
+    ASSERT_EQ(expected.size(), size_t(2 * 2048 + 777));
+    for (TItemRecord& r : expected) r.SheetNo = 0;
+
+    struct Way {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Way ways[] = {
+        {"on disk", [&] { put("WITEM3.WRK", bytes); }},
+        {"on disk in another case", [&] { put("witem3.Wrk", bytes); }},
+        {"held, written as records", [&] {
+             HoldWorkFileWrites(true);
+             ASSERT_TRUE(WriteRecordFile(ItemWorkPath(3), RecordCodec::decodeAll<TItemRecord>(bytes), 0));
+         }},
+        {"held, written as bytes with the tail", [&] {
+             HoldWorkFileWrites(true);
+             ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(3), bytes, nullptr));
+         }},
+        {"held, waiting to be written", [&] {
+             HoldWorkFileWrites(true);
+             ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(3), bytes, nullptr));
+             HoldWorkFileWrites(false);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const QString& name : tempEntries()) QFile::remove(m_temp + QLatin1Char('/') + name);
+        way.write();
+        EstimateDataSet ds;
+        TItemRecord before;
+        before.Name = QStringLiteral("before");
+        ds.Items.push_back(before);
+        EXPECT_EQ(LoadSheetItems(ds, 3), 1);
+        HoldWorkFileWrites(false);
+        WriteHeldWorkFiles();
+
+        ASSERT_EQ(ds.Items.size(), 2 + expected.size());
+        EXPECT_TRUE(ds.Items[0] == ItemSentinel(1));
+        EXPECT_TRUE(ds.Items[1] == before);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            if (!(ds.Items[2 + i] == expected[i])) {
+                ADD_FAILURE() << "row " << i + 1 << " of the file: " << ds.Items[2 + i].Name.toStdString();
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(OpenSheetTest, LoadSheetItemsOfAMissingOrEmptyFileHeldOrNot) {
+    for (const bool holding : {false, true}) {
+        SCOPED_TRACE(holding);
+        for (const QString& name : tempEntries()) QFile::remove(m_temp + QLatin1Char('/') + name);
+        HoldWorkFileWrites(holding);
+        ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(1), QByteArray(), nullptr));
+        ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(2), RecordCodec::encode(TItemRecord()), nullptr));
+        EstimateDataSet ds;
+        ds.Items.resize(3);
+        EXPECT_EQ(LoadSheetItems(ds, 4), 0);
+        EXPECT_EQ(ds.Items.size(), 3u);
+        EXPECT_EQ(LoadSheetItems(ds, 1), 1);
+        EXPECT_EQ(ds.Items.size(), 3u);
+        HoldWorkFileWrites(false);
+        WriteHeldWorkFiles();
+    }
+}
+
+// The start-up's selection of the sheet the open has just loaded keeps its rows: from the same estimate, opening
+// the sheet again and reopening it with its rows already loaded leave the same lists, settings and totals.
+TEST_F(OpenSheetTest, ReopeningTheLoadedSheetEqualsOpeningIt) {
+    for (qint32 sheet : {1, 2}) {
+        std::vector<TItemRecord> file(3);
+        file[1].SheetNo = sheet;
+        file[1].Name = U("ダクト;%1").arg(sheet);
+        file[2].SheetNo = sheet;
+        file[2].NetAmount = Money::fromParts(-sheet, 3400);
+        ASSERT_TRUE(WriteRecordFile(ItemWorkPath(sheet), file));
+    }
+    TPickupRecord pickup;
+    pickup.Name = QStringLiteral("left from before");
+    // Sheet 2's row has an invalid precision, which both mend; sheet 5 is beyond the last sheet.
+    for (qint32 sheet : {1, 2, 5}) {
+        SCOPED_TRACE(sheet);
+        EstimateDataSet opened = m_ds;
+        EXPECT_EQ(OpenSheet(opened, sheet), 0);
+
+        EstimateDataSet reopened = m_ds;
+        ClearItemLists(reopened);
+        LoadSheetItems(reopened, qMin(sheet, 2));  // the rows the open loaded
+        reopened.CalcSettings = m_ds.CalcSettings;
+        reopened.Pickups.push_back(pickup);
+        reopened.WorkPickups.push_back(pickup);
+        EXPECT_EQ(ReopenLoadedSheet(reopened, sheet), 0);
+
+        EXPECT_EQ(reopened.Items.size(), opened.Items.size());
+        EXPECT_TRUE(reopened.Items == opened.Items);
+        EXPECT_TRUE(reopened.Pickups == opened.Pickups);
+        EXPECT_TRUE(reopened.WorkPickups == opened.WorkPickups);
+        EXPECT_TRUE(reopened.CalcSettings == opened.CalcSettings);
+        EXPECT_EQ(reopened.EstimatePresentTotal, opened.EstimatePresentTotal);
+        EXPECT_EQ(reopened.EstimateNetTotal, opened.EstimateNetTotal);
+        EXPECT_EQ(reopened.ItemMax, opened.ItemMax);
+        EXPECT_TRUE(reopened.Breakdown == opened.Breakdown);
+    }
+    // What the comparison rests on: each opening differs from the estimate it started from.
+    EstimateDataSet two = m_ds;
+    OpenSheet(two, 2);
+    EXPECT_EQ(two.Items.size(), 3u);
+    EXPECT_EQ(two.CalcSettings.QuantityPrecision, Money::fromInt(100));
+    EXPECT_EQ(two.EstimatePresentTotal, Money::fromInt(700));
+}
+
 TEST_F(WorkFilesTest, CopyFileIfExistsAndCreatePupFileIfMissing) {
     QByteArray big;
     for (int i = 0; i < 10000; ++i) big.append(static_cast<char>(i * 7));
