@@ -383,6 +383,16 @@ TEST_F(OpenSheetTest, LoadSheetItemsAppendsEveryRowOfALargeFile) {
             }
         }
     }
+
+    // One text throughout the file is held once by all its rows, the pieces read after the first included.
+    std::vector<TItemRecord> units(2 * 2048 + 2);
+    for (TItemRecord& r : units) r.Unit = U("個");
+    put("WITEM3.WRK", RecordCodec::encodeAll(units, 1));
+    EstimateDataSet ds;
+    ASSERT_EQ(LoadSheetItems(ds, 3), 1);
+    ASSERT_EQ(ds.Items.size(), units.size());
+    EXPECT_EQ(ds.Items.back().Unit, U("個"));
+    EXPECT_EQ(ds.Items.back().Unit.constData(), ds.Items[1].Unit.constData());
 }
 
 TEST_F(OpenSheetTest, LoadSheetItemsOfAMissingOrEmptyFileHeldOrNot) {
