@@ -469,11 +469,23 @@ bool isCp932RoundTrip(const char* data, qsizetype size) {
     while (i < size && p[i] < 0x80) ++i;
     if (i == size) return true;  // ASCII reads and writes as itself
     const Tables& t = tables();
+    // Whether every ASCII byte reads as itself, so runs of them can be passed over a word at a time.
+    static const bool asciiAsItself = [&t] {
+        for (int b = 0; b < 0x80; ++b)
+            if (t.single[b] != b) return false;
+        return true;
+    }();
     while (i < size) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             if (t.single[b] != b) return false;
             ++i;
+            if (asciiAsItself) {
+                for (quint64 word; i + 8 <= size; i += 8) {
+                    std::memcpy(&word, p + i, 8);
+                    if (word & 0x8080808080808080ULL) break;
+                }
+            }
             continue;
         }
         char16_t u;

@@ -166,13 +166,38 @@ FileIdentity fileIdentity(const QString& path) {
     return id;
 }
 
-bool replaceFileWithoutSync(const QString& path, const QByteArray& bytes, QString* errorString) {
+namespace {
+
+// A name beside `target` for a file that is to take its name: the process's id and a count make it unique, and
+// tell the start-up's clean-up whose it was.
+QByteArray temporaryNameFor(const QByteArray& target) {
     static std::atomic<quint64> counter{0};
+    return target + ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter.fetch_add(1));
+}
+
+}  // namespace
+
+bool replaceFileWithLink(const QString& path, const QString& existing) {
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray source = QFile::encodeName(existing);
+    struct stat from {}, to {};
+    if (::lstat(source.constData(), &from) != 0 || !S_ISREG(from.st_mode)) return false;
+    // Already two names of the one file: a rename between them would do nothing and leave the temporary name.
+    if (::lstat(target.constData(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) return true;
+    const QByteArray temp = temporaryNameFor(target);
+    if (::link(source.constData(), temp.constData()) != 0) return false;
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
+}
+
+bool replaceFileWithoutSync(const QString& path, const QByteArray& bytes, QString* errorString) {
     const QFileInfo info(path);
     if (!info.dir().exists()) QDir().mkpath(info.absolutePath());
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray temp = target + ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' +
-                            QByteArray::number(counter.fetch_add(1));
+    const QByteArray temp = temporaryNameFor(target);
     auto fail = [&](int err, bool unlinkTemp) {
         if (unlinkTemp) ::unlink(temp.constData());
         if (errorString) *errorString = QString::fromLocal8Bit(std::strerror(err));

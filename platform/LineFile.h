@@ -47,6 +47,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // half a file. For caches that a lost power can only
 // set back (the work files under temp/), not for the user's own files.
 bool replaceFileWithoutSync(const QString& path, const QByteArray& bytes, QString* errorString = nullptr);
+// The same replacement made with the file at `existing` as the new file: `path` becomes a second name (a hard
+// link) of it, nothing copied. Only for files nobody writes in place while they have two names. False, with
+// nothing changed, where the file system has no such names or `existing` is no plain file.
+bool replaceFileWithLink(const QString& path, const QString& existing);
 
 // What tells one version of a file from another without reading it: every replacement (a new file renamed over
 // it) gives another inode, and a write in place another change time or size. All zero when there is no file.

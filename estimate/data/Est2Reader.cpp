@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -832,6 +833,12 @@ std::optional<Est2Estimate> Est2Reader::read(const QString& path) { return readF
 
 std::optional<Est2Estimate> Est2Reader::read(const QString& path, Est2RowSink& sink) { return readFile(path, &sink); }
 
+std::optional<Est2Estimate> Est2Reader::readAs(const QString& path, const QByteArray& bytes, Est2RowSink& sink) {
+    std::optional<Est2Estimate> result = parse(bytes, sink);
+    if (!result && m_errorLine == 0) m_error = QStringLiteral("%1: %2").arg(path, m_error);
+    return result;
+}
+
 std::optional<Est2Estimate> Est2Reader::readFile(const QString& path, Est2RowSink* sink) {
     if (!QFileInfo::exists(path)) {
         m_error.clear();
@@ -1255,11 +1262,14 @@ private:
 
 }  // namespace
 
-bool ImportEst2(EstimateDataSet& dataSet, const QString& path, QString* error) {
+namespace {
+
+bool importEst2(EstimateDataSet& dataSet, QString* error,
+                const std::function<std::optional<Est2Estimate>(Est2Reader&, Est2RowSink&)>& read) {
     Est2Reader reader;
     reader.setBaseHead(dataSet.Head);
     WorkFileStream rows;
-    const std::optional<Est2Estimate> e = reader.read(path, rows);
+    const std::optional<Est2Estimate> e = read(reader, rows);
     if (!e) {
         if (error) *error = reader.errorString();
         return false;
@@ -1274,4 +1284,15 @@ bool ImportEst2(EstimateDataSet& dataSet, const QString& path, QString* error) {
     dataSet.CostTable = costTable;
     if (e->taxOption) dataSet.TaxOpt = *e->taxOption;
     return true;
+}
+
+}  // namespace
+
+bool ImportEst2(EstimateDataSet& dataSet, const QString& path, QString* error) {
+    return importEst2(dataSet, error, [&](Est2Reader& reader, Est2RowSink& rows) { return reader.read(path, rows); });
+}
+
+bool ImportEst2(EstimateDataSet& dataSet, const QString& path, const QByteArray& text, QString* error) {
+    return importEst2(dataSet, error,
+                      [&](Est2Reader& reader, Est2RowSink& rows) { return reader.readAs(path, text, rows); });
 }

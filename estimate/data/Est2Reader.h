@@ -58,6 +58,8 @@ public:
     // read; the estimate returned holds none of them. The sink may have had rows of a text that then fails.
     std::optional<Est2Estimate> read(const QByteArray& bytes, Est2RowSink& sink);
     std::optional<Est2Estimate> read(const QString& path, Est2RowSink& sink);
+    // read(path, sink) of a file already read: `bytes` are its text (errors name the path as read(path) does).
+    std::optional<Est2Estimate> readAs(const QString& path, const QByteArray& bytes, Est2RowSink& sink);
 
     bool isFileMissing() const { return m_missing; }
     // Why the last read failed, in the user's language, with the line number ("12 行目: ..."); empty after success.
@@ -87,3 +89,5 @@ private:
 // work files, rows naming any other sheet are passed over. A missing file writes only the empty WITEM1.WRK,
 // WITEM1.PUP and DATASORT1.WRK and keeps the head. False on a conversion error or a failed write; `error` says why.
 bool ImportEst2(EstimateDataSet& dataSet, const QString& path, QString* error = nullptr);
+// The same import of the file at `path` as `text`, its bytes as just read (by CheckEstimateFile).
+bool ImportEst2(EstimateDataSet& dataSet, const QString& path, const QByteArray& text, QString* error = nullptr);

@@ -100,7 +100,7 @@ bool IsVersion1EstimatePath(const QString& path) {
     return path.endsWith(QLatin1String(".EST")) || path.endsWith(QLatin1String(".est"));
 }
 
-EstimateFileCheck CheckEstimateFile(const QString& path) {
+EstimateFileCheck CheckEstimateFile(const QString& path, QByteArray* text) {
     const QFileInfo info(path);
     if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
         return refused(EstimateFileCheck::Problem::Missing, path, QStringLiteral("ファイルが見つかりません。"));
@@ -113,5 +113,8 @@ EstimateFileCheck CheckEstimateFile(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         return refused(EstimateFileCheck::Problem::Empty, path, QStringLiteral("ファイルが空です。"));
-    return IsVersion1EstimatePath(path) ? checkVersion1(path, bytes) : checkEst2(path, bytes);
+    if (IsVersion1EstimatePath(path)) return checkVersion1(path, bytes);
+    EstimateFileCheck check = checkEst2(path, bytes);
+    if (text && check.ok()) *text = bytes;
+    return check;
 }

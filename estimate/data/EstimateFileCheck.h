@@ -32,4 +32,6 @@ bool IsVersion1EstimatePath(const QString& path);
 // ("<TITLE>" .. "<DAIKA>" or "</TITLE>") and the closing "</EOF>" the writer always puts last, every byte part of
 // a CP932 character (the first line that holds one that is not is named), then the full est2 read. First
 // version: at least its 464-byte head, then the first-version reader's own checks.
-EstimateFileCheck CheckEstimateFile(const QString& path);
+// `text`, when given, gets the bytes of an est2 that passed, for its import (ImportEst2 with the text) to read
+// no second time.
+EstimateFileCheck CheckEstimateFile(const QString& path, QByteArray* text = nullptr);

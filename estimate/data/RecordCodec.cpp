@@ -5,6 +5,8 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 namespace RecordCodec {
 namespace {
 
@@ -213,6 +215,12 @@ RECORD_CODEC(TItemRecord, itemFields)
 RECORD_CODEC(TPickupRecord, pickupFields)
 
 #undef RECORD_CODEC
+
+void encodeInto(char* out, const TItemRecord& r) {
+    std::memset(out, 0, TItemRecord::RecordSize);
+    Writer w(out);
+    itemFields(r, w);
+}
 
 namespace {
 

@@ -28,6 +28,9 @@ void appendEncoded(QByteArray& out, const TBreakdownRecord& r);
 void appendEncoded(QByteArray& out, const TItemRecord& r);
 void appendEncoded(QByteArray& out, const TPickupRecord& r);
 
+// Writes the same RecordSize bytes at `out`.
+void encodeInto(char* out, const TItemRecord& r);
+
 // Reads one record from the first RecordSize bytes of `bytes`. False (and `out` untouched) when fewer bytes
 // are given.
 bool decode(QByteArrayView bytes, THeadRecord& out);

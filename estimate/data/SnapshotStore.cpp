@@ -197,8 +197,11 @@ void SnapshotStore::forget() {
     m_recent.clear();
 }
 
-bool SnapshotStore::writeFile(const QString& path, const QByteArray& fileBytes, const Entry& entry) {
-    if (!workfiles_detail::writeBytes(path, fileBytes, nullptr)) {
+bool SnapshotStore::writeFile(const QString& path, const QByteArray& fileBytes, const Entry& entry,
+                              const QString& holder) {
+    const bool written = holder.isEmpty() ? workfiles_detail::writeBytes(path, fileBytes, nullptr)
+                                          : workfiles_detail::writeBytesHeldBy(path, fileBytes, holder);
+    if (!written) {
         m_entries.remove(path);
         return false;
     }
@@ -206,7 +209,7 @@ bool SnapshotStore::writeFile(const QString& path, const QByteArray& fileBytes, 
     return true;
 }
 
-bool SnapshotStore::write(const QString& path, const QByteArray& bytes, Layout layout) {
+bool SnapshotStore::write(const QString& path, const QByteArray& bytes, Layout layout, const QString& holder) {
     Recent& recent = recentFor(layout);
     if (recent.path == path && recent.bytes == bytes && workfiles_detail::exists(path)) return true;
     if (workfiles_detail::exists(path)) {
@@ -242,7 +245,8 @@ bool SnapshotStore::write(const QString& path, const QByteArray& bytes, Layout l
             }
         }
     }
-    if (!writeFile(path, entry.base.isEmpty() ? bytes : fileBytes, entry)) return false;
+    const bool whole = entry.base.isEmpty();
+    if (!writeFile(path, whole ? bytes : fileBytes, entry, whole ? holder : QString())) return false;
     recent.path = path;
     recent.bytes = bytes;
     return true;

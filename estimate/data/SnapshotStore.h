@@ -26,7 +26,9 @@ public:
 
     // Writes `bytes` as the snapshot at `path`, replacing what is there; nothing is written when the file already
     // holds exactly these bytes. False when a file could not be written.
-    bool write(const QString& path, const QByteArray& bytes, Layout layout);
+    // `holder`, when given, is a file that holds exactly `bytes` now: a snapshot written whole becomes a second
+    // name of it (workfiles_detail::writeBytesHeldBy) rather than a copy.
+    bool write(const QString& path, const QByteArray& bytes, Layout layout, const QString& holder = QString());
     // The bytes the snapshot at `path` stands for; nullopt when it is missing or cannot be rebuilt.
     std::optional<QByteArray> read(const QString& path, Layout layout);
     // Forgets what it knows of the files (after they were deleted or replaced by others).
@@ -50,7 +52,8 @@ private:
         QString path;
         QByteArray bytes;
     };
-    bool writeFile(const QString& path, const QByteArray& fileBytes, const Entry& entry);
+    bool writeFile(const QString& path, const QByteArray& fileBytes, const Entry& entry,
+                   const QString& holder = QString());
     Recent& recentFor(Layout layout) { return m_recent[layout.recordSize]; }
 
     QHash<QString, Entry> m_entries;

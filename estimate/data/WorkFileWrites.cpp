@@ -147,6 +147,26 @@ InPlace writeChangeInPlace(const QByteArray& name, KnownFile& known, const QByte
 
 }  // namespace
 
+bool addSecondName(const QString& holder, const QString& path) {
+    auto& files = knownFiles();
+    const auto found = files.find(QDir::cleanPath(holder));
+    const QByteArray name = QFile::encodeName(holder);
+    struct stat before {};
+    const bool known = found != files.end() && ::stat(name.constData(), &before) == 0 &&
+                       unchangedSince(before, found->status);
+    if (!platform::replaceFileWithLink(path, holder)) return false;
+    if (known) {
+        struct stat after {};
+        // Only the count of names and the change time may differ from what our write left.
+        if (::stat(name.constData(), &after) == 0 && after.st_dev == before.st_dev && after.st_ino == before.st_ino &&
+            after.st_size == before.st_size && sameTime(after.st_mtim, before.st_mtim))
+            found->status = after;
+        else
+            files.erase(found);
+    }
+    return true;
+}
+
 void setInPlaceWriteCallForTest(InPlaceWriteCall call) { g_inPlaceWrite = call; }
 
 WorkFileWrite writeWorkFile(const QString& path, const QByteArray& bytes, QString* errorString) {

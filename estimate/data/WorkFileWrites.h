@@ -25,6 +25,10 @@ enum class WorkFileWrite {
 // Writes `bytes` as the work file at `path` (a .WRK file under temp/).
 WorkFileWrite writeWorkFile(const QString& path, const QByteArray& bytes, QString* errorString);
 
+// Makes `path` a second name of the file at `holder` (platform::replaceFileWithLink). The holder, a .WRK as this
+// program last wrote it, stays known as such: the name added changes its status, not its bytes.
+bool addSecondName(const QString& holder, const QString& path);
+
 // The call that writes a change into a file in place: pwrite(2). Tests put a failing one in to see that a failed
 // write is replaced by a whole new file; nullptr puts pwrite back.
 using InPlaceWriteCall = ssize_t (*)(int fd, const void* data, size_t size, off_t offset);

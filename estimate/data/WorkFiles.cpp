@@ -200,6 +200,21 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* errorStri
     return writeWorkFile(path, bytes, errorString) != WorkFileWrite::Failed;
 }
 
+bool writeBytesHeldBy(const QString& path, const QByteArray& bytes, const QString& holder) {
+    if (!held().holding) {
+        WriteHeldWorkFiles();
+        const QString temp = QDir::cleanPath(WorkTempFolder()) + QLatin1Char('/');
+        const QString clean = QDir::cleanPath(path);
+        // A .WRK is written in place; a file with a second name never is (the in-place write sees the count of
+        // names and writes a new file instead), but a .WRK is not made one here.
+        if (clean.startsWith(temp) && !clean.endsWith(QStringLiteral(".WRK"), Qt::CaseInsensitive)) {
+            const QString onDisk = resolveOnDisk(holder);
+            if (QFileInfo(onDisk).size() == bytes.size() && addSecondName(onDisk, path)) return true;
+        }
+    }
+    return writeBytes(path, bytes, nullptr);
+}
+
 }  // namespace workfiles_detail
 
 bool WorkFileExists(const QString& path) {

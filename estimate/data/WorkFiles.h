@@ -114,6 +114,9 @@ QString WorkFolderOnDisk();
 namespace workfiles_detail {
 QByteArray readBytes(const QString& path, bool* exists);
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* errorString);
+// writeBytes for a file of the work folder other than a .WRK whose bytes the file `holder` holds as they are: it
+// becomes a second name of that file, nothing written, where the file system allows (writeBytes otherwise).
+bool writeBytesHeldBy(const QString& path, const QByteArray& bytes, const QString& holder);
 // Whether the work file exists, held files counted.
 bool exists(const QString& path);
 }  // namespace workfiles_detail

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -171,24 +172,41 @@ QByteArray WorkState::loadedSheetBytes() {
     // Whether every row kept its place (rows changed, appended or dropped from the end), and the rows changed.
     bool inPlace = true;
     std::vector<qsizetype> changed;
-    for (qsizetype i = 0; i < n; ++i) {
-        const TItemRecord& r = items[size_t(i + 1)];
-        const char* from = nullptr;
-        if (i < before && m_encodedRows[size_t(i)] == r) {
-            from = m_encodedBytes.constData() + i * R;
-        } else if (const qsizetype j = i - shift; shift != 0 && j >= 0 && j < before && m_encodedRows[size_t(j)] == r) {
-            from = m_encodedBytes.constData() + j * R;
-            inPlace = false;
-        } else if (i < before) {
-            changed.push_back(i);
+    if (before == 0 && n > kComparedRowsMax) {
+        // Nothing to take from the last encoding: a large sheet's rows are encoded by as many threads as the
+        // machine runs at once, each its own stretch of rows.
+        const qint32 sheet = m_loadedSheet;
+        const auto encodeRows = [&items, out, sheet](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                RecordCodec::encodeInto(out + i * R, items[size_t(i + 1)]);
+                qToLittleEndian<qint32>(sheet, out + i * R);
+            }
+        };
+        const qsizetype threads = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1, 8);
+        std::vector<std::thread> workers;
+        for (qsizetype t = 1; t < threads; ++t) workers.emplace_back(encodeRows, n * t / threads, n * (t + 1) / threads);
+        encodeRows(0, n / threads);
+        for (std::thread& w : workers) w.join();
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            const TItemRecord& r = items[size_t(i + 1)];
+            const char* from = nullptr;
+            if (i < before && m_encodedRows[size_t(i)] == r) {
+                from = m_encodedBytes.constData() + i * R;
+            } else if (const qsizetype j = i - shift; shift != 0 && j >= 0 && j < before && m_encodedRows[size_t(j)] == r) {
+                from = m_encodedBytes.constData() + j * R;
+                inPlace = false;
+            } else if (i < before) {
+                changed.push_back(i);
+            }
+            if (from) {
+                std::memcpy(out + i * R, from, size_t(R));
+            } else {
+                const QByteArray one = RecordCodec::encode(r);
+                std::memcpy(out + i * R, one.constData(), size_t(R));
+            }
+            qToLittleEndian<qint32>(m_loadedSheet, out + i * R);
         }
-        if (from) {
-            std::memcpy(out + i * R, from, size_t(R));
-        } else {
-            const QByteArray one = RecordCodec::encode(r);
-            std::memcpy(out + i * R, one.constData(), size_t(R));
-        }
-        qToLittleEndian<qint32>(m_loadedSheet, out + i * R);
     }
     // The rows kept for the next comparison follow the sheet: one by one when the rows kept their places, so a line
     // copies the rows it changed, not the sheet. A sheet too large to be held twice is encoded whole each time,
@@ -233,15 +251,27 @@ bool WorkState::writeStateFiles(const QString& number, const QString& extension,
     // The rows go to the file of the sheet they were loaded from.
     const QString itemPath = platform::joinPath(temp, number + QStringLiteral("WITEM") +
                                                           QString::number(m_loadedSheet) + QLatin1Char('.') + extension);
+    const QString workPath = platform::joinPath(
+        temp, QStringLiteral("WITEM") + QString::number(m_loadedSheet) + QStringLiteral(".WRK"));
     if (isWord(extension, "UND") && !number.isEmpty()) {
         // Numbered snapshots keep only what changed since the one before.
         const bool headWritten = m_snapshots.write(headPath, head, kHeadLayout);
+        // A large sheet's snapshot of the rows its work file holds as just written is that file under a second
+        // name: the sheet is not written twice.
+        const bool asWorkFile = items.size() > kComparedRowsMax * TItemRecord::RecordSize &&
+                                m_lastItemFile.size == items.size() &&
+                                (items.constData() == m_lastItemBytes.constData() || items == m_lastItemBytes) &&
+                                platform::fileIdentity(workPath) == m_lastItemFile;
         // Without a loaded sheet (its row was deleted) the empty list in memory is nobody's rows.
-        return (m_loadedSheet < 1 || m_snapshots.write(itemPath, items, kItemLayout)) && headWritten;
+        return (m_loadedSheet < 1 || m_snapshots.write(itemPath, items, kItemLayout, asWorkFile ? workPath : QString())) &&
+               headWritten;
     }
     const bool headWritten = workfiles_detail::writeBytes(headPath, head, nullptr);
     const bool itemsWritten = m_loadedSheet < 1 || workfiles_detail::writeBytes(itemPath, items, nullptr);
-    if (isWord(extension, "WRK")) m_lastItemBytes = items;
+    if (isWord(extension, "WRK")) {
+        m_lastItemBytes = items;
+        m_lastItemFile = m_loadedSheet >= 1 && itemsWritten ? platform::fileIdentity(workPath) : platform::FileIdentity{};
+    }
     return headWritten && itemsWritten;
 }
 
@@ -626,6 +656,7 @@ void WorkState::LoadSheetRows(qint32 sheet) {
     m_loadedSheet = sheet;
     // What the backup takes for this sheet until the next write: its file as it is now.
     m_lastItemBytes = workfiles_detail::readBytes(ItemWorkPath(sheet), nullptr);
+    m_lastItemFile = {};
 }
 
 void WorkState::DetachSheet() {
@@ -633,6 +664,7 @@ void WorkState::DetachSheet() {
     m_ds.Items = {ItemSentinel(0)};
     m_loadedSheet = 0;
     m_lastItemBytes.clear();
+    m_lastItemFile = {};
 }
 
 void WorkState::SelectUchiwake(qint32 sheet) {
@@ -761,8 +793,8 @@ void WorkState::resetToNewEstimate() {
     m_window.coverChange();
 }
 
-bool WorkState::refuseUnreadableFile(const QString& Fs) {
-    const EstimateFileCheck check = CheckEstimateFile(Fs);
+bool WorkState::refuseUnreadableFile(const QString& Fs, QByteArray* text) {
+    const EstimateFileCheck check = CheckEstimateFile(Fs, text);
     if (check.ok()) return false;
     ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"), check.message, platform::TaskButton::Ok,
                     TD_WARNING_ICON);
@@ -775,7 +807,8 @@ bool WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
     const NotAStep notAStep(m_notAStep);
     // Checked whole before the open estimate's work files are emptied: a file that is no estimate leaves
     // the user where they were.
-    if (refuseUnreadableFile(Fs)) return false;
+    QByteArray text;   // an est2's bytes as checked, which the import reads
+    if (refuseUnreadableFile(Fs, &text)) return false;
     InitializeEstimate();
     m_window.enableEstimateMenus();
     DeleteWorkFiles(m_ds);
@@ -789,10 +822,11 @@ bool WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
         ImportVersion1Est(m_ds, Fs);   // tells the user itself
     } else {
         QString error;
-        if (!ImportEst2(m_ds, Fs, &error)) {
+        if (!(text.isEmpty() ? ImportEst2(m_ds, Fs, &error) : ImportEst2(m_ds, Fs, text, &error))) {
             ShowTaskMessage(nullptr, platform::applicationTitle(), S("確認"), error, platform::TaskButton::Ok,
                             TD_WARNING_ICON);
         }
+        text = QByteArray();
     }
     LoadHeadWork(m_ds, QStringLiteral("WRK"));
     if (status) {

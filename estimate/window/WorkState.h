@@ -258,7 +258,7 @@ private:
     void startNewHistory();
     bool askToSaveFirst(bool withCancel, bool* cancelled);
     // Shows why `Fs` cannot be opened, when it cannot; true then.
-    bool refuseUnreadableFile(const QString& Fs);
+    bool refuseUnreadableFile(const QString& Fs, QByteArray* text = nullptr);
     void resetToNewEstimate();
 
     // The start's saved copy not yet written, and the file it replaces as it was then.
@@ -277,6 +277,8 @@ private:
     // The loaded sheet's rows as last written to its work file, and what the backup export keeps of the
     // other sheets' files; the backup file as last written, so an unchanged one is not written again.
     QByteArray m_lastItemBytes;
+    // The loaded sheet's work file as written with m_lastItemBytes (size -1: not known to hold them).
+    platform::FileIdentity m_lastItemFile;
     Est2FileCache m_est2Files;
     platform::FileIdentity m_lastBackupIdentity;
     // The rows as last encoded, and their bytes.

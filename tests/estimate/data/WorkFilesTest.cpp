@@ -531,7 +531,9 @@ TEST_F(WorkFilesTest, WhatGoesToTheWorkFolderItselfFindsAHeldFileAsIfWrittenAtOn
         for (const QString& name : tempEntries()) QFile::remove(m_temp + QLatin1Char('/') + name);
         HoldWorkFileWrites(true);
         ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(1), "sheet one", nullptr));
-        if (way.whileHolding) EXPECT_TRUE(way.finds());
+        if (way.whileHolding) {
+            EXPECT_TRUE(way.finds());
+        }
         HoldWorkFileWrites(false);
         EXPECT_TRUE(way.finds());
         WriteHeldWorkFiles();
