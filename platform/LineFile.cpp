@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <time.h>
@@ -176,6 +177,14 @@ QByteArray temporaryNameFor(const QByteArray& target) {
 }
 
 }  // namespace
+
+void adviseLargeBuffer(void* data, size_t size) {
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    if (size < 4 * kLargePage) return;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) & ~(kLargePage - 1);
+    if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 bool replaceFileWithLink(const QString& path, const QString& existing) {
     const QByteArray target = QFile::encodeName(path);

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstddef>
+
 namespace platform {
 
 // Reads every line (CR LF, LF or CR ends). Missing or unreadable file: empty list, `exists` false when given.
@@ -47,6 +49,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // half a file. For caches that a lost power can only
 // set back (the work files under temp/), not for the user's own files.
 bool replaceFileWithoutSync(const QString& path, const QByteArray& bytes, QString* errorString = nullptr);
+// Asks for large pages behind a large buffer not yet written: fresh memory is handed over a page at a time as it is
+// first touched, and a buffer of a hundred megabytes would otherwise take tens of thousands of such steps. Only a
+// hint: nothing changes where the system has no large pages or the buffer is small.
+void adviseLargeBuffer(void* data, size_t size);
+
 // The same replacement made with the file at `existing` as the new file: `path` becomes a second name (a hard
 // link) of it, nothing copied. Only for files nobody writes in place while they have two names. False, with
 // nothing changed, where the file system has no such names or `existing` is no plain file.

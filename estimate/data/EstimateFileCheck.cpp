@@ -14,6 +14,23 @@ EstimateFileCheck refused(EstimateFileCheck::Problem problem, const QString& pat
     return {problem, QStringLiteral("%1\r\n%2\r\n見積データは読み込まれていません。").arg(path, why)};
 }
 
+// The whole file in one buffer sized once, with large pages asked for behind a large one.
+QByteArray readWhole(QFile& file) {
+    const qint64 size = file.size();
+    if (size <= 0) return file.readAll();
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    platform::adviseLargeBuffer(bytes.data(), size_t(size));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(bytes.data() + got, size - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    bytes.resize(qsizetype(got));
+    if (got == size) bytes += file.readAll();   // grown since its size was asked
+    return bytes;
+}
+
 // The rows are only read, never kept: the check of a large file holds its text and no records.
 class RowsReadOnly final : public Est2RowSink {
 public:
@@ -110,7 +127,7 @@ EstimateFileCheck CheckEstimateFile(const QString& path, QByteArray* text) {
     if (!file.open(QIODevice::ReadOnly))
         return refused(EstimateFileCheck::Problem::Unreadable, path,
                        QStringLiteral("ファイルを読み込めません (%1)。").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readWhole(file);
     if (bytes.isEmpty())
         return refused(EstimateFileCheck::Problem::Empty, path, QStringLiteral("ファイルが空です。"));
     if (IsVersion1EstimatePath(path)) return checkVersion1(path, bytes);

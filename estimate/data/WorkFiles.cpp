@@ -403,6 +403,8 @@ int LoadSheetItems(EstimateDataSet& ds, qint32 sheet) {
     if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) return 0;
     const qint64 size = file.size();
     ds.Items.reserve(ds.Items.size() + size_t(size / R));
+    platform::adviseLargeBuffer(ds.Items.data() + ds.Items.size(),
+                                (ds.Items.capacity() - ds.Items.size()) * sizeof(TItemRecord));
     QByteArray piece(R * 2048, Qt::Uninitialized);
     for (qint64 left = size - size % R; left > 0;) {
         const qint64 got = file.read(piece.data(), std::min<qint64>(left, piece.size()));

@@ -169,6 +169,7 @@ QByteArray WorkState::loadedSheetBytes() {
     if (before == 0) m_encodedBytes = QByteArray();
     QByteArray bytes(n * R, Qt::Uninitialized);
     char* out = bytes.data();
+    platform::adviseLargeBuffer(out, size_t(bytes.size()));
     // Whether every row kept its place (rows changed, appended or dropped from the end), and the rows changed.
     bool inPlace = true;
     std::vector<qsizetype> changed;
