@@ -678,7 +678,7 @@ void WorkState::SelectUchiwake(qint32 sheet) {
     dropHistory();
     LoadHeadWork(m_ds, QStringLiteral("WRK"));
     m_ds.CurrentSheet = sheet;
-    if (m_opening && sheet == m_rowsLoadedAtOpen && sheet == m_loadedSheet) {
+    if (sheet == m_rowsLoadedAtOpen && sheet == m_loadedSheet) {
         m_rowsAsEncoded = false;
         ReopenLoadedSheet(m_ds, sheet);
     } else {
@@ -845,7 +845,12 @@ bool WorkState::Direct_read(const QString& Fs, const std::optional<QString>& sta
     }
     m_ds.CurrentSheet = first;
     OpenSheet(first);
-    if (m_opening) m_rowsLoadedAtOpen = first;
+    // Until the open ends, a selection of this sheet takes the rows just loaded (nothing changes them before).
+    m_rowsLoadedAtOpen = first;
+    struct ForgetLoadedRows {
+        qint32& sheet;
+        ~ForgetLoadedRows() { sheet = 0; }
+    } forgetLoadedRows{m_rowsLoadedAtOpen};
     m_window.ShowSheetTitle();
 
     Saveitem(QStringLiteral("UND"));
@@ -869,7 +874,6 @@ bool WorkState::OpenAtStart(const QString& Fs, const std::function<void()>& show
     m_opening = true;
     m_selectedUnchanged = 0;
     m_rowsAsEncoded = false;
-    m_rowsLoadedAtOpen = 0;
     const bool opened = Direct_read(Fs);
     if (opened) {
         if (showFirstSheet) showFirstSheet();
@@ -879,7 +883,6 @@ bool WorkState::OpenAtStart(const QString& Fs, const std::function<void()>& show
     m_opening = false;
     m_selectedUnchanged = 0;
     m_rowsAsEncoded = false;
-    m_rowsLoadedAtOpen = 0;
     return opened;
 }
 

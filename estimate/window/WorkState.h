@@ -294,8 +294,8 @@ private:
     bool m_opening = false;
     qint32 m_selectedUnchanged = 0;
     bool m_rowsAsEncoded = false;
-    // Inside OpenAtStart: the sheet whose rows Direct_read loaded from the file just imported, before anything
-    // selected a sheet (0: none); selecting it keeps those rows rather than reading the file again.
+    // Inside Direct_read: the sheet whose rows it loaded from the file just imported, before anything selected a
+    // sheet (0: none); selecting it keeps those rows rather than reading the file again.
     qint32 m_rowsLoadedAtOpen = 0;
     QTimer m_backupTimer;
 };
