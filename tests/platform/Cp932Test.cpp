@@ -247,4 +247,68 @@ TEST(Cp932, BytesSaidToRoundTripAreWhatDecodingAndEncodingGiveBack) {
     }
 }
 
+// Runs of ASCII are passed over several bytes at a time: whatever the length of a run and wherever the next
+// character falls (within the next word, across it, at the very end), the answer is the one a walk byte by byte
+// gives, which asks about each character on its own.
+TEST(Cp932, ARunOfAsciiBeforeACharacterAnswersAsAWalkByteByByte) {
+    auto isLead = [](unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    auto byteByByte = [&](const QByteArray& bytes) {
+        for (qsizetype i = 0; i < bytes.size();) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b < 0x80) {
+                ++i;
+                continue;
+            }
+            // One character alone: a pair (or a lead byte cut by the end), or a single byte.
+            const QByteArray character = bytes.mid(i, isLead(b) ? 2 : 1);
+            if (!platform::isCp932RoundTrip(character.constData(), character.size())) return false;
+            i += character.size();
+        }
+        return true;
+    };
+    // ASCII of every kind, the delete and zero bytes included.
+    auto ascii = [](int length) {
+        QByteArray run;
+        for (int k = 0; k < length; ++k) run += char("a;0 \x7F\x01Z~\x00x"[k % 10]);
+        return run;
+    };
+    struct Probe {
+        const char* what;
+        QByteArray bytes;
+        bool asIs;
+    };
+    const Probe probes[] = {
+        {"テ", platform::encodeCp932(U("テ")), true},
+        {"ｱ (one byte)", platform::encodeCp932(U("ｱ")), true},
+        {"an unmapped pair", "\x85\x40", false},
+        {"¬ in its second form", "\xEE\xF9", false},
+        {"a lead byte before ASCII", "\x83;", false},
+        {"a byte no character starts with", "\xFF", false},
+        {"a lead byte cut by the end", "\x83", false},
+    };
+    int checked = 0;
+    for (const Probe& probe : probes) {
+        for (int length = 0; length <= 17; ++length) {
+            for (int after = 0; after <= 9; ++after) {
+                // After a character the main walk runs (a text of ASCII alone is answered before it).
+                for (const QByteArray& start : {platform::encodeCp932(U("角")), QByteArray("\xB1")}) {
+                    QByteArray text = start + ascii(length) + probe.bytes;
+                    if (probe.bytes != "\x83") text += ascii(after);
+                    else if (after > 0) continue;
+                    // And once more behind a second run, the first character being one that is as is.
+                    const QByteArray twice = start + ascii(after) + start + text;
+                    for (const QByteArray& t : {text, twice}) {
+                        const bool expected = byteByByte(t);
+                        ASSERT_EQ(expected, probe.asIs) << t.toHex().constData();
+                        ASSERT_EQ(platform::isCp932RoundTrip(t.constData(), t.size()), expected)
+                            << probe.what << ": " << t.toHex().constData();
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
 }  // namespace

@@ -217,4 +217,89 @@ TEST(ReplaceFileWithoutSync, AReaderOfTheOldFileKeepsReadingIt) {
     EXPECT_EQ(platform::readAllBytes(path), QByteArray(3000, 'b'));
 }
 
+// The name becomes a second name of the existing file, or, refused, is left as it was; no temporary name stays.
+TEST(ReplaceFileWithLink, TheNameBecomesTheExistingFileOrStaysAsItWas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("1WITEM1.UND"));
+    const QString existing = dir.filePath(QStringLiteral("WITEM1.WRK"));
+    const QString target = dir.filePath(QStringLiteral("target"));
+    const QByteArray rows(9000, 'r');
+    const QByteArray old("old snapshot");
+    auto inode = [](const QString& p) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+    };
+    // Every name in the folder, temporary ones included.
+    auto entries = [&] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                          QDir::Name);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;   // puts what is at `existing` and at `path`
+        bool linked;
+    };
+    const Case cases[] = {
+        {"no file under the name yet", [&] { ASSERT_TRUE(platform::replaceFileWithoutSync(existing, rows)); }, true},
+        {"another file under the name",
+         [&] {
+             ASSERT_TRUE(platform::replaceFileWithoutSync(existing, rows));
+             ASSERT_TRUE(platform::replaceFileWithoutSync(path, old));
+         },
+         true},
+        {"the name already the same file",
+         [&] {
+             ASSERT_TRUE(platform::replaceFileWithoutSync(existing, rows));
+             ASSERT_EQ(::link(QFile::encodeName(existing).constData(), QFile::encodeName(path).constData()), 0);
+         },
+         true},
+        {"the existing file missing", [&] { ASSERT_TRUE(platform::replaceFileWithoutSync(path, old)); }, false},
+        {"a folder in place of the existing file",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(existing));
+             ASSERT_TRUE(platform::replaceFileWithoutSync(path, old));
+         },
+         false},
+        {"a symbolic link to a file in place of the existing file",
+         [&] {
+             ASSERT_TRUE(platform::replaceFileWithoutSync(target, rows));
+             ASSERT_TRUE(QFile::link(target, existing));
+             ASSERT_TRUE(platform::replaceFileWithoutSync(path, old));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : entries()) {
+            const QString full = dir.filePath(name);
+            if (QFileInfo(full).isDir() && !QFileInfo(full).isSymLink()) QDir(full).removeRecursively();
+            else QFile::remove(full);
+        }
+        c.before();
+        const QStringList namesBefore = entries();
+        const bool pathExisted = QFileInfo::exists(path);
+        const QByteArray pathBefore = platform::readAllBytes(path);
+        const quint64 pathInode = inode(path);
+
+        EXPECT_EQ(platform::replaceFileWithLink(path, existing), c.linked);
+        if (c.linked) {
+            EXPECT_EQ(inode(path), inode(existing));
+            EXPECT_EQ(platform::readAllBytes(path), rows);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(existing).constData(), &st), 0);
+            EXPECT_EQ(st.st_nlink, 2u);
+        } else {
+            EXPECT_EQ(QFileInfo::exists(path), pathExisted);
+            EXPECT_EQ(inode(path), pathInode);
+            EXPECT_EQ(platform::readAllBytes(path), pathBefore);
+        }
+        // Linked, the name is there (added when it was not); refused, nothing changed.
+        QStringList namesAfter = namesBefore;
+        if (c.linked && !namesAfter.contains(QStringLiteral("1WITEM1.UND"))) namesAfter << QStringLiteral("1WITEM1.UND");
+        namesAfter.sort();
+        EXPECT_EQ(entries(), namesAfter);
+    }
+}
+
 }  // namespace

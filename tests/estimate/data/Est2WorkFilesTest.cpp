@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 using namespace est2test;
 
 namespace {
@@ -158,6 +161,58 @@ TEST_F(Est2WorkFilesTest, AFailedImportWritesNoWorkFileAndKeepsTheEstimate) {
     EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(m_ds.Head.WHERE, U("開く前の現場"));
     EXPECT_EQ(m_ds.CostTable, QStringList({U("前の代価表")}));
+}
+
+// The import of the bytes the check read is the import of the file: the same work files and head, or, for a
+// file that cannot be read, the same words of why.
+TEST_F(Est2WorkFilesTest, TheImportOfTheCheckedBytesIsTheImportOfTheFile) {
+    QByteArray badValue = goldenBytes("whole.est2");
+    badValue.replace(QByteArray("1;3;1;"), QByteArray("X;3;1;"));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"the golden estimate", goldenBytes("whole.est2")},
+        {"a second sheet's estimate", goldenBytes("sheet2-print.est2")},
+        {"a value that cannot be read", badValue},
+    };
+    struct Import {
+        bool ok = false;
+        QString error;
+        std::map<QString, QByteArray> files;
+        THeadRecord head;
+        QStringList costTable;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = file("in.est2", c.bytes);
+        auto import = [&](const std::function<bool(QString*)>& run) {
+            ResetWorkArea(m_ds, 0);
+            DeleteWorkFiles(m_ds);
+            m_ds.Head.WHERE = U("開く前の現場");
+            Import i;
+            i.ok = run(&i.error);
+            if (i.ok) LoadHeadWork(m_ds);
+            for (const QString& f : workFiles()) i.files[f] = platform::readAllBytes(WorkTempFolder() + QLatin1Char('/') + f);
+            i.head = m_ds.Head;
+            i.costTable = m_ds.CostTable;
+            return i;
+        };
+        const Import fromPath = import([&](QString* error) { return ImportEst2(m_ds, path, error); });
+        const Import fromText = import([&](QString* error) { return ImportEst2(m_ds, path, c.bytes, error); });
+        EXPECT_EQ(fromText.ok, fromPath.ok);
+        EXPECT_EQ(fromText.error, fromPath.error);
+        EXPECT_TRUE(fromText.files == fromPath.files);
+        EXPECT_EQ(fromText.head, fromPath.head);
+        EXPECT_EQ(fromText.costTable, fromPath.costTable);
+        // What is compared is what each import made of the file.
+        EXPECT_EQ(fromPath.ok, c.bytes != badValue);
+        EXPECT_EQ(fromPath.files.empty(), !fromPath.ok);
+        if (!fromPath.ok) {
+            EXPECT_TRUE(fromPath.error.startsWith(QStringLiteral("67 行目: "))) << fromPath.error.toStdString();
+        }
+    }
 }
 
 TEST_F(Est2WorkFilesTest, OnlyTheSheetsOfTheBreakdownRowsGetWorkFiles) {

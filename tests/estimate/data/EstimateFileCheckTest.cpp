@@ -7,6 +7,8 @@
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,38 @@ TEST_F(EstimateFileCheckTest, AFileWithoutSectionsOrEndIsSaidSoBeforeItsEncoding
     const QByteArray utf8 = est2Text().toUtf8();
     EXPECT_EQ(CheckEstimateFile(file("cut.est2", utf8.left(utf8.size() / 2))).problem,
               EstimateFileCheck::Problem::CutOff);
+}
+
+// The bytes of a file that passed are handed on for its import, which then reads the file no second time; a file
+// refused hands on nothing.
+TEST_F(EstimateFileCheckTest, TheBytesOfAnEst2ThatPassedAreHandedOnAndThoseOfARefusedFileAreNot) {
+    const QByteArray good = platform::encodeCp932(est2Text());
+    QByteArray badValue = good;
+    badValue.replace(QByteArray("[GENGOU]="), QByteArray("[DY]=x\r\n[GENGOU]="));
+    const QString folder = m_appData.path() + QStringLiteral("/folder.est2");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        const char* what;
+        QString path;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"a good file", file("good.est2", good), true},
+        {"the text saved as UTF-8", file("utf8.est2", est2Text().toUtf8()), false},
+        {"a value that cannot be read", file("value.est2", badValue), false},
+        {"cut short", file("cut.est2", good.left(good.size() / 2)), false},
+        {"no file", m_appData.path() + QStringLiteral("/none.est2"), false},
+        {"a folder", folder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray text;
+        const EstimateFileCheck check = CheckEstimateFile(c.path, &text);
+        EXPECT_EQ(check.ok(), c.passes) << check.message.toStdString();
+        EXPECT_EQ(text, c.passes ? platform::readAllBytes(c.path) : QByteArray());
+        // Without the bytes asked for, the same answer.
+        EXPECT_EQ(CheckEstimateFile(c.path).message, check.message);
+    }
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(RecordCodec, BreakdownRecordGolden) {
     expectGolden(l);
 }
 
-TEST(RecordCodec, ItemRecordGolden) {
+Layout<TItemRecord> itemLayout() {
     using R = TItemRecord;
     Layout<R> l;
     l.ints = {{0, &R::SheetNo}, {136, &R::RowType}, {216, &R::Opt1}, {220, &R::RangeMark}};
@@ -176,7 +176,30 @@ TEST(RecordCodec, ItemRecordGolden) {
                 {176, &R::SpareAmount},   {184, &R::NetAdditional}, {192, &R::PresentAdditional},
                 {200, &R::NetAmount},     {208, &R::PresentAmount}, {224, &R::Opt2}};
     l.padding = {{105, 7}, {133, 3}, {140, 4}, {307, 5}};
-    expectGolden(l);
+    return l;
+}
+
+TEST(RecordCodec, ItemRecordGolden) { expectGolden(itemLayout()); }
+
+// A sheet's rows are encoded straight into the bytes of its file, which hold anything before: each record
+// written there is exactly its encoding, padding included, and nothing around it is touched.
+TEST(RecordCodec, AnItemRecordEncodedIntoABufferIsItsEncoding) {
+    TItemRecord filled, readBack;
+    fillAndExpect(itemLayout(), filled, readBack);
+    TItemRecord few;
+    few.Name = U("スパイラルダクト;φ150");
+    few.RowType = 10;
+    few.PresentQuantity = Money::fromParts(-3, 5);
+    const TItemRecord records[] = {filled, TItemRecord(), few, readBack};
+    constexpr qsizetype R = TItemRecord::RecordSize;
+    for (const char dirt : {'\xA5', '\xFF', '\x01'}) {
+        QByteArray buffer(R * qsizetype(std::size(records)) + 2, dirt);
+        for (size_t i = 0; i < std::size(records); ++i) RecordCodec::encodeInto(buffer.data() + 1 + qsizetype(i) * R, records[i]);
+        for (size_t i = 0; i < std::size(records); ++i)
+            EXPECT_EQ(buffer.mid(1 + qsizetype(i) * R, R), RecordCodec::encode(records[i])) << "record " << i;
+        EXPECT_EQ(buffer.front(), dirt);
+        EXPECT_EQ(buffer.back(), dirt);
+    }
 }
 
 TEST(RecordCodec, PickupRecordGolden) {

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 namespace {
 
 constexpr qsizetype kPrefix = 12;
@@ -22,6 +26,13 @@ QByteArray record(quint32 v) {
     QByteArray r(kRecord, '\0');
     for (int i = 0; i < 4; ++i) r[i] = char(v >> (8 * i));
     return r;
+}
+
+// Whether the two names are one file.
+bool oneFile(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 class SnapshotStoreTest : public ::testing::Test {
@@ -135,6 +146,67 @@ TEST_F(SnapshotStoreTest, DeltasOfInsertedAndRemovedRowsCostTheRows) {
     QByteArray other = a;
     other[kPrefix + 3] = 'z';
     EXPECT_FALSE(SnapshotStore::applyDelta(other, SnapshotStore::makeDelta(a, QStringLiteral("base"), inserted, kLayout)));
+}
+
+// A snapshot of the bytes a work file holds becomes a second name of that file, and only where nothing can tell
+// the difference: the file holds as many bytes, the writes are not being held in memory, and the name is no .WRK
+// (a .WRK is written in place). Whatever way it was written, it reads back as the bytes.
+TEST_F(SnapshotStoreTest, ASnapshotOfTheBytesAWorkFileHoldsIsThatFileUnderASecondName) {
+    QByteArray bytes = QByteArray(kPrefix, 'h');
+    for (quint32 i = 0; i < 300; ++i) bytes += record(i);
+    const QString holder = WorkTempFolder() + QStringLiteral("/WITEM1.WRK");
+    struct Case {
+        const char* what;
+        QString path;
+        QByteArray holderBytes;   // empty: no holder on disk
+        bool holding;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"a snapshot", path(1), bytes, false, true},
+        {"a holder of another size", path(1), bytes + record(999), false, false},
+        {"no holder", path(1), QByteArray(), false, false},
+        {"writes held", path(1), bytes, true, false},
+        {"a .WRK", WorkTempFolder() + QStringLiteral("/WITEM2.WRK"), bytes, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(c.path);
+        QFile::remove(holder);
+        if (!c.holderBytes.isEmpty()) {
+            ASSERT_TRUE(workfiles_detail::writeBytes(holder, c.holderBytes, nullptr));
+        }
+        HoldWorkFileWrites(c.holding);
+        EXPECT_TRUE(workfiles_detail::writeBytesHeldBy(c.path, bytes, holder));
+        if (c.holding) {
+            EXPECT_FALSE(QFileInfo::exists(c.path));
+            EXPECT_EQ(workfiles_detail::readBytes(c.path, nullptr), bytes);
+            HoldWorkFileWrites(false);
+            WriteHeldWorkFiles();
+        }
+        EXPECT_EQ(platform::readAllBytes(c.path), bytes);
+        EXPECT_EQ(oneFile(c.path, holder), c.linked);
+        if (!c.holderBytes.isEmpty()) {
+            EXPECT_EQ(platform::readAllBytes(holder), c.holderBytes);
+        }
+    }
+
+    // Through the store: written whole it is the holder's second name; a delta on it is written as a delta.
+    QFile::remove(path(1));
+    ASSERT_TRUE(workfiles_detail::writeBytes(holder, bytes, nullptr));
+    SnapshotStore store;
+    ASSERT_TRUE(store.write(path(1), bytes, kLayout, holder));
+    EXPECT_TRUE(oneFile(path(1), holder));
+    QByteArray changed = bytes;
+    changed.replace(kPrefix + 7 * kRecord, kRecord, record(7777));
+    ASSERT_TRUE(workfiles_detail::writeBytes(holder, changed, nullptr));
+    ASSERT_TRUE(store.write(path(2), changed, kLayout, holder));
+    EXPECT_FALSE(oneFile(path(2), holder));
+    EXPECT_TRUE(SnapshotStore::isDelta(platform::readAllBytes(path(2))));
+    EXPECT_EQ(platform::readAllBytes(path(1)), bytes);
+    SnapshotStore fresh;
+    EXPECT_EQ(fresh.read(path(1), kLayout), bytes);
+    EXPECT_EQ(fresh.read(path(2), kLayout), changed);
 }
 
 }  // namespace

@@ -146,6 +146,43 @@ TEST_F(WorkFileWritesTest, AFileChangedByAnotherWriterRightAfterOursIsWrittenWho
     EXPECT_EQ(onDisk(), bytes);
 }
 
+// A work file with a second name (an undo snapshot of the rows it holds) stays known as written: the same bytes
+// again are not written. A change that would go into a file of one name replaces it instead, so the second name
+// keeps the old bytes; the file then has one name and the next such change is written in place again.
+TEST_F(WorkFileWritesTest, AChangeOfAFileWithASecondNameLeavesThatNameTheOldBytes) {
+    struct Change {
+        const char* what;
+        std::function<void(QByteArray&, qint64 step)> apply;
+    };
+    const Change changes[] = {
+        {"one record overwritten", [](QByteArray& b, qint64 step) { putRecord(b, 1, step); }},
+        {"one record appended", [](QByteArray& b, qint64 step) { b += record(step); }},
+        {"the last record dropped", [](QByteArray& b, qint64) { b.chop(kRecord); }},
+    };
+    const QString second = WorkTempFolder() + QStringLiteral("/1WITEM1.UND");
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(second);
+        QByteArray bytes = records(40, 0);
+        ASSERT_NE(writeWorkFile(path, bytes, nullptr), WorkFileWrite::Failed);
+        ASSERT_TRUE(workfiles_detail::addSecondName(path, second));
+        ASSERT_EQ(inode(second), inode(path));
+        EXPECT_STREQ(pathName(writeWorkFile(path, bytes, nullptr)), pathName(WorkFileWrite::Unchanged));
+
+        const QByteArray old = bytes;
+        c.apply(bytes, 201);
+        EXPECT_STREQ(pathName(writeWorkFile(path, bytes, nullptr)), pathName(WorkFileWrite::Replaced));
+        EXPECT_EQ(onDisk(), bytes);
+        EXPECT_EQ(platform::readAllBytes(second), old);
+        EXPECT_NE(inode(second), inode(path));
+
+        c.apply(bytes, 202);
+        EXPECT_STREQ(pathName(writeWorkFile(path, bytes, nullptr)), pathName(WorkFileWrite::InPlace));
+        EXPECT_EQ(onDisk(), bytes);
+        EXPECT_EQ(platform::readAllBytes(second), old);
+    }
+}
+
 ssize_t failingWrite(int, const void*, size_t, off_t) {
     errno = EIO;
     return -1;

@@ -975,6 +975,65 @@ TEST_F(WorkStateTest, AnEditOfARowOfALargeSheetIsWrittenIntoItsWorkFileWithTheBy
     EXPECT_EQ(platform::readAllBytes(ItemWorkPath(1)), last);
 }
 
+// Whether a file of item records holds `expected`; else the first record that differs (a sheet's megabytes are
+// not printed).
+::testing::AssertionResult sameRecords(const QByteArray& file, const QByteArray& expected) {
+    if (file == expected) return ::testing::AssertionSuccess();
+    qsizetype i = 0;
+    while (i < std::min(file.size(), expected.size()) && file[i] == expected[i]) ++i;
+    return ::testing::AssertionFailure() << file.size() << " bytes where " << expected.size()
+                                         << " were expected; the first difference in record "
+                                         << i / TItemRecord::RecordSize << ", at byte " << i % TItemRecord::RecordSize;
+}
+
+// A sheet of just over 30,000 rows opened: its first undo snapshot is its work file under a second name, not a
+// second copy, and the work file holds the rows as encoded one by one. A line that changes one row (a change
+// that would be written into a file of one name) gives the work file the new row and leaves the snapshot the
+// opened rows: undo brings the old row back, redo the new one.
+TEST_F(WorkStateTest, ALargeSheetOpenedKeepsItsOpenedRowsInItsFirstSnapshotAfterALine) {
+    for (int i = 0; i < 30001; ++i)
+        ds.Items.push_back(row((i % 3 ? QStringLiteral("base %1") : U("角ダクト ①～ %1")).arg(i)));
+    RunEditCommand(ws, EditCommandOptions::sheet(), [] { return true; });
+    const QString file = appData.path() + QStringLiteral("/large.est2");
+    ASSERT_TRUE(ExportEst2(ds, file, 0, false));
+    ASSERT_TRUE(ws.Direct_read(file));
+    ASSERT_EQ(ws.undoLevel(), 1);
+    ASSERT_EQ(ds.Items.size(), 30002u);
+    auto wholeSheet = [&] {
+        std::vector<TItemRecord> rows(ds.Items.begin() + 1, ds.Items.end());
+        for (TItemRecord& r : rows) r.SheetNo = 1;
+        return RecordCodec::encodeAll(rows);
+    };
+    const QString work = ItemWorkPath(1);
+    const QString first = WorkState::ItemSnapshotPath(1, 1);
+    const QByteArray opened = wholeSheet();
+    EXPECT_TRUE(sameRecords(platform::readAllBytes(work), opened));
+    EXPECT_TRUE(sameRecords(platform::readAllBytes(first), opened));
+    EXPECT_EQ(inodeOf(first), inodeOf(work));
+
+    const QString oldName = ds.Items[2].Name;
+    RunEditCommand(ws, EditCommandOptions::sheet(), [&] {
+        ds.Items[2].Name = QStringLiteral("changed");
+        return true;
+    });
+    ASSERT_EQ(ws.undoLevel(), 2);
+    const QByteArray changed = wholeSheet();
+    ASSERT_NE(changed, opened);
+    EXPECT_TRUE(sameRecords(platform::readAllBytes(work), changed));
+    EXPECT_TRUE(sameRecords(platform::readAllBytes(first), opened));
+
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(ws.undoLevel(), 1);
+    EXPECT_EQ(ds.Items[2].Name, oldName);
+    EXPECT_TRUE(sameRecords(platform::readAllBytes(work), opened));
+    ws.UndoExecute(QStringLiteral("REDO"));
+    EXPECT_EQ(ds.Items[2].Name, QStringLiteral("changed"));
+    EXPECT_TRUE(sameRecords(platform::readAllBytes(work), changed));
+    ws.UndoExecute(QStringLiteral("UND"));
+    EXPECT_EQ(ds.Items[2].Name, oldName);
+    EXPECT_TRUE(sameRecords(platform::readAllBytes(work), opened));
+}
+
 // A sheet too large for its rows to be kept twice, in a text of several pieces: the backup follows a change near
 // the end and near the start and a row removed, and a step that changes nothing leaves the file as it was.
 TEST_F(WorkStateTest, TheBackupOfALargeSheetFollowsEveryStepAndStaysWhenNothingChanged) {
