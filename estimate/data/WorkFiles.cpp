@@ -14,7 +14,11 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <thread>
 
 namespace {
 
@@ -378,6 +382,58 @@ int ReopenLoadedSheet(EstimateDataSet& ds, qint32 sheet) {
     return 0;
 }
 
+namespace {
+
+// Rows of a sheet above which its file is decoded by several threads.
+constexpr qint64 kRowsDecodedTogether = 30000;
+
+// Appends the `n` records at the start of the open file `fd` to `items`, each with SheetNo 0, decoded by as many
+// threads as the machine runs at once, each its own stretch of the file into its own stretch of the list. Rows a
+// stretch could not read (the file cut short since its size was taken) end the list at the first of them.
+void decodeTogether(std::vector<TItemRecord>& items, int fd, qint64 n) {
+    constexpr qsizetype R = TItemRecord::RecordSize;
+    const size_t base = items.size();
+    items.resize(base + size_t(n));
+    const qint64 threads = std::clamp<qint64>(qint64(std::thread::hardware_concurrency()), 1, 8);
+    std::vector<qint64> decoded(size_t(threads), 0);
+    const auto decodeStretch = [&](qint64 t) {
+        const qint64 from = n * t / threads, to = n * (t + 1) / threads;
+        RecordCodec::ItemDecoder decoder;
+        QByteArray piece(R * 2048, Qt::Uninitialized);
+        for (qint64 at = from; at < to;) {
+            const qint64 want = std::min<qint64>(to - at, 2048) * R;
+            qint64 got = 0;
+            while (got < want) {
+                const ssize_t m = ::pread(fd, piece.data() + got, size_t(want - got), off_t(at * R + got));
+                if (m < 0 && errno == EINTR) continue;
+                if (m <= 0) break;
+                got += m;
+            }
+            for (qint64 i = 0; i < got / R; ++i) {
+                TItemRecord& r = items[base + size_t(at + i)];
+                decoder.decode(QByteArrayView(piece.constData() + i * R, R), r);
+                r.SheetNo = 0;
+            }
+            at += got / R;
+            decoded[size_t(t)] = at - from;
+            if (got < want) break;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (qint64 t = 1; t < threads; ++t) workers.emplace_back(decodeStretch, t);
+    decodeStretch(0);
+    for (std::thread& w : workers) w.join();
+    for (qint64 t = 0; t < threads; ++t) {
+        const qint64 from = n * t / threads, to = n * (t + 1) / threads;
+        if (from + decoded[size_t(t)] < to) {
+            items.resize(base + size_t(from + decoded[size_t(t)]));
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 int LoadSheetItems(EstimateDataSet& ds, qint32 sheet) {
     takeSheetSettings(ds, sheet);
     // Decoded straight into the list, which is sized once: a large sheet is never held twice as records, nor
@@ -405,6 +461,10 @@ int LoadSheetItems(EstimateDataSet& ds, qint32 sheet) {
     ds.Items.reserve(ds.Items.size() + size_t(size / R));
     platform::adviseLargeBuffer(ds.Items.data() + ds.Items.size(),
                                 (ds.Items.capacity() - ds.Items.size()) * sizeof(TItemRecord));
+    if (size / R > kRowsDecodedTogether) {
+        decodeTogether(ds.Items, file.handle(), size / R);
+        return 1;
+    }
     QByteArray piece(R * 2048, Qt::Uninitialized);
     for (qint64 left = size - size % R; left > 0;) {
         const qint64 got = file.read(piece.data(), std::min<qint64>(left, piece.size()));

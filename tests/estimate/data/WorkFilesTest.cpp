@@ -317,8 +317,8 @@ TEST_F(OpenSheetTest, MissingOrEmptySheetFiles) {
 
 // Rows of sheet 3 for more than two pieces of its file as it is read (2048 rows a piece) and some over, with more
 // distinct names than the reader's table of texts keeps, written with a short tail after them.
-QByteArray bigSheetFile() {
-    std::vector<TItemRecord> rows(2 * 2048 + 777 + 1);
+QByteArray bigSheetFile(int count) {
+    std::vector<TItemRecord> rows(size_t(count) + 1);
     for (int i = 1; i < int(rows.size()); ++i) {
         TItemRecord& r = rows[i];
         r.SheetNo = 3;
@@ -333,53 +333,57 @@ QByteArray bigSheetFile() {
 }
 
 // However the file is found (on disk, in another letter case, held in memory, held and waiting to be written),
-// its rows are appended after what the list holds exactly as the whole file decodes, each with SheetNo 0.
+// its rows are appended after what the list holds exactly as the whole file decodes, each with SheetNo 0; read a
+// piece at a time, and, above 30,000 rows on disk, by several threads each decoding its own stretch.
 TEST_F(OpenSheetTest, LoadSheetItemsAppendsEveryRowOfALargeFile) {
-    const QByteArray bytes = bigSheetFile();
-    std::vector<TItemRecord> expected = RecordCodec::decodeAll<TItemRecord>(bytes);
-    ASSERT_EQ(expected.size(), size_t(2 * 2048 + 777));
-    for (TItemRecord& r : expected) r.SheetNo = 0;
+    for (const int count : {2 * 2048 + 777, 30000 + 2 * 2048 + 5}) {
+        SCOPED_TRACE(count);
+        const QByteArray bytes = bigSheetFile(count);
+        std::vector<TItemRecord> expected = RecordCodec::decodeAll<TItemRecord>(bytes);
+        ASSERT_EQ(expected.size(), size_t(count));
+        for (TItemRecord& r : expected) r.SheetNo = 0;
 
-    struct Way {
-        const char* name;
-        std::function<void()> write;
-    };
-    const Way ways[] = {
-        {"on disk", [&] { put("WITEM3.WRK", bytes); }},
-        {"on disk in another case", [&] { put("witem3.Wrk", bytes); }},
-        {"held, written as records", [&] {
-             HoldWorkFileWrites(true);
-             ASSERT_TRUE(WriteRecordFile(ItemWorkPath(3), RecordCodec::decodeAll<TItemRecord>(bytes), 0));
-         }},
-        {"held, written as bytes with the tail", [&] {
-             HoldWorkFileWrites(true);
-             ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(3), bytes, nullptr));
-         }},
-        {"held, waiting to be written", [&] {
-             HoldWorkFileWrites(true);
-             ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(3), bytes, nullptr));
-             HoldWorkFileWrites(false);
-         }},
-    };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        for (const QString& name : tempEntries()) QFile::remove(m_temp + QLatin1Char('/') + name);
-        way.write();
-        EstimateDataSet ds;
-        TItemRecord before;
-        before.Name = QStringLiteral("before");
-        ds.Items.push_back(before);
-        EXPECT_EQ(LoadSheetItems(ds, 3), 1);
-        HoldWorkFileWrites(false);
-        WriteHeldWorkFiles();
+        struct Way {
+            const char* name;
+            std::function<void()> write;
+        };
+        const Way ways[] = {
+            {"on disk", [&] { put("WITEM3.WRK", bytes); }},
+            {"on disk in another case", [&] { put("witem3.Wrk", bytes); }},
+            {"held, written as records", [&] {
+                 HoldWorkFileWrites(true);
+                 ASSERT_TRUE(WriteRecordFile(ItemWorkPath(3), RecordCodec::decodeAll<TItemRecord>(bytes), 0));
+             }},
+            {"held, written as bytes with the tail", [&] {
+                 HoldWorkFileWrites(true);
+                 ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(3), bytes, nullptr));
+             }},
+            {"held, waiting to be written", [&] {
+                 HoldWorkFileWrites(true);
+                 ASSERT_TRUE(workfiles_detail::writeBytes(ItemWorkPath(3), bytes, nullptr));
+                 HoldWorkFileWrites(false);
+             }},
+        };
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            for (const QString& name : tempEntries()) QFile::remove(m_temp + QLatin1Char('/') + name);
+            way.write();
+            EstimateDataSet ds;
+            TItemRecord before;
+            before.Name = QStringLiteral("before");
+            ds.Items.push_back(before);
+            EXPECT_EQ(LoadSheetItems(ds, 3), 1);
+            HoldWorkFileWrites(false);
+            WriteHeldWorkFiles();
 
-        ASSERT_EQ(ds.Items.size(), 2 + expected.size());
-        EXPECT_TRUE(ds.Items[0] == ItemSentinel(1));
-        EXPECT_TRUE(ds.Items[1] == before);
-        for (size_t i = 0; i < expected.size(); ++i) {
-            if (!(ds.Items[2 + i] == expected[i])) {
-                ADD_FAILURE() << "row " << i + 1 << " of the file: " << ds.Items[2 + i].Name.toStdString();
-                break;
+            ASSERT_EQ(ds.Items.size(), 2 + expected.size());
+            EXPECT_TRUE(ds.Items[0] == ItemSentinel(1));
+            EXPECT_TRUE(ds.Items[1] == before);
+            for (size_t i = 0; i < expected.size(); ++i) {
+                if (!(ds.Items[2 + i] == expected[i])) {
+                    ADD_FAILURE() << "row " << i + 1 << " of the file: " << ds.Items[2 + i].Name.toStdString();
+                    break;
+                }
             }
         }
     }
