@@ -31,13 +31,15 @@ QByteArray readWhole(QFile& file) {
     return bytes;
 }
 
-// The rows are only read, never kept: the check of a large file holds its text and no records.
+// The rows are only read, never kept: the check of a large file holds its text and no records. They are read as
+// the import reads them, straight into record bytes, so the check finds what would stop the import, and no more.
 class RowsReadOnly final : public Est2RowSink {
 public:
     void startSheet(Est2Section, int) override {}
     void item(TItemRecord&&) override {}
     void pickup(TPickupRecord&&) override {}
     void setting(QString&&) override {}
+    bool takesRecords() const override { return true; }
 };
 
 EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
