@@ -399,9 +399,10 @@ void decodeTogether(std::vector<TItemRecord>& items, int fd, qint64 n) {
     const auto decodeStretch = [&](qint64 t) {
         const qint64 from = n * t / threads, to = n * (t + 1) / threads;
         RecordCodec::ItemDecoder decoder;
-        QByteArray piece(R * 2048, Qt::Uninitialized);
+        constexpr qint64 kPieceRows = 256;   // small: one piece per thread is held at once
+        QByteArray piece(R * kPieceRows, Qt::Uninitialized);
         for (qint64 at = from; at < to;) {
-            const qint64 want = std::min<qint64>(to - at, 2048) * R;
+            const qint64 want = std::min<qint64>(to - at, kPieceRows) * R;
             qint64 got = 0;
             while (got < want) {
                 const ssize_t m = ::pread(fd, piece.data() + got, size_t(want - got), off_t(at * R + got));
