@@ -43,6 +43,17 @@ public:
     virtual void pickupRecord(const char* record) { (void)record; }
 };
 
+// Takes the rows and keeps none, for a read that wants the rest of the file, or only whether it reads. They are
+// taken as the import takes them, straight into record bytes, so such a read finds what would stop the import.
+class Est2DroppedRows final : public Est2RowSink {
+public:
+    void startSheet(Est2Section, int) override {}
+    void item(TItemRecord&&) override {}
+    void pickup(TPickupRecord&&) override {}
+    void setting(QString&&) override {}
+    bool takesRecords() const override { return true; }
+};
+
 class Est2Reader {
 public:
     // Title keys missing from the text keep this head's values (the caller passes its current head, so an

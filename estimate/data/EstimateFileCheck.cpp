@@ -31,17 +31,6 @@ QByteArray readWhole(QFile& file) {
     return bytes;
 }
 
-// The rows are only read, never kept: the check of a large file holds its text and no records. They are read as
-// the import reads them, straight into record bytes, so the check finds what would stop the import, and no more.
-class RowsReadOnly final : public Est2RowSink {
-public:
-    void startSheet(Est2Section, int) override {}
-    void item(TItemRecord&&) override {}
-    void pickup(TPickupRecord&&) override {}
-    void setting(QString&&) override {}
-    bool takesRecords() const override { return true; }
-};
-
 EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
     static const QLatin1StringView kSectionTags[] = {
         QLatin1StringView("<TITLE>"),  QLatin1StringView("</TITLE>"), QLatin1StringView("<ITEM>"),
@@ -95,8 +84,9 @@ EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
                        QStringLiteral("%1 行目: Shift_JIS の文字として読めないバイトがあります "
                                       "(UTF-8 など別の文字コードで保存されたファイルは読み込めません)。")
                            .arg(unreadableLine));
+    // The rows are only read, never kept: the check of a large file holds its text and no records.
     Est2Reader reader;
-    RowsReadOnly rows;
+    Est2DroppedRows rows;
     if (!reader.read(bytes, rows)) return {EstimateFileCheck::Problem::BadContent, reader.errorString()};
     return {};
 }

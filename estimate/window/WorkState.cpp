@@ -362,16 +362,6 @@ void WorkState::writeBackupNow() {
 
 namespace {
 
-// Takes the rows of an est2 text and keeps none: what is wanted of the backup is the rest.
-class DroppedRows final : public Est2RowSink {
-public:
-    void startSheet(Est2Section, int) override {}
-    void item(TItemRecord&&) override {}
-    void pickup(TPickupRecord&&) override {}
-    void setting(QString&&) override {}
-    bool takesRecords() const override { return true; }
-};
-
 // Whether the work files the est2 export reads are all there to read and whole: HEAD.WRK with as many breakdown
 // rows as it counts (one at least), every sheet's rows and take-off rows in whole records. `newestNs` becomes the
 // time the newest of them was last written.
@@ -422,7 +412,7 @@ bool WorkState::BringBackupUpToDate() {
         EstimateDataSet ds;
         ApplyEstimateCalcSettings(ds, ReadEstimateCalcSettings(EstimateConfPath()));
         // The cost table and the tax cut live in the running program's memory only: the backup's stand.
-        DroppedRows rows;
+        Est2DroppedRows rows;   // what is wanted of the backup is the rest
         Est2Reader reader;
         const std::optional<Est2Estimate> previous = reader.read(path, rows);
         if (previous && !reader.isFileMissing()) {
