@@ -13,6 +13,7 @@
 
 #include "common/Umodule_system.h"
 #include "bench/IconvFloor.h"
+#include "bench/SheetRow.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,14 +52,9 @@ Est2Estimate bigEstimate(int sheets = kSheets) {
     e.head.CUTLEVEL = Money::fromParts(0, 5000);
     e.taxOption = Money();
     for (int s = 1; s <= sheets; ++s) {
-        TBreakdownRecord b;
-        b.Kind = 10;
-        b.Name = QStringLiteral("系統%1 ダクト工事").arg(s);
+        TBreakdownRecord b = benchSheetRow(s);
         b.PresentTotal = Money::fromInt(1234567 + s);
         b.NetTotal = Money::fromInt(1000000 + s);
-        b.AmountCut = b.ExpenseCut = b.LabourCut = Money::fromParts(0, 5000);
-        b.QuantityPrecision = Money::fromInt(100);
-        b.TotalDigitMode = Money::fromInt(1);
         e.breakdown.append(b);
         QList<TItemRecord>& rows = e.sheets[s];
         rows.reserve(kRowsPerSheet);

@@ -6,6 +6,7 @@
 // lines).
 // Run: build/bench/line_bench (needs build/bin/tovanel beside it, as the build puts it)
 
+#include "bench/SheetRow.h"
 #include "estimate/data/Est2Writer.h"
 #include "platform/CommandTransport.h"
 
@@ -39,13 +40,7 @@ Est2Estimate estimate(int sheets) {
     e.head.NUMBER = QStringLiteral("B-0001");
     e.head.CUTLEVEL = Money::fromParts(0, 5000);
     for (int s = 1; s <= sheets; ++s) {
-        TBreakdownRecord b;
-        b.Kind = 10;
-        b.Name = QStringLiteral("系統%1 ダクト工事").arg(s);
-        b.AmountCut = b.ExpenseCut = b.LabourCut = Money::fromParts(0, 5000);
-        b.QuantityPrecision = Money::fromInt(100);
-        b.TotalDigitMode = Money::fromInt(1);
-        e.breakdown.append(b);
+        e.breakdown.append(benchSheetRow(s));
         QList<TItemRecord>& rows = e.sheets[s];
         const int n = s == 1 ? 1000 : 100;
         for (int i = 0; i < n; ++i) {

@@ -12,6 +12,7 @@
 #include "estimate/data/Est2Writer.h"
 #include "platform/CommandTransport.h"
 #include "bench/IconvFloor.h"
+#include "bench/SheetRow.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -43,13 +44,7 @@ Est2Estimate estimate(int sheets, int rowsPerSheet) {
     e.head.NUMBER = QStringLiteral("B-0001");
     e.head.CUTLEVEL = Money::fromParts(0, 5000);
     for (int s = 1; s <= sheets; ++s) {
-        TBreakdownRecord b;
-        b.Kind = 10;
-        b.Name = QStringLiteral("系統%1 ダクト工事").arg(s);
-        b.AmountCut = b.ExpenseCut = b.LabourCut = Money::fromParts(0, 5000);
-        b.QuantityPrecision = Money::fromInt(100);
-        b.TotalDigitMode = Money::fromInt(1);
-        e.breakdown.append(b);
+        e.breakdown.append(benchSheetRow(s));
         QList<TItemRecord>& rows = e.sheets[s];
         rows.reserve(rowsPerSheet);
         for (int i = 0; i < rowsPerSheet; ++i) {
