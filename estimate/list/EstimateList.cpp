@@ -4,7 +4,10 @@
 #include "common/Umodule_system.h"
 #include "common/XlsxWorkbook.h"
 #include "common/module_string.h"
+#include "estimate/data/Est2Reader.h"
+#include "estimate/data/Est2Writer.h"
 #include "estimate/data/PrintDataName.h"
+#include "platform/Cp932.h"
 #include "platform/LineFile.h"
 
 #include <QDir>
@@ -284,9 +287,14 @@ int BuildEstimateListSheet(XlsxWorkbook& book, const QStringList& headings, cons
 }
 
 int WriteListPrintData(const QString& databasePath, const QString& printDataFolder, const QStringList& estnumbers,
-                       bool* ok, QString* errorString) {
+                       bool sheetTitle, bool* ok, QString* errorString) {
     if (ok) *ok = true;
     QDir().mkpath(printDataFolder);
+    // Written as the window's print writes the estimate once opened: the stored text keeps the rows gathered as
+    // unlisted, which the printed quotation leaves out.
+    Est2WriteOptions options;
+    options.target = Est2Target::PrintData;
+    options.sheetTitle = sheetTitle;
     int written = 0;
     for (const QString& n : estnumbers) {
         const SqliteResult result =
@@ -297,9 +305,17 @@ int WriteListPrintData(const QString& databasePath, const QString& printDataFold
             return written;
         }
         if (result.isEmpty()) continue;
-        if (!platform::writeLines(PrintDataFilePath(printDataFolder, n), platform::splitLines(result.text(0, 0)),
-                                  errorString)) {
+        Est2Reader reader;
+        const std::optional<Est2Estimate> estimate = reader.read(platform::encodeCp932(result.text(0, 0)));
+        if (!estimate) {
             if (ok) *ok = false;
+            if (errorString) *errorString = n + QStringLiteral("\r\n") + reader.errorString();
+            return written;
+        }
+        Est2Writer writer(options);
+        if (!writer.write(*estimate, PrintDataFilePath(printDataFolder, n))) {
+            if (ok) *ok = false;
+            if (errorString) *errorString = writer.errorString();
             return written;
         }
         ++written;

@@ -129,8 +129,10 @@ class XlsxWorkbook;
 int BuildEstimateListSheet(XlsxWorkbook& book, const QStringList& headings, const QList<EstimateListRow>& rows,
                            bool showAtesaki);
 
-// Writes the stored est2 text of each estimate to its print data file in `printDataFolder` (the name made safe
-// by PrintDataFilePath). Estimates without a stored row write nothing. Returns the number written; false in
-// `ok` (with `errorString`) when a file could not be written, and the writing stops there.
+// Writes each estimate's stored est2 text again as print data (ExportEst2's print data of the same estimate: the
+// rows gathered as unlisted left out, a title row before each named sheet when `sheetTitle`, the sheet title
+// switch) to its print data file in `printDataFolder` (the name made safe by PrintDataFilePath). Estimates
+// without a stored row write nothing. Returns the number written; false in `ok` (with `errorString`) when a stored
+// text cannot be read or a file could not be written, and the writing stops there.
 int WriteListPrintData(const QString& databasePath, const QString& printDataFolder, const QStringList& estnumbers,
-                       bool* ok = nullptr, QString* errorString = nullptr);
+                       bool sheetTitle, bool* ok = nullptr, QString* errorString = nullptr);

@@ -592,8 +592,9 @@ void EstimateListPage::SpeedButton13Click() {
     if (!argument) return;
     bool ok = true;
     QString error;
+    const bool sheetTitle = !m_host.sheetTitle || m_host.sheetTitle();
     WriteListPrintData(m_host.databasePath, m_host.dataFolder + QStringLiteral("/printdata"),
-                       m_marks.ordered(m_shownNumbers), &ok, &error);
+                       m_marks.ordered(m_shownNumbers), sheetTitle, &ok, &error);
     if (!ok) {
         platform::prompt().errorBox(S("印刷データを書き込めませんでした。") + QStringLiteral("\r\n") + error);
         return;

@@ -38,6 +38,9 @@ struct EstimateListHost {
     std::function<std::optional<QString>()> viewerArgument;
     // Starts the print viewer with its argument.
     std::function<void(const QString& argument)> startViewer;
+    // Whether the print begins each named sheet with its title row, as the window's print does now (the sheet
+    // title switch of the calculation settings); none: it does.
+    std::function<bool()> sheetTitle;
     // Shows the duplication options (preset with the running number); nullopt when cancelled.
     std::function<std::optional<EstimateCopyOptions>(const QString& header, int keta, qint64 number)> askCopyOptions;
     // Opens a written file with the desktop's application, saying where it is kept when nothing opens it.

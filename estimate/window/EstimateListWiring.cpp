@@ -70,6 +70,7 @@ EstimateListHost hostFor(TFESTIMATE& w) {
         return argument;
     };
     h.startViewer = [](const QString& argument) { platform::startProgram(QStringLiteral("orbisk"), argument); };
+    h.sheetTitle = [win] { return win->dataSet().SheetTitleSwitch; };
     h.askCopyOptions = [win](const QString& header, int keta, qint64 number) {
         Tfestcopy dialog(win);
         dialog.setRunningNumber(header, keta, number);

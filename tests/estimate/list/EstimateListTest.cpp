@@ -263,14 +263,57 @@ TEST_F(EstimateListTest, PrintDataFilesHaveSafeNamesAndSkipMissingRows) {
     add({"../evil", "", "", 0, 1, "x"});
     const QString folder = m_appData.path() + QStringLiteral("/printdata");
     bool ok = false;
-    EXPECT_EQ(WriteListPrintData(m_db, folder, {U("P1"), U("gone"), U("../evil")}, &ok), 2);
+    EXPECT_EQ(WriteListPrintData(m_db, folder, {U("P1"), U("gone"), U("../evil")}, true, &ok), 2);
     EXPECT_TRUE(ok);
     QStringList files = QDir(folder).entryList(QDir::Files);
     files.sort();
     EXPECT_EQ(files.size(), 2);
     EXPECT_TRUE(files.contains(U("P1.dat")));
     EXPECT_FALSE(QFile::exists(m_appData.path() + QStringLiteral("/evil.dat")));
-    EXPECT_EQ(platform::readLines(folder + QStringLiteral("/P1.dat")).at(1), U("[NUMBER]=P1"));
+    EXPECT_TRUE(platform::readLines(folder + QStringLiteral("/P1.dat")).contains(U("[NUMBER]=P1")));
+}
+
+// The print data of a stored estimate is what the window's print of it writes: the rows gathered as unlisted are
+// left out (an expense row's digit choice in the same field is no such mark), and a named sheet begins with its
+// title row as the sheet title switch says.
+TEST_F(EstimateListTest, PrintDataLeavesOutUnlistedRowsAndFollowsTheSheetTitleSwitch) {
+    add({"U1", "", "", 0, 1,
+         "<ITEM>\r\n10;section;0;0;0;0;100;0;0;0;0;;0;0;\r\n</ITEM>\r\n<DATA>\r\n"
+         "1;shown;;0;0;m;10;1;1;100;100;0;0;0;100;100;0;0;0;;;;\r\n"
+         "1;hidden;;0;0;m;10;1;1;100;100;0;0;0;100;100;0;1;0;;;;\r\n"
+         "1;gathered;;0;0;;50;1;1;100;100;0;0;0;100;100;0;0;0;;;;\r\n"
+         "1;expense;;1;0;;81;0;0;0;0;0;0;0;10;10;0;1;0;;;;\r\n</DATA>"});
+    const QString folder = m_appData.path() + QStringLiteral("/printdata");
+    const struct {
+        bool sheetTitle;
+        QStringList rows;
+    } cases[] = {
+        {true, {U("section"), U("shown"), U("gathered"), U("expense")}},
+        {false, {U("shown"), U("gathered"), U("expense")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheetTitle);
+        bool ok = false;
+        ASSERT_EQ(WriteListPrintData(m_db, folder, {U("U1")}, c.sheetTitle, &ok), 1);
+        EXPECT_TRUE(ok);
+        QStringList rows;
+        for (const QString& line : platform::readLines(folder + QStringLiteral("/U1.dat")))
+            if (line.startsWith(QStringLiteral("1;"))) rows << line.section(QLatin1Char(';'), 1, 1);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// A stored text that cannot be read as an estimate prints nothing, and says which estimate and why.
+TEST_F(EstimateListTest, PrintDataOfAStoredTextThatCannotBeReadIsRefusedNamingTheEstimate) {
+    add({"B1", "", "", 0, 1, "<ITEM>\r\n10;section;0;0;0;0;100;0;0;0;0;;0;0;\r\n</ITEM>"});
+    ASSERT_TRUE(SqlExec(m_db, QStringLiteral("update estimate set data = replace(data, '[DY]=37', '[DY]=x')")));
+    const QString folder = m_appData.path() + QStringLiteral("/printdata");
+    bool ok = true;
+    QString error;
+    EXPECT_EQ(WriteListPrintData(m_db, folder, {U("B1")}, true, &ok, &error), 0);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(error.startsWith(U("B1\r\n"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/B1.dat")));
 }
 
 // ---- duplication ----

@@ -2,16 +2,21 @@
 #include "estimate/window/EstimateListPage.h"
 
 #include "common/SqliteAccess.h"
+#include "estimate/data/RecalcSheet.h"
+#include "estimate/data/WorkFiles.h"
 #include "estimate/window/EstimateListWiring.h"
+#include "estimate/window/WindowHooks.h"
 #include "estimate/window/WorkState.h"
 #include "estimate/window/WorkStateWiring.h"
 #include "platform/Cp932.h"
 #include "platform/LineFile.h"
+#include "platform/Process.h"
 #include "platform/Shell.h"
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 #include "support/UnopenedWorkbook.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
@@ -25,6 +30,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -171,6 +177,54 @@ TEST_F(EstimateListPageTest, SearchAndPagesKeepTheirState) {
     page->findChild<QLineEdit*>(QStringLiteral("Edit1"))->clear();
     page->SpeedButton44Click();
     EXPECT_EQ(window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentIndex(), 0);
+}
+
+// 見積印刷 prints a stored estimate as 内訳付で印刷 prints it in the window: rows gathered as unlisted are kept in
+// the store, and printed neither way; their range row is.
+TEST_F(EstimateListPageTest, TheListPrintsAStoredEstimateAsTheWindowPrintsIt) {
+    QStringList viewers;
+    const platform::ProcessStarter previous =
+        platform::setProcessStarter([&](const QString& path, const QStringList&) {
+            viewers << QFileInfo(path).fileName();
+            return true;
+        });
+    windowHooks().CreateDialogs(*window);   // the save dialog among them, as the program makes them
+    page->SpeedButton44Click();   // back to the first sheet
+    window->grid()->selectGridRows(2, 3);   // スパイラルダクト, 保温
+    prompt.answerInput(U("ダクト本体工事"));
+    window->findChild<QAction*>(QStringLiteral("N191"))->trigger();
+    ASSERT_TRUE(IsUnlistedRow(window->dataSet().Items[2]));
+    onNextDialog([](QWidget* dialog) { dialog->findChild<QAbstractButton*>(QStringLiteral("Button4"))->click(); });
+    window->findChild<QAction*>(QStringLiteral("ActionSave"))->trigger();
+    const QString stored = SqlSelectFirstRow(window->databasePaths().estimate,
+                                             QStringLiteral("select data from estimate where estnumber = 'R07-0012'"),
+                                             {}, 0);
+    ASSERT_TRUE(stored.contains(U("1;スパイラルダクト;")));   // the store keeps the gathered rows
+
+    const QString printData = DataFolderPath() + QStringLiteral("/printdata/R07-0012.dat");
+    window->findChild<QAction*>(QStringLiteral("ActionPrint2"))->trigger();
+    const QByteArray windowPrint = platform::readAllBytes(printData);
+    ASSERT_TRUE(QFile::remove(printData));
+
+    ActionfilelistExecute(*window);
+    const int row = int(column1().indexOf(U("R07-0012")));
+    ASSERT_GE(row, 0);
+    markRow(row);
+    page->SpeedButton13Click();
+    const QByteArray listPrint = platform::readAllBytes(printData);
+    platform::setProcessStarter(previous);
+
+    EXPECT_EQ(viewers, (QStringList{U("orbisk"), U("orbisk")}));
+    const QStringList lines = platform::splitLines(platform::decodeCp932(listPrint));
+    const auto rowsNamed = [&](const char* name) {
+        return lines.filter(QRegularExpression(QStringLiteral("^1;") + U(name) + QStringLiteral(";"))).size();
+    };
+    EXPECT_EQ(rowsNamed("ダクト本体工事"), 1);
+    EXPECT_EQ(rowsNamed("ダクト付属品"), 1);
+    EXPECT_EQ(rowsNamed("スパイラルダクト"), 0);
+    EXPECT_EQ(rowsNamed("保温"), 0);
+    EXPECT_EQ(platform::splitLines(platform::decodeCp932(windowPrint)), lines);
+    EXPECT_TRUE(windowPrint == listPrint);   // line ends too
 }
 
 TEST_F(EstimateListPageTest, CsvHoldsTheShownPageAndAFailedWriteIsNoSuccess) {
