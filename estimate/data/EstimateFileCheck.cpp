@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 
 EstimateFileCheck refused(EstimateFileCheck::Problem problem, const QString& path, const QString& why) {
@@ -29,6 +31,59 @@ QByteArray readWhole(QFile& file) {
     bytes.resize(qsizetype(got));
     if (got == size) bytes += file.readAll();   // grown since its size was asked
     return bytes;
+}
+
+// Where the first multi-byte UTF-8 sequence of `bytes` starts, when the bytes are UTF-8 text throughout (every
+// sequence well formed, none overlong, no surrogate, nothing beyond U+10FFFF); -1 when they are not, or hold ASCII
+// alone. Japanese CP932 text is almost never such text: most of its characters begin with a byte that UTF-8 only
+// continues with, so the scan of a genuine file ends at one of its first characters.
+qsizetype firstUtf8Sequence(const QByteArray& bytes) {
+    const auto* const p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype first = -1;
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            for (quint64 word; i + 8 <= n; i += 8) {
+                std::memcpy(&word, p + i, 8);
+                if (word & 0x8080808080808080ULL) break;
+            }
+            continue;
+        }
+        int length;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0) low = 0xA0;
+            if (b == 0xED) high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;
+        } else {
+            return -1;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high) return -1;
+        for (int k = 2; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return -1;
+        if (first < 0) first = i;
+        i += length;
+    }
+    return first;
+}
+
+// The line (from 1) that holds byte `at`, its lines ended as LineReader ends them: CR LF, CR or LF.
+int lineOfByte(const QByteArray& bytes, qsizetype at) {
+    const char* const p = bytes.constData();
+    int line = 1;
+    for (qsizetype i = 0; i < at; ++i) {
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 >= bytes.size() || p[i + 1] != '\n'))) ++line;
+    }
+    return line;
 }
 
 EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
@@ -79,6 +134,11 @@ EstimateFileCheck checkEst2(const QString& path, const QByteArray& bytes) {
     if (!closed)
         return refused(EstimateFileCheck::Problem::CutOff, path,
                        QStringLiteral("ファイルが途中で切れています (終わりの </EOF> がありません)。"));
+    // UTF-8 whose bytes all happen to read as CP932 characters would open as other, garbled characters.
+    if (unreadableLine == 0) {
+        const qsizetype utf8 = firstUtf8Sequence(bytes);
+        if (utf8 >= 0) unreadableLine = lineOfByte(bytes, utf8);
+    }
     if (unreadableLine > 0)
         return refused(EstimateFileCheck::Problem::NotCp932, path,
                        QStringLiteral("%1 行目: Shift_JIS の文字として読めないバイトがあります "

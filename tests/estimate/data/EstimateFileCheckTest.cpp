@@ -21,6 +21,21 @@ QString est2Text() {
              "</DATA>\r\n<PICKUP>\r\n</PICKUP>\r\n<CONFIG>\r\n</CONFIG>\r\n<DAIKA>\r\n</DAIKA>\r\n</EOF>\r\n");
 }
 
+// An est2 text in ASCII but for `title` (a line of its title section, line 3) and `row` (the name of its detail
+// row, line 10).
+QString est2With(const char* title, const char* row) {
+    return U("<TITLE>\r\n[id]=\r\n") + U(title) + U("\r\n[GENGOU]=R\r\n</TITLE>\r\n<ITEM>\r\n"
+             "10;section;0;0;0;0;100;0;0;0;0;;0;0;\r\n</ITEM>\r\n<DATA>\r\n1;") +
+           U(row) + U(";150;0;2000301;m;110;12;12;2100;2500;0;0;0;0;0;0;0;0;;;;\r\n</DATA>\r\n<PICKUP>\r\n</PICKUP>\r\n"
+                      "<CONFIG>\r\n</CONFIG>\r\n<DAIKA>\r\n</DAIKA>\r\n</EOF>\r\n");
+}
+
+QByteArray fileBytes(const char* path) {
+    const QByteArray bytes = platform::readAllBytes(QString::fromUtf8(path));
+    EXPECT_FALSE(bytes.isEmpty()) << path;
+    return bytes;
+}
+
 class EstimateFileCheckTest : public testsupport::TempAppDataTest {
 protected:
     QString file(const char* name, const QByteArray& bytes) {
@@ -39,14 +54,30 @@ TEST_F(EstimateFileCheckTest, TextInAnotherEncodingIsRefusedWithItsFirstUnreadab
         const char* what;
         QByteArray bytes;
         int line;   // 0: opens
+        // UTF-8 whose every byte reads as part of a CP932 character: refused as UTF-8, not as unreadable bytes.
+        bool readsAsCp932 = false;
     };
     const std::vector<Case> cases = {
         {"CP932, with the characters only CP932 has (①, ～)", cp932, 0},
         {"the same text saved as UTF-8", est2Text().toUtf8(), 3},
         {"one byte that starts no character", oneBadByte, 11},
+        // A site name "東京" reads as "譚ｱ莠ｬ".
+        {"UTF-8 that reads as CP932: a site name", est2With("[WHERE]=東京", "duct").toUtf8(), 3, true},
+        {"UTF-8 that reads as CP932: a row name", est2With("[WHERE]=", "配管").toUtf8(), 10, true},
+        {"UTF-8 that reads as CP932: both", est2With("[ATESAKI_1]=株式会社", "保温").toUtf8(), 3, true},
+        {"ASCII alone", est2With("[WHERE]=site", "duct").toUtf8(), 0},
+        {"CP932 names that UTF-8 would read", platform::encodeCp932(est2With("[WHERE]=東京", "配管")), 0},
+        {"CP932 half-width katakana", platform::encodeCp932(est2With("[WHERE]=ｻﾝﾌﾟﾙ", "ﾀﾞｸﾄ")), 0},
+        {"the sample estimate of the program folder", fileBytes(ESTIMATE_BIN_DIR "/style/newstyle.est2"), 0},
+        {"the test estimate of two sheets",
+         fileBytes(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/whole.est2"), 0},
+        {"a sheet's print data", fileBytes(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/sheet2-print.est2"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.readsAsCp932) {
+            ASSERT_FALSE(platform::decodeCp932(c.bytes).contains(QChar(0xFFFD)));
+        }
         const QString path = file("file.est2", c.bytes);
         const EstimateFileCheck check = CheckEstimateFile(path);
         if (c.line == 0) {

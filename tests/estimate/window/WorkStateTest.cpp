@@ -838,6 +838,10 @@ TEST_F(BadEstimateFileTest, IsRefusedWithItsNameAndWhyAndTheOpenEstimateStaysAsI
     QByteArray utf8 = platform::decodeCp932(good).toUtf8();
     utf8.replace("kept row", U("手入力の行").toUtf8());
     ASSERT_TRUE(platform::decodeCp932(utf8).contains(QChar(0xFFFD)));
+    // The same with a row name whose UTF-8 bytes all read as CP932 characters (東京 as 譚ｱ莠ｬ).
+    QByteArray utf8AsCp932 = platform::decodeCp932(good).toUtf8();
+    utf8AsCp932.replace("kept row", U("東京").toUtf8());
+    ASSERT_FALSE(platform::decodeCp932(utf8AsCp932).contains(QChar(0xFFFD)));
     QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     for (int i = 0; i < 200; ++i) png += char((i * 37) & 0xff);
 
@@ -856,6 +860,8 @@ TEST_F(BadEstimateFileTest, IsRefusedWithItsNameAndWhyAndTheOpenEstimateStaysAsI
         {"a valid est2 with one bad field", write(QStringLiteral("badfield.est2"), badField),
          "は有効な整数値ではありません。", false},
         {"a valid est2 saved as UTF-8", write(QStringLiteral("utf8.est2"), utf8),
+         "行目: Shift_JIS の文字として読めないバイトがあります", true},
+        {"a valid est2 saved as UTF-8 that reads as CP932", write(QStringLiteral("utf8cp932.est2"), utf8AsCp932),
          "行目: Shift_JIS の文字として読めないバイトがあります", true},
     };
     const auto before = workFilesOnDisk();
