@@ -273,7 +273,7 @@ bool takeTrailingHonorific(QString& addressee, QString& honorific) {
     return false;
 }
 
-// Earlier builds wrote a name holding more than one ";" (a pasted row's "name;spec;", an aggregation's "name;;")
+// Earlier builds wrote a name holding more than one ";" (a pasted row's "name;spec;", a clipboard row's "text;;")
 // with all of it after the first ";" as the specification, so each further ";" moved the row's later fields one
 // place on: "1;吹出口取付費;200×200;;0;0.0001;ケ;10;...". Such a line has more fields than a detail row, and its
 // labour factor, which every writer writes as a number, is none: the fields beyond the row's own are the rest of

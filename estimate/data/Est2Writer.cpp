@@ -179,9 +179,9 @@ QString withoutCrLf(QString text) {
 }
 
 // A row's name is its first ";"-separated field and its specification the second, as the sheet shows them. Many
-// rows keep more separators: a pasted or parts-file row "name;spec;", a clipboard row "text;;", the aggregations'
-// "name;;", a welfare row "name ;formula;". Whatever follows the second field is never shown, and written into
-// the line it would end the specification's field early and shift every later field of the row.
+// rows keep more separators: a pasted or parts-file row "name;spec;", a clipboard row "text;;", a welfare row
+// "name ;formula;". Whatever follows the second field is never shown, and written into the line it would end the
+// specification's field early and shift every later field of the row.
 qsizetype semicolonIn(QStringView text) { return text.indexOf(QLatin1Char(';')); }
 qsizetype semicolonIn(QByteArrayView bytes) { return bytes.indexOf(';'); }
 template <class View>
