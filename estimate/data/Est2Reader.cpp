@@ -199,6 +199,7 @@ public:
         return f;
     }
     QStringView rest() const { return m_rest; }
+    bool atEnd() const { return m_rest.isEmpty(); }
 
 private:
     QStringView m_rest;
@@ -226,6 +227,7 @@ public:
         }
         return f;
     }
+    bool atEnd() const { return m_rest.isEmpty(); }
 
 private:
     QByteArrayView m_rest;
@@ -269,6 +271,22 @@ bool takeTrailingHonorific(QString& addressee, QString& honorific) {
         return true;
     }
     return false;
+}
+
+// Earlier builds wrote a name holding more than one ";" (a pasted row's "name;spec;", a clipboard row's "text;;")
+// with all of it after the first ";" as the specification, so each further ";" moved the row's later fields one
+// place on: "1;吹出口取付費;200×200;;0;0.0001;ケ;10;...". Such a line has more fields than a detail row, and its
+// labour factor, which every writer writes as a number, is none: the fields beyond the row's own are the rest of
+// the name. How many they are, from the fields `f` holds after the specification (0 for any other line, a line
+// whose remark holds a ";" for one).
+template <class FieldReader, class IsNumber>
+int specSpill(FieldReader f, IsNumber isNumber) {
+    constexpr int kFieldsAfterSpec = 19;   // Construction .. PriceCode
+    FieldReader peek = f;
+    if (isNumber(peek.next())) return 0;
+    int fields = 0;
+    for (; !f.atEnd(); f.next()) ++fields;
+    return std::max(0, fields - kFieldsAfterSpec);
 }
 
 // The rows read into the estimate itself (Est2Reader::read without a sink of the caller's).
@@ -444,6 +462,7 @@ private:
     void applyHeadDefaults();
     bool readItems();
     bool readData();
+    QByteArrayView specWithSpill(ByteFields& f, QByteArrayView spec) const;
     void readDetailRow(ByteFields& f, TItemRecord& r);
     void readDetailRecord(ByteFields& f, char* record);
     bool readPickup();
@@ -631,10 +650,22 @@ bool Parser::readData() {
     return true;
 }
 
+// Takes the fields of the specification that a name holding more than one ";" spilled into (see specSpill).
+QByteArrayView Parser::specWithSpill(ByteFields& f, QByteArrayView spec) const {
+    const int spill = specSpill(f, [this](QByteArrayView field) {
+        Money number;
+        return quickMoney(field, number) || Money::parse(decode(field)).has_value();
+    });
+    if (spill == 0 || !spec.data()) return spec;
+    QByteArrayView last;
+    for (int k = spill; k > 0; --k) last = f.next();
+    return QByteArrayView(spec.data(), last.data() + last.size());
+}
+
 void Parser::readDetailRow(ByteFields& f, TItemRecord& r) {
     namespace I = RecordLayout::Item;
     const QByteArrayView name = f.next();
-    const QByteArrayView spec = f.next();
+    const QByteArrayView spec = specWithSpill(f, f.next());
     r.Name = joinedField(name, spec);
     r.Construction = moneyOr0(f.next());
     r.SortKey = moneyOr0(f.next());
@@ -661,7 +692,7 @@ void Parser::readDetailRow(ByteFields& f, TItemRecord& r) {
 void Parser::readDetailRecord(ByteFields& f, char* record) {
     namespace I = RecordLayout::Item;
     const QByteArrayView name = f.next();
-    const QByteArrayView spec = f.next();
+    const QByteArrayView spec = specWithSpill(f, f.next());
     putJoined(record, I::Name, name, spec);
     putMoney(record, I::Construction, moneyOr0(f.next()));
     putMoney(record, I::SortKey, moneyOr0(f.next()));
@@ -1295,4 +1326,10 @@ bool ImportEst2(EstimateDataSet& dataSet, const QString& path, QString* error) {
 bool ImportEst2(EstimateDataSet& dataSet, const QString& path, const QByteArray& text, QString* error) {
     return importEst2(dataSet, error,
                       [&](Est2Reader& reader, Est2RowSink& rows) { return reader.readAs(path, text, rows); });
+}
+
+int Est2SpecSpill(QStringView line) {
+    Fields f(line);
+    for (int n = 0; n < 3; ++n) f.next();   // sheet, name, specification
+    return specSpill(f, [](QStringView field) { return Money::parse(field).has_value(); });
 }

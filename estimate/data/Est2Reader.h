@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -87,6 +88,11 @@ private:
     QString m_error;
     int m_errorLine = 0;
 };
+
+// How many fields after its specification a detail line's name spilled into: a name holding more than one ";"
+// was written by earlier builds with all of it after the first ";" as the specification. 0 for every line written
+// now; the reader takes such fields back into the name.
+int Est2SpecSpill(QStringView line);
 
 // Reads the est2 file at `path` into the work files under temp/ (HEAD.WRK, WITEM<n>.WRK, WITEM<n>.PUP,
 // DATASORT<n>.WRK) and into the data set's head and cost-table list (and tax option when the file has one).

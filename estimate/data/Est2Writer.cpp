@@ -178,17 +178,27 @@ QString withoutCrLf(QString text) {
     return text;
 }
 
-QStringView namePart(const QString& name) {
-    const qsizetype i = name.indexOf(QLatin1Char(';'));
-    return i < 0 ? QStringView(name) : QStringView(name).left(i);
+// A row's name is its first ";"-separated field and its specification the second, as the sheet shows them. Many
+// rows keep more separators: a pasted or parts-file row "name;spec;", a clipboard row "text;;", a welfare row
+// "name ;formula;". Whatever follows the second field is never shown, and written into the line it would end the
+// specification's field early and shift every later field of the row.
+qsizetype semicolonIn(QStringView text) { return text.indexOf(QLatin1Char(';')); }
+qsizetype semicolonIn(QByteArrayView bytes) { return bytes.indexOf(';'); }
+template <class View>
+View namePartOf(View name) {
+    const qsizetype i = semicolonIn(name);
+    return i < 0 ? name : name.first(i);
 }
-QStringView specPart(const QString& name) {
-    const qsizetype i = name.indexOf(QLatin1Char(';'));
-    return i < 0 ? QStringView() : QStringView(name).mid(i + 1);
+template <class View>
+View specPartOf(View name) {
+    const qsizetype i = semicolonIn(name);
+    if (i < 0) return View();
+    const View rest = name.sliced(i + 1);
+    const qsizetype j = semicolonIn(rest);
+    return j < 0 ? rest : rest.first(j);
 }
-// A statutory welfare row keeps its formula as "name ;formula;": the specification is the second field alone, or
-// the trailing ";" would add a field to the line and shift the row type on reading.
-QString welfareSpecPart(const QString& name) { return GetDelimitedField(name, 2); }
+QStringView namePart(const QString& name) { return namePartOf(QStringView(name)); }
+QStringView specPart(const QString& name) { return specPartOf(QStringView(name)); }
 
 // Decimal-quantity row types the sheet recalculation cuts to the sheet's quantity precision.
 bool isTruncatedDecimalType(qint32 t) { return (t >= 20 && t <= 22) || (t >= 25 && t <= 28); }
@@ -518,9 +528,8 @@ QByteArrayView strAt(const char* record, RecordLayout::Str f) {
 // of a double-byte character, so its first byte is its first character.
 void nameFields(ByteFields& f, QByteArrayView name) {
     if (platform::isCp932RoundTrip(name.data(), name.size())) {
-        const qsizetype i = name.indexOf(';');
-        f.ascii(i < 0 ? name : name.first(i));
-        f.ascii(i < 0 ? QByteArrayView() : name.sliced(i + 1));
+        f.ascii(namePartOf(name));
+        f.ascii(specPartOf(name));
     } else {
         const QString decoded = platform::decodeCp932(name.data(), name.size());
         f.text(namePart(decoded));
@@ -530,7 +539,7 @@ void nameFields(ByteFields& f, QByteArrayView name) {
 }  // namespace
 
 // The same lines from the bytes of the sheet's work file, built as CP932 bytes; a row the text path treats apart
-// (a welfare or total row, any row of print data) is decoded and written as above.
+// (a total row, any row of print data) is decoded and written as above.
 void Writer::writeSheet(int s, const TBreakdownRecord& section, const QByteArray& file) {
     constexpr int kSize = TItemRecord::RecordSize;
     const qsizetype n = file.size() / kSize;  // a short tail is passed over, as everywhere the files are read
@@ -543,7 +552,7 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QByteArray
     for (qsizetype k = 0; k < n; ++k) {
         const char* rec = base + k * kSize;
         const qint32 rowType = i32At(rec + RecordLayout::Item::RowType);
-        if (print || rowType == 97 || rowType == 99) {
+        if (print || rowType == 99) {
             TItemRecord r;
             RecordCodec::decode(QByteArrayView(rec, kSize), r);
             if (print && IsUnlistedRow(r)) continue;
@@ -584,18 +593,10 @@ void Writer::writeSheet(int s, const TBreakdownRecord& section, const QByteArray
 
 void Writer::writeRow(const QString& sheetNo, const TBreakdownRecord& section, int decimals, const TItemRecord& r) {
     const bool total = r.RowType == 99;
-    QString welfareSpec;
-    QStringView spec;
-    if (r.RowType == 97) {
-        welfareSpec = welfareSpecPart(r.Name);
-        spec = welfareSpec;
-    } else {
-        spec = specPart(r.Name);
-    }
     LineFields f(m_out.begin());
     f.text(sheetNo);
     f.text(namePart(r.Name));
-    f.text(spec);
+    f.text(specPart(r.Name));
     f.money(r.Construction);
     f.money(r.SortKey);
     f.text(r.Unit);

@@ -2,6 +2,7 @@
 
 #include "common/Umodule_system.h"
 #include "common/module_string.h"
+#include "estimate/data/Est2Reader.h"
 #include "estimate/data/RecalcSheet.h"
 #include "estimate/data/SheetRanges.h"
 #include "estimate/data/WorkFiles.h"
@@ -306,32 +307,37 @@ std::optional<ItemTransferFile> ReadItemTransferFile(const QString& path, int n,
     r.TotalCut = Money::fromInt(LineInt(F(b, 10)));
     r.Note = CutToCapacity(F(b, 11), 40);
 
-    for (const QString& d : detailLines) {
+    for (const QString& line : detailLines) {
         if (!strict.error.isEmpty()) break;
-        const qint32 sheet = strict.integer(F(d, 1));
+        const qint32 sheet = strict.integer(F(line, 1));
         if (!strict.error.isEmpty() || sheet != n) continue;
+        // A line of an earlier build whose name moved its later fields on: those fields go back into the name.
+        const int spill = Est2SpecSpill(line);
+        QString name = F(line, 2);
+        for (int k = 0; k <= spill; ++k) name += QLatin1Char(';') + F(line, 3 + k);
+        auto field = [&line, spill](int at) { return F(line, at + spill); };
         TItemRecord it;
         it.SheetNo = sheet;
-        it.Name = CutToCapacity(F(d, 2) + QLatin1Char(';') + F(d, 3), 100);
-        it.Construction = strict.money(F(d, 4));
-        it.SortKey = strict.money(F(d, 5));
-        it.Unit = CutToCapacity(F(d, 6), 4);
-        it.RowType = strict.integer(F(d, 7));
-        it.NetQuantity = strict.money(F(d, 8));
-        it.PresentQuantity = strict.money(F(d, 9));
-        it.NetPrice = strict.money(F(d, 10));
-        it.PresentPrice = strict.money(F(d, 11));
-        it.SpareAmount = strict.money(F(d, 12));
-        it.NetAdditional = strict.money(F(d, 13));
-        it.PresentAdditional = strict.money(F(d, 14));
-        it.NetAmount = strict.money(F(d, 15));
-        it.PresentAmount = strict.money(F(d, 16));
-        it.Opt1 = strict.integer(F(d, 17));
-        it.RangeMark = strict.integer(F(d, 18));
-        it.Opt2 = strict.money(F(d, 19));
-        it.Opt3 = CutToCapacity(F(d, 20), 12);
-        it.Note = CutToCapacity(F(d, 21), 40);
-        it.PriceCode = CutToCapacity(F(d, 22), 20);
+        it.Name = CutToCapacity(name, 100);
+        it.Construction = strict.money(field(4));
+        it.SortKey = strict.money(field(5));
+        it.Unit = CutToCapacity(field(6), 4);
+        it.RowType = strict.integer(field(7));
+        it.NetQuantity = strict.money(field(8));
+        it.PresentQuantity = strict.money(field(9));
+        it.NetPrice = strict.money(field(10));
+        it.PresentPrice = strict.money(field(11));
+        it.SpareAmount = strict.money(field(12));
+        it.NetAdditional = strict.money(field(13));
+        it.PresentAdditional = strict.money(field(14));
+        it.NetAmount = strict.money(field(15));
+        it.PresentAmount = strict.money(field(16));
+        it.Opt1 = strict.integer(field(17));
+        it.RangeMark = strict.integer(field(18));
+        it.Opt2 = strict.money(field(19));
+        it.Opt3 = CutToCapacity(field(20), 12);
+        it.Note = CutToCapacity(field(21), 40);
+        it.PriceCode = CutToCapacity(field(22), 20);
         out.items.push_back(std::move(it));
     }
     if (!strict.error.isEmpty()) return fail(strict.error);

@@ -519,3 +519,58 @@ TEST(Est2Reader, RowsTakenAsRecordsAreTheRecordsOfTheRowsRead) {
         EXPECT_TRUE(records.pickups == pickups);
     }
 }
+
+TEST(Est2Reader, RowsWhoseNameMovedTheLaterFieldsOnComeBackAsTheyWere) {
+    // Earlier builds wrote all of a name after its first ";" as the specification, so a name holding more
+    // separators moved every later field of its line on. Such a row comes back whole, its name as it was; a line
+    // of the usual 22 fields reads as always, also when it has more because a remark holds a ";".
+    struct Case {
+        const char* line;
+        const char* name;
+        const char* construction;
+        const char* sortKey;
+        qint32 rowType;
+        const char* unit;
+        const char* presentAmount;
+        const char* note;
+        const char* priceCode;
+    };
+    const Case kCases[] = {
+        // a pasted or parts-file row, "name;spec;"
+        {"1;吹出口取付費;200×200;;0;11999;ケ;10;10;10;20000;20235;0;0;0;200000;202350;0;0;0;;現場;K-1;",
+         "吹出口取付費;200×200;", "0", "11999", 10, "ケ", "202350", "現場", "K-1"},
+        // a clipboard row, "text;;"
+        {"1;搬入費;;;0;0;;30;0;0;0;0;0;0;0;0;0;0;0;0;;;;", "搬入費;;", "0", "0", 30, "", "0", "", ""},
+        // three separators more, and one with text after the specification
+        {"1;配管工事費;;;;;0.5;11999;人;150;2;2;20000;25000;0;0;0;40000;50000;0;0;1;;;;", "配管工事費;;;;", "0.5", "11999", 150,
+         "人", "50000", "", ""},
+        {"1;SGP;20A; [1F];;0.1;11999;m;110;25;25;400;500;0;0;0;10000;12500;0;0;0;;;;", "SGP;20A; [1F];", "0.1", "11999", 110,
+         "m", "12500", "", ""},
+        // lines as every build writes them
+        {"1;角ダクト;500x300;0.25;14999;m2;20;3.5;4;1500.5;1800;0;10;12;5252;7200;7;0;1;;備考;CODE-1;",
+         "角ダクト;500x300", "0.25", "14999", 20, "m2", "7200", "備考", "CODE-1"},
+        {"1;a;b;0;11999;m;10;1;1;1;1;0;0;0;1;1;0;0;0;;x;y;z;", "a;b", "0", "11999", 10, "m", "1", "x", "y"},
+        {"1;a;;;11999;m;10;1;1;1;1;0;0;0;1;1;0;0;0;;;;", "a;", "0", "11999", 10, "m", "1", "", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line);
+        const QByteArray text = est2({"</TITLE>", "<ITEM>", "</ITEM>", "<DATA>", c.line, "</DATA>"});
+        Est2Reader reader;
+        const auto e = reader.read(text);
+        ASSERT_TRUE(e) << reader.errorString().toStdString();
+        ASSERT_EQ(e->sheets.at(1).size(), 1);
+        const TItemRecord& r = e->sheets.at(1)[0];
+        EXPECT_EQ(r.Name, U(c.name));
+        EXPECT_EQ(r.Construction, M(c.construction));
+        EXPECT_EQ(r.SortKey, M(c.sortKey));
+        EXPECT_EQ(r.RowType, c.rowType);
+        EXPECT_EQ(r.Unit, U(c.unit));
+        EXPECT_EQ(r.PresentAmount, M(c.presentAmount));
+        EXPECT_EQ(r.Note, U(c.note));
+        EXPECT_EQ(r.PriceCode, U(c.priceCode));
+        // The import takes the same row as record bytes.
+        RecordBytes records;
+        ASSERT_TRUE(Est2Reader().read(text, records));
+        EXPECT_TRUE(records.items == RecordCodec::encode(r));
+    }
+}

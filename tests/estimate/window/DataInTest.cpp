@@ -440,6 +440,30 @@ TEST_F(FileAddTest, BadFilesChangeNothing) {
     EXPECT_EQ(error, U("'x' は有効な浮動小数点値ではありません"));
 }
 
+TEST_F(FileAddTest, RowsWhoseNameMovedTheLaterFieldsOnAreTakenAsTheyWere) {
+    // Earlier builds wrote a pasted row's "name;spec;" and a clipboard row's "text;;" with their last ";" inside
+    // the line, so every later field moved one place on.
+    writeFile({U("<ITEM>"), U("1;一つ目;1000;900;0.5;0.5;100;1;0;0;;"), U("</ITEM>"), U("<DATA>"),
+               U("1;吹出口取付費;200×200;;0;11999;ケ;10;10;10;20000;20235;0;0;0;200000;202350;0;0;0;;現場;K-1;"),
+               U("1;搬入費;;;0;0;;30;0;0;0;0;0;0;0;0;0;0;0;0;;;;"), U("</DATA>")});
+    QString error;
+    const std::optional<ItemTransferFile> read = ReadItemTransferFile(file, 1, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    ASSERT_EQ(read->items.size(), 2u);
+    const TItemRecord& priced = read->items[0];
+    EXPECT_EQ(priced.Name, U("吹出口取付費;200×200;"));
+    EXPECT_EQ(priced.SortKey, M("11999"));
+    EXPECT_EQ(priced.Unit, U("ケ"));
+    EXPECT_EQ(priced.RowType, 10);
+    EXPECT_EQ(priced.PresentQuantity, M("10"));
+    EXPECT_EQ(priced.PresentPrice, M("20235"));
+    EXPECT_EQ(priced.PresentAmount, M("202350"));
+    EXPECT_EQ(priced.Note, U("現場"));
+    EXPECT_EQ(priced.PriceCode, U("K-1"));
+    EXPECT_EQ(read->items[1].Name, U("搬入費;;"));
+    EXPECT_EQ(read->items[1].RowType, 30);
+}
+
 TEST_F(FileAddTest, NoDataSectionLeavesTheSheetEmptyAndFieldThreeDefaultsToOne) {
     writeFile({U("<ITEM>"), U("1;only;10;9;0.5;0.5;10;1;0;0;;"), U("</ITEM>")});
     ASSERT_TRUE(WriteRecordFile(ItemWorkPath(1),
