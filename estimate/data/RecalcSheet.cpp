@@ -2,6 +2,7 @@
 
 #include "common/Umodule_system.h"
 #include "common/module_string.h"
+#include "estimate/data/RecalcBreakdown.h"
 #include "estimate/data/RecalcCommon.h"
 #include "estimate/data/Rounding.h"
 #include "estimate/data/SheetRanges.h"
@@ -1210,9 +1211,21 @@ QString SheetChangeGuard::RefusalText() const {
 QString SheetChangeRefusedText(int row) { return changeRefusedText(QStringLiteral("no:"), row); }
 
 namespace {
-// Computes `sheet` of a scratch copy with the rows of its work file (or `rows` when given): the row where an
-// amount left the range, else 0.
-int overflowRowOf(EstimateDataSet& scratch, qint32 sheet, const EstimateDataSet* rowsFrom) {
+// What a check on a scratch copy found: the row named by the first amount that left the range (0 when every
+// amount was computed) and the refusal a change would be given for it (SheetChangeGuard::RefusalText).
+struct BeyondRange {
+    int row = 0;
+    QString refusal;
+};
+
+BeyondRange noted(const SheetChangeGuard& guard) {
+    if (!guard.overflowed()) return {};
+    return {guard.overflowRow(), guard.RefusalText()};
+}
+
+// Computes `sheet` of a scratch copy with the rows of its work file (or `rows` when given). The sheet's totals
+// go into the scratch's breakdown row, as the window's own run puts them.
+BeyondRange sheetBeyondRange(EstimateDataSet& scratch, qint32 sheet, const EstimateDataSet* rowsFrom) {
     // The rows are replaced below and never put back: the guard, which keeps a copy, only listens.
     scratch.Items.clear();
     SheetChangeGuard guard(scratch);
@@ -1222,26 +1235,49 @@ int overflowRowOf(EstimateDataSet& scratch, qint32 sheet, const EstimateDataSet*
         scratch.CalcSettings = rowsFrom->CalcSettings;
     } else {
         ClearItemLists(scratch);
-        if (LoadSheetItems(scratch, sheet) == 0) return 0;
+        if (LoadSheetItems(scratch, sheet) == 0) return {};
     }
     scratch.CurrentSheet = sheet;
     RecalcSheet(scratch);
-    return guard.overflowRow();
+    return noted(guard);
 }
+
+// Computes the breakdown of a scratch copy with the sheet totals its rows hold: a sheet that computes on its own
+// can still take the estimate's sums beyond the range when another sheet is near the limit.
+BeyondRange breakdownBeyondRange(EstimateDataSet& scratch) {
+    scratch.Items.clear();   // nothing here changes the rows: the guard need not copy them
+    SheetChangeGuard guard(scratch);
+    guard.silentRefusals = true;
+    RecalcBreakdown(scratch);
+    return noted(guard);
+}
+
+// A work file's bytes as they stood, to be put back byte for byte (or removed when there was none).
+struct KeptWorkFile {
+    explicit KeptWorkFile(const QString& path) : path(path) { bytes = workfiles_detail::readBytes(path, &existed); }
+    void putBack() const {
+        if (existed) workfiles_detail::writeBytes(path, bytes, nullptr);
+        else QFile::remove(path);
+    }
+    QString path;
+    QByteArray bytes;
+    bool existed = false;
+};
 }  // namespace
 
-qint32 FirstSheetBeyondRange(const EstimateDataSet& ds, qint32 loadedSheet) {
+qint32 FirstBreakdownRowBeyondRange(const EstimateDataSet& ds, qint32 loadedSheet) {
     EstimateDataSet scratch = ds;
     const qint32 last = std::min<qint32>(ds.ItemMax, static_cast<qint32>(ds.Breakdown.size()) - 1);
     for (qint32 s = 1; s <= last; ++s)
-        if (overflowRowOf(scratch, s, s == loadedSheet ? &ds : nullptr) != 0) return s;
-    return 0;
+        if (sheetBeyondRange(scratch, s, s == loadedSheet ? &ds : nullptr).row != 0) return s;
+    return breakdownBeyondRange(scratch).row;
 }
 
 bool RewriteSheetFileIfComputable(const EstimateDataSet& ds, qint32 sheet, const std::function<bool()>& rewrite,
                                   QString* refusal) {
-    bool existed = false;
-    const std::vector<TItemRecord> before = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet), &existed);
+    // Everything the command rewrites, so that a refused change leaves the sheet's files as they were.
+    const KeptWorkFile rows(ItemWorkPath(sheet));
+    const KeptWorkFile settings(DataSortWorkPath(sheet));
     Money::clearOverflow();
     const bool written = rewrite();
     // The command's own arithmetic may have left the range too: a clamped amount below the sheet's total line,
@@ -1250,10 +1286,10 @@ bool RewriteSheetFileIfComputable(const EstimateDataSet& ds, qint32 sheet, const
     Money::clearOverflow();
     if (!written) return false;
     EstimateDataSet scratch = ds;
-    int row = overflowRowOf(scratch, sheet, nullptr);
-    if (row == 0 && clamped) {
+    BeyondRange beyond = sheetBeyondRange(scratch, sheet, nullptr);
+    if (beyond.row == 0 && clamped) {
         const std::vector<TItemRecord> after = ReadRecordFile<TItemRecord>(ItemWorkPath(sheet));
-        row = std::max<int>(1, static_cast<int>(after.size()));
+        int row = std::max<int>(1, static_cast<int>(after.size()));
         for (size_t i = 0; i < after.size(); ++i) {
             const TItemRecord& r = after[i];
             const auto atEnd = [](Money m) {
@@ -1265,10 +1301,13 @@ bool RewriteSheetFileIfComputable(const EstimateDataSet& ds, qint32 sheet, const
                 break;
             }
         }
+        beyond = {row, SheetChangeRefusedText(row)};
     }
-    if (row == 0) return true;
-    if (existed) WriteRecordFile(ItemWorkPath(sheet), before, 0);
-    else QFile::remove(ItemWorkPath(sheet));
-    if (refusal) *refusal = SheetChangeRefusedText(row);
+    // The sheet computes with its new rows: the estimate must too, as for a line.
+    if (beyond.row == 0) beyond = breakdownBeyondRange(scratch);
+    if (beyond.row == 0) return true;
+    rows.putBack();
+    settings.putBack();
+    if (refusal) *refusal = beyond.refusal;
     return false;
 }

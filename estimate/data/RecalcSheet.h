@@ -94,15 +94,19 @@ private:
 // "金額が計算できる範囲を超えるため、データは変更されていません。" naming the sheet row where it happened.
 QString SheetChangeRefusedText(int row);
 
-// The first detail sheet of the estimate whose amounts cannot be computed (0 when every one computes): the rows
-// in memory stand for `loadedSheet`, every other sheet is read from its work file. Neither `ds` nor any file is
-// changed, and nothing is shown. (An estimate written before amounts were checked may hold such a sheet.)
-qint32 FirstSheetBeyondRange(const EstimateDataSet& ds, qint32 loadedSheet);
+// The first row of the breakdown list whose amounts cannot be computed (0 when everything computes): a detail
+// sheet that cannot be computed, else the row where the estimate's sums, with every sheet's totals as its rows
+// give them, leave the range. The rows in memory stand for `loadedSheet`, every other sheet is read from its
+// work file. Neither `ds` nor any file is changed, and nothing is shown. (An estimate written before amounts
+// were checked may hold such a sheet, or sheets whose sum is too large.)
+qint32 FirstBreakdownRowBeyondRange(const EstimateDataSet& ds, qint32 loadedSheet);
 
 // The same rule for the commands that rewrite a sheet's work file themselves (the aggregations): runs
-// `rewrite`; when it answers true but the sheet cannot be computed with the rows it wrote, or the command's
-// own arithmetic left the range of amounts, the work file gets back the rows it held before, `refusal` says why
-// (as SheetChangeGuard::RefusalText) and false is returned.
+// `rewrite`; when it answers true but the sheet, or the estimate with the sheet's new totals, cannot be
+// computed with the rows it wrote, or the command's own arithmetic left the range of amounts, the sheet's work
+// file and its aggregation settings file get back what they held before, `refusal` says why (as
+// SheetChangeGuard::RefusalText, "内訳 no:" naming the breakdown row when the estimate's sums left the range)
+// and false is returned.
 // False too when `rewrite` answers false. Nothing is shown.
 bool RewriteSheetFileIfComputable(const EstimateDataSet& ds, qint32 sheet, const std::function<bool()>& rewrite,
                                   QString* refusal);

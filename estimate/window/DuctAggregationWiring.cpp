@@ -37,7 +37,8 @@ void InstallDuctAggregationHooks() {
             ductForm->Form_Show();
         }
         if (!ductForm->hasTakeoff()) return false;
-        // Rows the sheet cannot compute would stand outside its totals: the sheet keeps its rows instead.
+        // Rows the sheet, or the estimate with its new total, cannot compute would stand outside the totals: the
+        // sheet keeps its rows and settings instead, as a line beyond the range leaves them.
         QString refusal;
         const bool written = RewriteSheetFileIfComputable(
             w.dataSet(), std::max<qint32>(1, w.dataSet().CurrentSheet), [] { return ductForm->SortExeucute(); },

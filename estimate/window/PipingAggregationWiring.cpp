@@ -78,7 +78,8 @@ PipingHandOff HandOffToPipingAggregation(TFESTIMATE& window, bool showForm) {
         form->Form_Show();
     }
     result.referencePages = form->isCheckBox5Checked();
-    // Rows the sheet cannot compute would stand outside its totals: the sheet keeps its rows instead.
+    // Rows the sheet, or the estimate with its new total, cannot compute would stand outside the totals: the sheet
+    // keeps its rows and settings instead, as a line beyond the range leaves them.
     QString refusal;
     const qint32 sheet = handOff ? qint32(handOff->sheet) : std::max<qint32>(1, window.dataSet().CurrentSheet);
     result.ran = RewriteSheetFileIfComputable(

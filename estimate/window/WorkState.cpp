@@ -879,12 +879,13 @@ bool WorkState::OpenAtStart(const QString& Fs, const std::function<void()>& show
 QString WorkState::SavedText() const {
     const QString saved = S("データを保存しました。");
     // An estimate written before amounts were checked can hold a sheet whose totals the engine refuses to
-    // form: they are stored as they were last computed, and the user must not take them for the rows' sum.
-    const qint32 sheet = FirstSheetBeyondRange(m_ds, m_loadedSheet);
-    if (sheet == 0) return saved;
+    // form, or sheets whose sum the estimate cannot form: the totals are stored as they were last computed, and
+    // the user must not take them for the rows' sum.
+    const qint32 row = FirstBreakdownRowBeyondRange(m_ds, m_loadedSheet);
+    if (row == 0) return saved;
     return saved + QStringLiteral("\r\n") +
            S("ただし、金額が計算できる範囲を超えている内訳があるため、合計は計算できていません。") +
-           QStringLiteral("\r\n") + S("内訳 no:") + QString::number(sheet);
+           QStringLiteral("\r\n") + S("内訳 no:") + QString::number(row);
 }
 
 bool WorkState::SaveEstimateDialog(bool databaseMode) {

@@ -122,7 +122,8 @@ TEST_F(DuctAggregationHandOffTest, EstimateButtonAggregatesTheTakeOffIntoTheShee
 }
 
 // An aggregation after which the sheet cannot be computed (a take-off line of 999,999,999,999 m2 at
-// 99,999,999,999) is not taken: the sheet, its work file and its undo level stay, and the user is told why.
+// 99,999,999,999) is not taken: the sheet, its work file, its settings file and its undo level stay, and the user
+// is told why.
 // With the sheet's total line the new line lands below it (the aggregation's own amount leaves the range);
 // without it, inside the sheet's sums (the sheet cannot be computed).
 TEST_F(DuctAggregationHandOffTest, AnAggregationBeyondTheRangeOfAmountsLeavesTheSheet) {
@@ -136,6 +137,8 @@ TEST_F(DuctAggregationHandOffTest, AnAggregationBeyondTheRangeOfAmountsLeavesThe
         ASSERT_TRUE(window->SAVERECORD(QStringLiteral("WRK")));
     }
     const QByteArray before = sheetFile();
+    bool settingsExisted = false;
+    const QByteArray settingsBefore = workfiles_detail::readBytes(DataSortWorkPath(1), &settingsExisted);
     ActionPickupShowExecute(*window);
     ASSERT_EQ(window->commandReceiver()->handleInProcess(
                   U("WM_DATAWRITE;亜鉛鉄板ダクト;0.6mm;㎡;99999999999;99999999999;0;0;999999999999;999999999999;0;0;"
@@ -145,12 +148,77 @@ TEST_F(DuctAggregationHandOffTest, AnAggregationBeyondTheRangeOfAmountsLeavesThe
     const int level = WorkStateOf(*window).undoLevel();
     GradBtn12Click(*window);   // 見積書作成
     EXPECT_EQ(sheetFile(), before);
+    bool settingsExist = false;
+    EXPECT_EQ(workfiles_detail::readBytes(DataSortWorkPath(1), &settingsExist), settingsBefore);
+    EXPECT_EQ(settingsExist, settingsExisted);
     EXPECT_TRUE(quaddleRows().empty());
     EXPECT_EQ(WorkStateOf(*window).undoLevel(), level);
     EXPECT_TRUE(prompt.texts().join(QLatin1Char('\n')).contains(U("金額が計算できる範囲を超えるため、データは変更されていません。")))
         << prompt.texts().join(QLatin1Char('\n')).toStdString();
   }
 }
+
+// The estimate's other sheet stands at 900,000,000,000,000 (near-limit.est2): a take-off line of `quantity` m2
+// at 100,000,000,000 makes a sheet the engine computes, and an estimate it computes only while the sum stays in
+// the range. An aggregation beyond it is refused as a line is: the sheet's work file, its settings file, the rows
+// and totals the window shows and its undo level stay, and the user is told which breakdown row.
+struct NearLimitCase {
+    const char* quantity;
+    bool refused;
+};
+
+class DuctAggregationNearTheLimitTest : public DuctAggregationHandOffTest,
+                                        public ::testing::WithParamInterface<NearLimitCase> {
+protected:
+    QStringList arguments() const override {
+        return {QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/near-limit.est2")};
+    }
+};
+
+TEST_P(DuctAggregationNearTheLimitTest, AnAggregationThatTakesTheEstimateBeyondTheRangeIsRefused) {
+    EstimateDataSet& ds = window->dataSet();
+    ASSERT_EQ(ds.CurrentSheet, 1);
+    ASSERT_EQ(ds.Breakdown.at(2).PresentTotal, Money::fromInt(900000000000000));
+    const QByteArray before = sheetFile();
+    bool settingsExisted = false;
+    const QByteArray settingsBefore = workfiles_detail::readBytes(DataSortWorkPath(1), &settingsExisted);
+    const std::vector<TItemRecord> rowsBefore = ds.Items;
+    const Money sheetBefore = ds.Breakdown[1].PresentTotal, estimateBefore = ds.EstimatePresentTotal;
+    const Money estimateNetBefore = ds.EstimateNetTotal;
+    ASSERT_EQ(estimateBefore, sheetBefore + Money::fromInt(900000000000000));
+
+    ActionPickupShowExecute(*window);
+    const QString line = U("WM_DATAWRITE;亜鉛鉄板ダクト;0.6mm;㎡;100000000000;100000000000;0;0;%1;%1;0;0;"
+                           "10;1201;;1;0;0;0;3;;500;600;1500;1800;500;300;10;0;0;0;2;1.6;1.6;0;0;0;0;0;1;0;;0;;;;;;複合単価;")
+                             .arg(QLatin1String(GetParam().quantity));
+    ASSERT_EQ(window->commandReceiver()->handleInProcess(line), CommandOutcome::Done);
+    prompt.clear();
+    const int level = WorkStateOf(*window).undoLevel();
+    GradBtn12Click(*window);   // 見積書作成
+
+    if (!GetParam().refused) {
+        // The sheet and the estimate take the new total.
+        ASSERT_EQ(quaddleRows().size(), 3u);
+        EXPECT_GT(ds.Breakdown[1].PresentTotal, Money::fromInt(10000000000000));
+        EXPECT_EQ(ds.EstimatePresentTotal, ds.Breakdown[1].PresentTotal + Money::fromInt(900000000000000));
+        EXPECT_EQ(prompt.texts(), QStringList());
+        return;
+    }
+    EXPECT_EQ(sheetFile(), before);
+    bool settingsExist = false;
+    EXPECT_EQ(workfiles_detail::readBytes(DataSortWorkPath(1), &settingsExist), settingsBefore);
+    EXPECT_EQ(settingsExist, settingsExisted);
+    EXPECT_TRUE(quaddleRows().empty());
+    EXPECT_EQ(ds.Items, rowsBefore);
+    EXPECT_EQ(ds.Breakdown[1].PresentTotal, sheetBefore);
+    EXPECT_EQ(ds.EstimatePresentTotal, estimateBefore);
+    EXPECT_EQ(ds.EstimateNetTotal, estimateNetBefore);
+    EXPECT_EQ(WorkStateOf(*window).undoLevel(), level);
+    EXPECT_EQ(prompt.texts(), QStringList{U("金額が計算できる範囲を超えるため、データは変更されていません。\r\n内訳 no:2")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Quantities, DuctAggregationNearTheLimitTest,
+                         ::testing::Values(NearLimitCase{"1000", true}, NearLimitCase{"100", false}));
 
 TEST_F(DuctAggregationHandOffTest, OptionsCancelledLeaveTheSheetAndTransferAggregates) {
     const QByteArray before = sheetFile();

@@ -8,6 +8,8 @@
 #include "estimate/window/PipingAggregationWiring.h"
 #include "estimate/window/TakeoffWiring.h"
 #include "estimate/window/WindowHooks.h"
+#include "estimate/window/WorkState.h"
+#include "estimate/window/WorkStateWiring.h"
 #include "support/OpenEstimateWindow.h"
 #include "support/TestPrinters.h"
 
@@ -101,6 +103,68 @@ TEST_F(PipingHandOffTest, ClosingTheSettingsFormAggregatesNothing) {
     EXPECT_TRUE(std::any_of(after.begin(), after.end(),
                             [](const TItemRecord& r) { return r.Name == U("配管用炭素鋼鋼管(白);20A"); }));
 }
+
+// The estimate's other sheet stands at 900,000,000,000,000 (near-limit.est2): `quantity` m of the first pipe
+// makes a sheet the engine computes, and an estimate it computes only while the sum stays in the range. An
+// aggregation beyond it is refused as a line is: the sheet's work file, its settings file, the rows and totals
+// the window shows and its undo level stay, and the user is told which breakdown row.
+namespace {
+struct NearLimitCase {
+    qint64 quantity;
+    bool refused;
+};
+
+class PipingNearTheLimitTest : public PipingHandOffTest, public ::testing::WithParamInterface<NearLimitCase> {
+protected:
+    QStringList arguments() const override {
+        return {QStringLiteral(ESTIMATE_SOURCE_DIR "/tests/estimate/data/est2/near-limit.est2")};
+    }
+};
+}  // namespace
+
+TEST_P(PipingNearTheLimitTest, AnAggregationThatTakesTheEstimateBeyondTheRangeIsRefused) {
+    EstimateDataSet& ds = window->dataSet();
+    ASSERT_EQ(ds.CurrentSheet, 1);
+    ASSERT_EQ(ds.Breakdown.at(2).PresentTotal, Money::fromInt(900000000000000));
+    const QByteArray before = workfiles_detail::readBytes(ItemWorkPath(1), nullptr);
+    bool settingsExisted = false;
+    const QByteArray settingsBefore = workfiles_detail::readBytes(DataSortWorkPath(1), &settingsExisted);
+    const std::vector<TItemRecord> rowsBefore = ds.Items;
+    const Money sheetBefore = ds.Breakdown[1].PresentTotal, estimateBefore = ds.EstimatePresentTotal;
+    const Money estimateNetBefore = ds.EstimateNetTotal;
+    ASSERT_EQ(estimateBefore, sheetBefore + Money::fromInt(900000000000000));
+
+    ActionPickupWzExecute(*window);
+    const entry::DialogArguments args = entry::DialogArguments::parse(U("1;15;0;系統1;0;/db;"));
+    const auto items = standin::SampleItems(standin::Kind::PipeMaterial, 0);
+    ASSERT_EQ(send(standin::SampleLine(items[0], args, Money::fromInt(GetParam().quantity))), CommandOutcome::Done);
+    prompt.clear();
+    const int level = WorkStateOf(*window).undoLevel();
+    GradBtn6Click(*window);   // 見積書作成
+
+    if (!GetParam().refused) {
+        // The sheet and the estimate take the new total.
+        ASSERT_NE(row(U("配管用炭素鋼鋼管(白);20A")), nullptr);
+        EXPECT_GT(ds.Breakdown[1].PresentTotal, Money::fromInt(10000000000000));
+        EXPECT_EQ(ds.EstimatePresentTotal, ds.Breakdown[1].PresentTotal + Money::fromInt(900000000000000));
+        EXPECT_EQ(prompt.texts(), QStringList());
+        return;
+    }
+    EXPECT_EQ(workfiles_detail::readBytes(ItemWorkPath(1), nullptr), before);
+    bool settingsExist = false;
+    EXPECT_EQ(workfiles_detail::readBytes(DataSortWorkPath(1), &settingsExist), settingsBefore);
+    EXPECT_EQ(settingsExist, settingsExisted);
+    EXPECT_EQ(row(U("配管用炭素鋼鋼管(白);20A")), nullptr);
+    EXPECT_EQ(ds.Items, rowsBefore);
+    EXPECT_EQ(ds.Breakdown[1].PresentTotal, sheetBefore);
+    EXPECT_EQ(ds.EstimatePresentTotal, estimateBefore);
+    EXPECT_EQ(ds.EstimateNetTotal, estimateNetBefore);
+    EXPECT_EQ(WorkStateOf(*window).undoLevel(), level);
+    EXPECT_EQ(prompt.texts(), QStringList{U("金額が計算できる範囲を超えるため、データは変更されていません。\r\n内訳 no:2")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Quantities, PipingNearTheLimitTest,
+                         ::testing::Values(NearLimitCase{200000000000, true}, NearLimitCase{20000000000, false}));
 
 TEST_F(PipingHandOffTest, TheSheetsMenusStayOffWhileTheTakeoffIsShownAfterAnAggregation) {
     auto menusOn = [this] {

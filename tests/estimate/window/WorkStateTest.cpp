@@ -511,6 +511,31 @@ TEST_F(WorkStateTest, SavingAnEstimateWhoseAmountsCannotBeComputedSaysSo) {
         EXPECT_TRUE(prompt.sawText(warning + QString::number(c.sheet)));
     }
 
+    // Two sheets that compute on their own, but whose sum the estimate cannot form, name the breakdown row where
+    // it left the range; a sum that fits says only that it saved.
+    struct SumCase { qint64 first; qint32 row; };
+    for (const SumCase c : {SumCase{100000000000000, 2}, SumCase{10000000000000, 0}}) {
+        SCOPED_TRACE(c.first);
+        TItemRecord large = row(U("large"));
+        large.NetPrice = large.PresentPrice = Money::fromInt(c.first);
+        TItemRecord larger = row(U("larger"));
+        larger.NetPrice = larger.PresentPrice = Money::fromInt(900000000000000);
+        ClearItemLists(ds);
+        ds.Items.push_back(large);
+        ASSERT_TRUE(WriteRecordFile(ItemWorkPath(2), std::vector<TItemRecord>{ItemSentinel(2), larger}));
+
+        prompt.clear();
+        window.saveAnswer = SaveResult::Saved;
+        EXPECT_TRUE(ws.SaveEstimateDialog(true));
+        const QString expected = c.row == 0 ? U("データを保存しました。") : warning + QString::number(c.row);
+        EXPECT_EQ(prompt.texts(), QStringList{expected});
+
+        prompt.clear();
+        prompt.answerFile(appData.path() + QStringLiteral("/older"));
+        EXPECT_TRUE(ws.ActionFileSaveExecute());
+        EXPECT_TRUE(prompt.sawText(expected)) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+    }
+
     // Without the row the save says only that it saved.
     ClearItemLists(ds);
     ASSERT_TRUE(WriteRecordFile(ItemWorkPath(2), std::vector<TItemRecord>{ItemSentinel(2)}));
