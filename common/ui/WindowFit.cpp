@@ -27,19 +27,32 @@ void fitNow(QWidget& window) {
     if (left != window.x() || top != window.y()) window.move(left, top);
 }
 
+// Fits the window again when it is shown, unless it was given another size since it was last fitted.
 class FitOnShow : public QObject {
 public:
     explicit FitOnShow(QWidget* window) : QObject(window) { setObjectName(QStringLiteral("FitWindowIntoScreen")); }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched == parent()) fitNow(*static_cast<QWidget*>(watched));
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->size() == fitted) {
+                fitNow(*window);
+                fitted = window->size();
+            }
+        }
         return false;
     }
+    QSize fitted;
 };
 
 }  // namespace
 
 void FitWindowIntoScreen(QWidget& window) {
     fitNow(window);
-    if (!window.findChild<QObject*>(QStringLiteral("FitWindowIntoScreen"), Qt::FindDirectChildrenOnly))
-        window.installEventFilter(new FitOnShow(&window));
+    auto* onShow = static_cast<FitOnShow*>(
+        window.findChild<QObject*>(QStringLiteral("FitWindowIntoScreen"), Qt::FindDirectChildrenOnly));
+    if (!onShow) {
+        onShow = new FitOnShow(&window);
+        window.installEventFilter(onShow);
+    }
+    onShow->fitted = window.size();
 }
