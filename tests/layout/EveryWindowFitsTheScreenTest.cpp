@@ -2,6 +2,7 @@
 // again on a larger one): each opens inside the screen's available area, and each of its buttons can be seen
 // whole, where it stands or after scrolling, on every tab page that holds one. A form whose one button lies
 // below the screen's edge cannot be run or closed at all.
+#include "common/DuctDatabase.h"
 #include "common/Umodule_system.h"
 #include "entry/EntryFrame.h"
 #include "entry/gantrel/Tfgantrel.h"
@@ -34,7 +35,10 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
+#include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +210,17 @@ public:
         if (!m_quaddle) m_quaddle = std::make_unique<Ttquaddle>(entryArguments("1"));
         return *m_quaddle;
     }
+    // A line for a price group that has no row of the gauge its size needs: quaddle asks which of the group's
+    // sizes to price it at.
+    void sendQuaddleLineWithoutItsGauge() {
+        const QString db = platform::defaultDatabaseFolder() + u("/estimateTv7KQ.db3");
+        ASSERT_TRUE(DuctExec(db, u("UPDATE dact SET size = '0.65mm' WHERE category = 1 AND grp = 1 AND size = '0.6mm'")));
+        Ttquaddle& form = quaddle();
+        form.show();
+        form.findChild<QListWidget*>(u("ListBox1"))->setCurrentRow(0);
+        for (const char* key : {"Size_bt_9", "Size_bt_5", "KeyBtn1", "KeyBtn0", "Button1"})   // 500 x 300, 10, send
+            QTest::mouseClick(form.findChild<QAbstractButton*>(u(key)), Qt::LeftButton);
+    }
     Tftorvick& torvick() {
         if (!m_torvick) m_torvick = std::make_unique<Tftorvick>(entryArguments("2"));
         return *m_torvick;
@@ -251,6 +266,8 @@ struct WindowRow {
     const char* window;   // its object name
     // The window as its program opens it (not yet shown: the test shows it).
     std::function<QWidget*(EveryWindowTest&)> open;
+    // A dialog that lives only while a command of its program runs: that command, which shows it modally.
+    std::function<void(EveryWindowTest&)> runModal = nullptr;
 };
 
 const WindowRow kWindows[] = {
@@ -276,6 +293,7 @@ const WindowRow kWindows[] = {
     {"orbisk", "fstyle_preview", [](EveryWindowTest& t) -> QWidget* { return &t.styleChooser(); }},
     {"halvert", "fnotregist", [](EveryWindowTest& t) -> QWidget* { return &t.halvert(); }},
     {"quaddle", "tquaddle", [](EveryWindowTest& t) -> QWidget* { return &t.quaddle(); }},
+    {"quaddle", "TaskDialog1", nullptr, [](EveryWindowTest& t) { t.sendQuaddleLineWithoutItsGauge(); }},
     {"torvick", "ftorvick", [](EveryWindowTest& t) -> QWidget* { return &t.torvick(); }},
     {"gantrel", "fgantrel", [](EveryWindowTest& t) -> QWidget* { return &t.gantrel(); }},
     {"mirelon", "fmirelon", [](EveryWindowTest& t) -> QWidget* { return &t.mirelon(); }},
@@ -300,15 +318,31 @@ TEST_F(EveryWindowTest, EachOpensInsideTheScreenWithEveryButtonWithinReach) {
     if (screenTooSmall()) GTEST_SKIP() << "a screen smaller than 1366 x 768";
     QSet<QString> listed;
     int buttons = 0;
-    for (const WindowRow& row : kWindows) {
-        SCOPED_TRACE(std::string(row.program) + " " + row.window);
-        QWidget* w = row.open(*this);
+    const auto check = [&](const WindowRow& row, QWidget* w) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->objectName(), u(row.window));
         EXPECT_TRUE(w->isWindow());
         listed.insert(u(row.program) + u(" ") + w->objectName());
-        w->show();
         buttons += expectFitsTheScreen(*w);
+    };
+    for (const WindowRow& row : kWindows) {
+        SCOPED_TRACE(std::string(row.program) + " " + row.window);
+        if (row.runModal) {
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* w = QApplication::activeModalWidget();
+                seen = w != nullptr;
+                check(row, w);
+                if (w) w->close();
+            });
+            row.runModal(*this);
+            EXPECT_TRUE(seen);
+            continue;
+        }
+        QWidget* w = row.open(*this);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        check(row, w);
         if (qobject_cast<QDialog*>(w)) w->hide();
     }
     EXPECT_GT(buttons, 500);
