@@ -114,9 +114,8 @@ int expectFitsTheScreen(QWidget& window) {
         EXPECT_TRUE(!whole.isEmpty() && (target == b ? shown == whole : !shown.isEmpty()) && onScreen)
             << b->metaObject()->className() << " " << b->objectName().toStdString() << " \""
             << b->text().toStdString() << "\" at " << whole.x() << "," << whole.y() << " " << whole.width() << "x"
-            << whole.height() << ", shown " << shown.width() << "x" << shown.height() << (onScreen ? "" : " off the screen")
-            << " in a window of "
-            << window.width() << "x" << window.height();
+            << whole.height() << ", shown " << shown.width() << "x" << shown.height()
+            << (onScreen ? "" : " off the screen") << " in a window of " << window.width() << "x" << window.height();
     }
     return checked;
 }
@@ -214,7 +213,8 @@ public:
     // sizes to price it at.
     void sendQuaddleLineWithoutItsGauge() {
         const QString db = platform::defaultDatabaseFolder() + u("/estimateTv7KQ.db3");
-        ASSERT_TRUE(DuctExec(db, u("UPDATE dact SET size = '0.65mm' WHERE category = 1 AND grp = 1 AND size = '0.6mm'")));
+        ASSERT_TRUE(
+            DuctExec(db, u("UPDATE dact SET size = '0.65mm' WHERE category = 1 AND grp = 1 AND size = '0.6mm'")));
         Ttquaddle& form = quaddle();
         form.show();
         form.findChild<QListWidget*>(u("ListBox1"))->setCurrentRow(0);
@@ -329,12 +329,15 @@ TEST_F(EveryWindowTest, EachOpensInsideTheScreenWithEveryButtonWithinReach) {
         SCOPED_TRACE(std::string(row.program) + " " + row.window);
         if (row.runModal) {
             bool seen = false;
-            QTimer::singleShot(0, [&] {
+            QTimer inspect;   // the dialog's own event loop runs it
+            inspect.setSingleShot(true);
+            QObject::connect(&inspect, &QTimer::timeout, [&] {
                 QWidget* w = QApplication::activeModalWidget();
                 seen = w != nullptr;
                 check(row, w);
                 if (w) w->close();
             });
+            inspect.start(0);
             row.runModal(*this);
             EXPECT_TRUE(seen);
             continue;
