@@ -54,4 +54,6 @@ if(ESTIMATEDIALOGS_SOURCES)
     Qt6::Widgets)
   # The aggregation forms run the take-off aggregations.
   target_link_libraries(estimatedialogs PUBLIC estimateaggregation)
+  # The piping aggregation form is fitted into the screen as the main window is.
+  target_link_libraries(estimatedialogs PUBLIC commonui)
 endif()

@@ -2,6 +2,7 @@
 
 #include "common/SqliteAccess.h"
 #include "common/Umodule_system.h"
+#include "common/ui/WindowFit.h"
 #include "controls/TNumberEdit.h"
 #include "estimate/aggregation/PipingAggregation.h"
 #include "estimate/dialogs/LineEntry.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -78,7 +81,7 @@ TFDataSort::TFDataSort(DataSortContext context, QWidget* parent) : QDialog(paren
     f.setFamilies({u("メイリオ"), u("IPAGothic")});
     setFont(f);
     buildForm();
-    resize(1315, 766);
+    fitIntoScreen();
     ConfigRead();
     ShowSystemNames(m_view, m_names);
     showSettings();
@@ -87,12 +90,19 @@ TFDataSort::TFDataSort(DataSortContext context, QWidget* parent) : QDialog(paren
 void TFDataSort::buildForm() {
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QTabWidget(this);
+    m_pages = new QTabWidget;
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->addTab(buildPipePage(), u("管材系統別設定"));
     m_pages->addTab(buildAccessoryPage(), u("付属品・器具・系統別設定"));
     m_pages->addTab(buildCalcPage(), u("計算オプション設定"));
-    top->addWidget(m_pages, 1);
+    // The pages are taller than a 1366 x 768 screen: there they scroll, and 集計実行 and the status bar below
+    // them stay in view.
+    m_body = new QScrollArea(this);
+    m_body->setObjectName(QStringLiteral("PageScroll"));
+    m_body->setWidgetResizable(true);
+    m_body->setFrameShape(QFrame::NoFrame);
+    m_body->setWidget(m_pages);
+    top->addWidget(m_body, 1);
 
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("Panel1"));
@@ -116,6 +126,22 @@ void TFDataSort::buildForm() {
         StatusBar3->addWidget(m_panels[i]);
     }
     top->addWidget(StatusBar3);
+}
+
+void TFDataSort::fitIntoScreen() {
+    // As designed (1315 x 766), or as large as the pages need unscrolled, where the screen has room.
+    QVBoxLayout* top = static_cast<QVBoxLayout*>(layout());
+    const QSize pages = m_pages->minimumSizeHint();
+    const int below = top->spacing() * 2 + findChild<QWidget*>(QStringLiteral("Panel1"))->sizeHint().height() +
+                      StatusBar3->sizeHint().height();
+    const QSize whole(std::max(1315, pages.width()), std::max(766, pages.height() + below));
+    resize(whole);
+    FitWindowIntoScreen(*this);
+    // Cut short, the pages scroll up and down: room for that scroll bar, so that they need not scroll sideways.
+    if (height() < whole.height()) {
+        resize(whole.width() + m_body->verticalScrollBar()->sizeHint().width(), height());
+        FitWindowIntoScreen(*this);
+    }
 }
 
 QAbstractButton* TFDataSort::addRadio(QWidget* parent, const char* name, const char* caption,

@@ -26,6 +26,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 class QTabBar;
 class QTabWidget;
@@ -84,6 +85,8 @@ protected:
 
 private:
     void buildForm();
+    // The window's size: the whole form where the screen has room, else the screen's with the pages scrolling.
+    void fitIntoScreen();
     QWidget* buildPipePage();
     QWidget* buildAccessoryPage();
     QWidget* buildCalcPage();
@@ -116,6 +119,7 @@ private:
     bool m_filling = false;
 
     QTabWidget* m_pages = nullptr;
+    QScrollArea* m_body = nullptr;   // holds m_pages
     QTabBar* TabSet1 = nullptr;
     QTabBar* TabSet2 = nullptr;
     QStatusBar* StatusBar3 = nullptr;
