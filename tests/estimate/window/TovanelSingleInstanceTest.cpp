@@ -107,8 +107,8 @@ TEST_F(TovanelSingleInstanceTest, WhateverHappensToTheSocketAndLockFilesLinesAre
         const char* what;
         // What happens to the files, given the socket path, the lock beside it and the data folder's lock.
         std::function<bool(const QString&, const QString&, const QString&)> upset;
-        // Whether the second start comes at once, or once the locks are taken again: with both lock files
-        // removed nothing keeps a start out until the program's next check.
+        // Whether the second start comes at once, or once the locks are taken again (a start at once would make
+        // the command folder the program must make again itself).
         bool secondStartAtOnce;
     };
     const Case cases[] = {
@@ -124,7 +124,7 @@ TEST_F(TovanelSingleInstanceTest, WhateverHappensToTheSocketAndLockFilesLinesAre
          [](const QString&, const QString& besideSocket, const QString& inDataFolder) {
              return QFile::remove(besideSocket) && QFile::remove(inDataFolder);
          },
-         false},
+         true},
         {"a plain file put where the socket was",
          [](const QString& socket, const QString&, const QString&) {
              QFile f(socket);
