@@ -31,7 +31,6 @@ public:
     // The program no longer holds its data folder's lock (another instance may be writing there): the user is
     // told, and from now on every line is answered CommandAnswer::InstanceLockLost, written nowhere.
     void InstanceLockLost();
-    bool instanceLockLost() const { return m_instanceLockLost; }
 
     // A line built inside the program (the dialogs' lines go to Data_in directly).
     CommandOutcome handleInProcess(const QString& line);
