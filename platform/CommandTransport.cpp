@@ -586,34 +586,51 @@ SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeou
 
 // ---- single instance -------------------------------------------------------------------------------------
 
-SingleInstanceLock::SingleInstanceLock(const QString& path) : m_path(path.isEmpty() ? instanceLockPath() : path) {}
+SingleInstanceLock::SingleInstanceLock(const QString& path, On on)
+    : m_path(path.isEmpty() ? instanceLockPath() : path), m_on(on) {}
 
 SingleInstanceLock::~SingleInstanceLock() { unlock(); }
+
+namespace {
+
+// Whether `fd` is open on what `name` names now. A folder may be reached through a link (a data folder kept on
+// another disk); a lock file's link is never followed.
+bool namesOpenFile(const QByteArray& name, int fd, bool followLink) {
+    struct stat held {}, named {};
+    return fd >= 0 && ::fstat(fd, &held) == 0 &&
+           (followLink ? ::stat(name.constData(), &named) : ::lstat(name.constData(), &named)) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
 
 bool SingleInstanceLock::tryLock() {
     if (m_fd >= 0) return true;
     m_heldElsewhere = false;
     if (m_path.isEmpty()) return false;
     const QByteArray name = QFile::encodeName(m_path);
+    const bool folder = m_on == On::Folder;
     // A holder that lets go removes the file first: a lock taken on the file it removed would not be the lock the
     // path names now, so it is given up and the path opened again.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = folder ? ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return false;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             m_heldElsewhere = errno == EWOULDBLOCK;
             ::close(fd);
             return false;
         }
-        struct stat held {}, named {};
-        if (::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
-            && held.st_ino == named.st_ino) {
-            // Who holds it, for a person looking at the folder; nothing reads it back.
-            char host[256] = {};
-            ::gethostname(host, sizeof host - 1);
-            const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n'
-                                     + QCoreApplication::applicationName().toUtf8() + '\n' + QByteArray(host) + '\n';
-            if (::ftruncate(fd, 0) == 0) (void)!::write(fd, owner.constData(), size_t(owner.size()));
+        if (namesOpenFile(name, fd, folder)) {
+            if (!folder) {
+                // Who holds it, for a person looking at the folder; nothing reads it back.
+                char host[256] = {};
+                ::gethostname(host, sizeof host - 1);
+                const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n' +
+                                         QCoreApplication::applicationName().toUtf8() + '\n' + QByteArray(host) +
+                                         '\n';
+                if (::ftruncate(fd, 0) == 0) (void)!::write(fd, owner.constData(), size_t(owner.size()));
+            }
             m_fd = fd;
             return true;
         }
@@ -623,9 +640,7 @@ bool SingleInstanceLock::tryLock() {
 }
 
 bool SingleInstanceLock::pathNamesLockedFile() const {
-    struct stat held {}, named {};
-    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::lstat(QFile::encodeName(m_path).constData(), &named) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    return namesOpenFile(QFile::encodeName(m_path), m_fd, m_on == On::Folder);
 }
 
 bool SingleInstanceLock::keep() {
@@ -641,7 +656,7 @@ bool SingleInstanceLock::keep() {
 
 void SingleInstanceLock::unlock() {
     if (m_fd < 0) return;
-    if (pathNamesLockedFile()) ::unlink(QFile::encodeName(m_path).constData());
+    if (m_on == On::File && pathNamesLockedFile()) ::unlink(QFile::encodeName(m_path).constData());
     ::close(m_fd);
     m_fd = -1;
 }
@@ -649,30 +664,48 @@ void SingleInstanceLock::unlock() {
 bool SingleInstanceLock::isLocked() const { return m_fd >= 0; }
 
 SingleInstanceGuard::SingleInstanceGuard(QObject* parent)
-    : QObject(parent), m_inDataFolder(dataFolderLockPath()) {}
+    : QObject(parent), m_dataFolder(dataFolder(), SingleInstanceLock::On::Folder),
+      m_inDataFolder(dataFolderLockPath()) {}
 
 SingleInstanceGuard::~SingleInstanceGuard() = default;
 
 bool SingleInstanceGuard::acquire() {
-    // The lock beside the socket first: a start it refuses has not even made the data folder.
-    if (!m_besideSocket.tryLock() && m_besideSocket.isHeldElsewhere()) return false;
-    QDir().mkpath(dataFolder());
-    if (!m_inDataFolder.tryLock() && (m_inDataFolder.isHeldElsewhere() || !m_besideSocket.isLocked())) {
+    // The data folder's own lock first, when there is a folder: a start it refuses makes or takes no lock file,
+    // so the running instance never finds one of its files held by a start that is about to give up.
+    if (!m_dataFolder.tryLock() && m_dataFolder.isHeldElsewhere()) return false;
+    const auto refuse = [this] {
+        m_inDataFolder.unlock();
         m_besideSocket.unlock();
+        m_dataFolder.unlock();
         return false;
-    }
+    };
+    // Then the lock beside the socket: a start an earlier build refuses there has not even made the data folder.
+    if (!m_besideSocket.tryLock() && m_besideSocket.isHeldElsewhere()) return refuse();
+    QDir().mkpath(dataFolder());
+    if (!m_dataFolder.tryLock() && m_dataFolder.isHeldElsewhere()) return refuse();
+    if (!m_inDataFolder.tryLock() && m_inDataFolder.isHeldElsewhere()) return refuse();
+    if (!m_dataFolder.isLocked() && !m_inDataFolder.isLocked() && !m_besideSocket.isLocked()) return refuse();
     m_keep = new QTimer(this);
     m_keep->setInterval(kCommandRelistenMs);
-    connect(m_keep, &QTimer::timeout, this, [this] {
-        m_inDataFolder.keep();
-        // The lock beside the socket goes with the command folder, which is then made again as at the start.
-        if (!m_besideSocket.path().isEmpty() && !m_besideSocket.keep() && !m_besideSocket.isHeldElsewhere()) {
-            commandFolder();
-            m_besideSocket.keep();
-        }
-    });
+    connect(m_keep, &QTimer::timeout, this, &SingleInstanceGuard::keepLocks);
     m_keep->start();
     return true;
+}
+
+void SingleInstanceGuard::keepLocks() {
+    m_dataFolder.keep();
+    m_inDataFolder.keep();
+    // The lock beside the socket goes with the command folder, which is then made again as at the start.
+    if (!m_besideSocket.path().isEmpty() && !m_besideSocket.keep() && !m_besideSocket.isHeldElsewhere()) {
+        commandFolder();
+        m_besideSocket.keep();
+    }
+    if (!m_dataFolder.isHeldElsewhere() && !m_inDataFolder.isHeldElsewhere() && !m_besideSocket.isHeldElsewhere())
+        return;
+    // Another process runs on this data folder: taking the locks back later would not undo what it wrote.
+    m_keep->stop();
+    m_lost = true;
+    emit lost();
 }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 // The command messages between the programs (the old WM_COPYDATA to the window of class "TFESTIMATE"):
 // the main program listens on a Unix socket in a per-user folder, the entry dialogs connect and send one frame
-// per priced line. The main program's single-instance locks live here too: one in the data folder and one
-// beside the socket.
+// per priced line. The main program's single-instance locks live here too: one on the data folder itself, one
+// in it and one beside the socket.
 //
 // A frame: data value (uint32 LE), byte count N (uint32 LE), N bytes of UTF-16LE text without terminator.
 // The server answers every handled frame with a uint32 LE code, which is what lets the sender block the way
@@ -47,6 +47,8 @@ enum : quint32 {
     BreakdownShown = 3,   // a line for a detail sheet while the breakdown list (内訳表) is shown
     Refused = 4,          // the command refused it (the main window tells its user why)
     NotWritten = 5,       // the work state could not be written; the sheet is as it was before the line
+    InstanceLockLost = 6, // the program no longer holds its data folder's lock: another instance may be using the
+                          // folder, so no line is written any more (the main window told its user)
 };
 }
 
@@ -67,6 +69,7 @@ QString commandServerPath();
 QString instanceLockPath();
 // Full path of the single-instance lock in the data folder ("ESTIMATE.lock"): it goes only with the data it
 // guards, where the command folder may be removed under a running program (a cleaner of /tmp, for one).
+// Earlier builds lock it too; what keeps a second instance out is the lock on the data folder itself.
 QString dataFolderLockPath();
 
 // The uid of the process at the other end of a connected local socket; -1 when it cannot be told (not a
@@ -185,26 +188,29 @@ enum class SendResult {
 SendResult SendCommandMessage(quint32 dataValue, const QString& text, int timeoutMs = 60000,
                               const QString& serverPath = QString(), quint32* answer = nullptr);
 
-// A single-instance lock: a lock on the open file at `path` (default: instanceLockPath()), which the system
-// lets go of when its process ends however it ends, so a file left by a crashed process is simply taken over.
-// The lock keeps others out only while the path names the locked file: see keep().
+// A single-instance lock: a lock on the open file or folder at `path` (default: instanceLockPath()), which the
+// system lets go of when its process ends however it ends, so a file left by a crashed process is simply taken
+// over. A file lock keeps others out only while the path names the locked file (see keep()); a folder's lock
+// holds as long as the folder does, since nothing removes a folder holding files.
 class SingleInstanceLock {
 public:
-    explicit SingleInstanceLock(const QString& path = QString());
+    enum class On { File, Folder };
+    explicit SingleInstanceLock(const QString& path = QString(), On on = On::File);
     ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
     // True when this process now holds the lock; false when another running instance holds it
-    // (isHeldElsewhere()) or the file cannot be opened (its folder is missing, for one).
+    // (isHeldElsewhere()) or the file or folder cannot be opened (missing, for one). A file is made when missing;
+    // a folder never is.
     bool tryLock();
-    // Lets go of the lock and removes its file, unless the path names another file by now.
+    // Lets go of the lock and removes its file, unless the path names another file by now. A folder stays.
     void unlock();
-    // Takes the lock again when its file was removed or another file was put at the path since it was taken
-    // (a second instance would otherwise find nothing locked there); a lock not held is tried again. True when
-    // this process holds the lock on the file the path names.
+    // Takes the lock again when its file or folder was removed or another was put at the path since it was
+    // taken (a second instance would otherwise find nothing locked there); a lock not held is tried again. True
+    // when this process holds the lock on what the path names.
     bool keep();
     bool isLocked() const;
-    // After a failed tryLock() or keep(): another process holds the lock on the file at the path.
+    // After a failed tryLock() or keep(): another process holds the lock on what the path names.
     bool isHeldElsewhere() const { return m_heldElsewhere; }
     QString path() const { return m_path; }
 
@@ -212,28 +218,44 @@ private:
     bool pathNamesLockedFile() const;
 
     QString m_path;
+    On m_on = On::File;
     int m_fd = -1;
     bool m_heldElsewhere = false;
 };
 
-// The main program's guard against a second instance on the same data folder: the lock in the data folder,
-// which counts, and the one beside the command socket, which earlier builds take alone. While the guard
-// lives, both are checked every kCommandRelistenMs and taken again when their files were removed or replaced.
+// The main program's guard against a second instance on the same data folder. The lock on the data folder
+// itself is the one that counts: no removed or replaced file can take it away. The lock file in the data
+// folder and the one beside the command socket are the ones earlier builds look at; while the guard lives,
+// all three are checked every kCommandRelistenMs and taken again when their files were removed or replaced.
+// Should another process hold one of them by then (an earlier build that started in the moment a lock file
+// was gone, or another instance on a data folder put in place of ours), the guard has lost its lock: lost().
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
     explicit SingleInstanceGuard(QObject* parent = nullptr);
     ~SingleInstanceGuard() override;
 
-    // Takes both locks. False, changing nothing else, when another process holds either of them or neither can
-    // be taken (the command folder unusable and the data folder not writable). The data folder is made when
-    // missing, once the lock beside the socket did not refuse.
+    // Takes the locks. False, changing nothing else, when another process holds any of them or none can be
+    // taken (the command folder unusable and the data folder unusable). A start refused by the data folder's
+    // own lock takes no lock file, not even for a moment. The data folder is made when missing, once the lock
+    // beside the socket did not refuse.
     bool acquire();
+    // The guard found another process holding one of its locks; it stays lost and checks no more.
+    bool isLost() const { return m_lost; }
+
+signals:
+    // Emitted once, when the guard finds it has lost its lock.
+    void lost();
 
 private:
+    void keepLocks();
+
+    // Declared first so it goes last: whoever takes it next finds the lock files let go.
+    SingleInstanceLock m_dataFolder;
     SingleInstanceLock m_besideSocket;
     SingleInstanceLock m_inDataFolder;
     QTimer* m_keep = nullptr;
+    bool m_lost = false;
 };
 
 }  // namespace platform

@@ -5,7 +5,10 @@
 #include "estimate/data/WorkFiles.h"
 #include "estimate/window/TFESTIMATE.h"
 #include "estimate/window/WorkState.h"
+#include "platform/Beep.h"
 #include "platform/CommandTransport.h"
+#include "platform/Folders.h"
+#include "platform/Prompt.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,12 +17,23 @@
 #include <QTabWidget>
 #include <QWidget>
 
+namespace {
+QString LinesRefusedText() {
+    return QString::fromUtf8("作業データを上書きしないよう、これ以降に受信した明細は書き込みません。");
+}
+}  // namespace
+
 CommandReceiver::CommandReceiver(TFESTIMATE& window, std::function<WorkState*()> workState)
     : QObject(&window), m_window(window), m_workState(std::move(workState)),
       m_server(new platform::CommandServer(this)) {
     m_server->setHandler([this](quint32 dataValue, const QString& text) {
         // A line may need what the start-up creates after the first paint.
         m_window.FinishStartup();
+        if (m_instanceLockLost) {
+            platform::beep();
+            statusNote(LinesRefusedText());
+            return quint32(platform::CommandAnswer::InstanceLockLost);
+        }
         return CommandAnswerOf(WMCopyData(*this, text, dataValue, CommandSource::Socket));
     });
     // A modal dialog re-enters the event loop: lines arriving meanwhile wait until it is closed, so neither a
@@ -32,6 +46,17 @@ CommandReceiver::~CommandReceiver() {
 }
 
 bool CommandReceiver::listen() { return m_server->listen(); }
+
+void CommandReceiver::InstanceLockLost() {
+    if (m_instanceLockLost) return;
+    m_instanceLockLost = true;
+    platform::beep();
+    ShowTaskMessage(&m_window, platform::applicationTitle(), QString::fromUtf8("データフォルダのロックが失われました。"),
+                    QString::fromUtf8("別の積算プログラムが同じデータフォルダ (%1) で起動した可能性があります。\r\n")
+                            .arg(platform::dataFolder()) +
+                        LinesRefusedText() + QString::fromUtf8("\r\nこのプログラムを終了して下さい。"),
+                    platform::TaskButton::Ok, TD_WARNING_ICON);
+}
 
 CommandOutcome CommandReceiver::handleInProcess(const QString& line) {
     return WMCopyData(*this, line, 1, CommandSource::InProcess);

@@ -28,6 +28,10 @@ public:
     // The take-off page's reader of "WM_DATAWRITE" lines; set by the take-off page.
     std::function<PickupWriteOutcome(const QString& line)> PickupDataWrite;
 
+    // The program no longer holds its data folder's lock (another instance may be writing there): the user is
+    // told, and from now on every line is answered CommandAnswer::InstanceLockLost, written nowhere.
+    void InstanceLockLost();
+
     // A line built inside the program (the dialogs' lines go to Data_in directly).
     CommandOutcome handleInProcess(const QString& line);
 
@@ -72,4 +76,5 @@ private:
     platform::CommandServer* m_server = nullptr;
     QSet<QObject*> m_modalHolds;
     quint64 m_writes = 0;
+    bool m_instanceLockLost = false;
 };

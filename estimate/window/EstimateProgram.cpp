@@ -1,5 +1,6 @@
 #include "estimate/window/EstimateProgram.h"
 
+#include "estimate/window/CommandReceiver.h"
 #include "estimate/window/DialogWiring.h"
 #include "estimate/window/DuctAggregationWiring.h"
 #include "estimate/window/PipingAggregationWiring.h"
@@ -90,7 +91,7 @@ int RunEstimateProgram(QApplication& app) {
     }
 
     // One instance per data folder: each lock is taken in one step, so two starts can never both pass, and the
-    // guard takes them again should their files go while the program runs.
+    // guard takes the lock files again should they go while the program runs.
     platform::SingleInstanceGuard instance;
     if (!instance.acquire()) {
         platform::prompt().message(QString(), QString::fromUtf8("すでに起動しています。"), platform::PromptIcon::None,
@@ -117,6 +118,13 @@ int RunEstimateProgram(QApplication& app) {
     platform::ReportFirstPaintWhenAsked(&window);
     window.show();
     if (window.startupRefused()) return 1;
+    // Should another process take one of the locks all the same, lines stop here rather than being written
+    // beside it.
+    const auto lockLost = [&window] {
+        if (CommandReceiver* receiver = window.commandReceiver()) receiver->InstanceLockLost();
+    };
+    QObject::connect(&instance, &platform::SingleInstanceGuard::lost, &window, lockLost);
+    if (instance.isLost()) lockLost();
     // A log-out or a shutdown ends the program like a close without its question; leaving the event loop
     // then removes the command socket (with the window) and the instance locks (with `instance`).
     platform::HandleTerminationSignals(&window, [&window](int) {

@@ -762,8 +762,8 @@ TEST_F(SingleInstanceGuardTest, ASecondGuardIsRefusedWhateverHappensToTheLockFil
         {"the command folder removed", [&] { return QDir(platform::commandFolder()).removeRecursively(); }, true},
         {"the lock beside the socket removed", [&] { return QFile::remove(besideSocket); }, true},
         {"the lock in the data folder removed", [&] { return QFile::remove(inDataFolder); }, true},
-        // With both gone nothing keeps a start out until the first takes them again, within a check.
-        {"both lock files removed", [&] { return QFile::remove(besideSocket) && QFile::remove(inDataFolder); }, false},
+        // With both gone the data folder's own lock still keeps a start out.
+        {"both lock files removed", [&] { return QFile::remove(besideSocket) && QFile::remove(inDataFolder); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -786,6 +786,78 @@ TEST_F(SingleInstanceGuardTest, ASecondGuardIsRefusedWhateverHappensToTheLockFil
     EXPECT_FALSE(QFileInfo::exists(inDataFolder));
     platform::SingleInstanceGuard next;
     EXPECT_TRUE(next.acquire());
+}
+
+// A file locked by another process, renamed over `path` in one step (as an earlier build that started while the
+// lock file was gone would hold it); the descriptor holding the lock, or -1.
+int holdAFileRenamedOver(const QString& path) {
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray made = target + ".other";
+    const int fd = ::open(made.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(made.constData(), target.constData()) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(SingleInstanceGuardTest, AStartOnAnotherRuntimeFolderIsRefusedWithoutTakingALockFileWhileTheFileIsGoneOrReplaced) {
+    const QString inDataFolder = platform::dataFolderLockPath();
+    const QByteArray me = QByteArray::number(qint64(::getpid()));
+    struct Case { const char* what; std::function<bool()> upset; };
+    const Case cases[] = {
+        {"removed", [&] { return QFile::remove(inDataFolder); }},
+        {"replaced", [&] {
+             const QString other = inDataFolder + QStringLiteral(".new");
+             QFile f(other);
+             return f.open(QIODevice::WriteOnly) && f.write("x") == 1 && (f.close(), true) &&
+                    ::rename(QFile::encodeName(other).constData(), QFile::encodeName(inDataFolder).constData()) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::SingleInstanceGuard first;
+        ASSERT_TRUE(first.acquire());
+        ASSERT_TRUE(c.upset());
+        const QByteArray left = holderOf(inDataFolder);
+        {
+            // Another login session: its own command folder, so the lock beside the socket is not the first's.
+            PrivateRuntimeFolder anotherSession;
+            platform::SingleInstanceGuard second;
+            EXPECT_FALSE(second.acquire());
+        }
+        // The second start neither made nor wrote the lock file, so the first takes it back at its check.
+        EXPECT_EQ(holderOf(inDataFolder), left);
+        ASSERT_TRUE(waitUntil([&] { return holderOf(inDataFolder) == me; }, platform::kCommandRelistenMs * 10));
+        EXPECT_FALSE(first.isLost());
+    }
+}
+
+TEST_F(SingleInstanceGuardTest, AnotherProcessHoldingOneOfTheLockFilesAtTheCheckLosesTheGuardForGood) {
+    struct Case { const char* what; QString path; };
+    const Case cases[] = {
+        {"the lock file in the data folder", platform::dataFolderLockPath()},
+        {"the lock file beside the socket", platform::instanceLockPath()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::SingleInstanceGuard guard;
+        int lostSignals = 0;
+        QObject::connect(&guard, &platform::SingleInstanceGuard::lost, [&] { ++lostSignals; });
+        ASSERT_TRUE(guard.acquire());
+        EXPECT_FALSE(guard.isLost());
+        const int other = holdAFileRenamedOver(c.path);
+        ASSERT_GE(other, 0) << std::strerror(errno);
+        ASSERT_TRUE(waitUntil([&] { return guard.isLost(); }, platform::kCommandRelistenMs * 10));
+        ::close(other);
+        // The other process gone, the guard stays lost: what it wrote meanwhile is not undone by a lock taken back.
+        QThread::msleep(platform::kCommandRelistenMs * 2);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(guard.isLost());
+        EXPECT_EQ(lostSignals, 1);
+        ASSERT_TRUE(QFile::remove(c.path));
+    }
 }
 
 TEST_F(SingleInstanceGuardTest, AnEarlierBuildHoldingTheLockBesideTheSocketRefusesTheStartBeforeTheDataFolderIsMade) {
