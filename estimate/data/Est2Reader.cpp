@@ -882,14 +882,12 @@ namespace {
 // of microseconds here, most of it under the folder's lock), and otherwise they append the rows to them, each
 // file's pieces in order, one thread at a time per file.
 //
-// When the folder holds no HEAD.WRK (the callers empty it first), a work file that is not there is written
-// straight under its own name: nothing takes it for part of an estimate before HEAD.WRK, written last, names its
-// sheet, and a broken text or a failed write removes it again. Every other file (all of them when a HEAD.WRK is
-// there, so that no file of this estimate ever stands beside another estimate's head) is written beside its work
-// file and renamed over it only once the whole text has read cleanly, so a failed import leaves it as it was. The
-// file each one replaces is kept under another name until HEAD.WRK is written: a rename or the head's write that
-// fails after some files have taken their names puts every file replaced back (the old HEAD.WRK names their
-// sheets) and takes the ones that were not there away.
+// Every file is written beside its work file under a passing name (platform::temporaryNameFor) and renamed over
+// it only once the whole text has read cleanly: a killed import never leaves part of a file under a work file's
+// name, a failed one leaves the folder as it was, and no file of this estimate ever stands beside another
+// estimate's head. The file each one replaces is kept under another name until HEAD.WRK is written: a rename or
+// the head's write that fails after some files have taken their names puts every file replaced back (the old
+// HEAD.WRK names their sheets) and takes the ones that were not there away.
 // Work files are caches of the estimate: written without a sync.
 //
 // A sheet's take-off and settings files are made as soon as its detail rows begin, while the text of those rows
@@ -897,11 +895,7 @@ namespace {
 // for are removed again before HEAD.WRK is written.
 class WorkFileStream final : public Est2RowSink {
 public:
-    WorkFileStream() {
-        const QString head = HeadWorkPath();
-        m_direct = !QFileInfo::exists(head) &&
-                   !QFileInfo::exists(platform::findCaseInsensitive(WorkTempFolder(), QFileInfo(head).fileName()));
-    }
+    WorkFileStream() = default;
     WorkFileStream(const WorkFileStream&) = delete;
     WorkFileStream& operator=(const WorkFileStream&) = delete;
     ~WorkFileStream() override {
@@ -971,7 +965,7 @@ public:
         }
         for (auto it = m_files.begin(); ok && it != m_files.end(); ++it) {
             File& f = it->second.file;
-            if (f.direct || f.path.isEmpty()) continue;
+            if (f.placed || f.path.isEmpty()) continue;
             if (!place(f)) {
                 m_error = failure(f, errno);
                 ok = false;
@@ -1009,7 +1003,7 @@ private:
         QByteArray target;  // the work file (encoded name)
         // Set by the thread that makes the file, read by the others once `made` says so (under the mutex).
         QByteArray path;    // the file made: the work file itself or one beside it; empty when it could not be
-        bool direct = false;  // made under its own name (there was none), or put there by place()
+        bool placed = false;  // under its own name (place())
         QByteArray replaced;  // where the file it took the name of is kept, when there was one
         QString failure;      // why it could not be made
         bool made = false;
@@ -1106,7 +1100,7 @@ private:
                 m_making = true;
                 const bool skip = m_failed.load();
                 lock.unlock();
-                if (!skip) makeFile(*f, m_direct);
+                if (!skip) makeFile(*f);
                 lock.lock();
                 f->made = true;
                 m_making = false;
@@ -1154,21 +1148,11 @@ private:
         m_stop = false;
     }
 
-    // On a worker's thread: makes the file, empty, under its own name when `direct` and there is none there,
-    // otherwise beside it.
-    static void makeFile(File& f, bool direct) {
-        int fd = -1;
-        if (direct) fd = ::open(f.target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            f.path = f.target;
-            f.direct = true;
-        } else if (!direct || errno == EEXIST) {
-            static std::atomic<quint64> counter{0};
-            const QByteArray temp = f.target + ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' +
-                                    QByteArray::number(counter.fetch_add(1));
-            fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) f.path = temp;
-        }
+    // On a worker's thread: makes the file, empty, beside its work file.
+    static void makeFile(File& f) {
+        const QByteArray temp = platform::temporaryNameFor(f.target);
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) f.path = temp;
         if (fd < 0 || ::close(fd) != 0) f.failure = failure(f, errno);
     }
     // On a worker's thread: appends a piece to its file. The error, if any.
@@ -1207,7 +1191,7 @@ private:
             f.replaced = f.path;
 #endif
         } else {
-            const QByteArray aside = f.path + ".old";
+            const QByteArray aside = platform::temporaryNameFor(f.target);
             if (::rename(target, aside.constData()) != 0) return false;
             if (::rename(f.path.constData(), target) != 0) {
                 const int err = errno;
@@ -1218,14 +1202,14 @@ private:
             f.replaced = aside;
         }
         f.path = f.target;
-        f.direct = true;
+        f.placed = true;
         return true;
     }
     static QString failure(const File& f, int err) {
         return QStringLiteral("%1: %2").arg(QFile::decodeName(f.target), QString::fromLocal8Bit(std::strerror(err)));
     }
 
-    // Removes every file made: the ones beside a work file, and the ones made under a work file's name, where the
+    // Removes every file made: the ones beside a work file, and the ones placed under a work file's name, where the
     // file they replaced comes back. Only once the threads have stopped.
     void discard() {
         for (auto& [key, e] : m_files) {
@@ -1237,7 +1221,6 @@ private:
         m_current = nullptr;
     }
 
-    bool m_direct = false;  // no HEAD.WRK in the folder
     int m_lastSheet = 1;
     Est2Section m_section = Est2Section::Data;
     std::map<std::pair<int, int>, Entry> m_files;  // by section and sheet

@@ -8,6 +8,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/LineFile.h"
+#include "support/FolderEvents.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
@@ -288,8 +289,8 @@ TEST_F(Est2LargeFileTest, AFailureAfterFilesTookTheirNamesPutsBackTheEstimateThe
 }
 
 TEST_F(Est2LargeFileTest, AFileThatBreaksLateIntoAnEmptiedFolderLeavesItEmpty) {
-    // The callers empty the folder first: the rows then go straight under the work files' names, and a file that
-    // breaks after megabytes of them takes every one of them away again.
+    // The callers empty the folder first: a file that breaks after megabytes of rows leaves it empty, every file
+    // written for them taken away again.
     QByteArray broken = Est2Writer().toBytes(largeEstimate(40, 7));
     const qsizetype config = broken.indexOf("<CONFIG>\r\n");
     ASSERT_GT(config, 0);
@@ -332,7 +333,8 @@ TEST_F(Est2LargeFileTest, AnImportKilledAtAnyMomentLeavesNoHeadOrTheWholeEstimat
         EXPECT_LE(platform::fileIdentity(WorkTempFolder() + QLatin1Char('/') + name).changedNs, headChanged) << name.toStdString();
 
     // Killed (kill -9) at moments spread over the import and a little beyond: the folder holds either no HEAD.WRK
-    // (nothing reads a sheet without it, and the next start sets the files aside) or every file whole.
+    // (nothing reads a sheet without it, and the next start sets the files aside) or every file, and each file
+    // under its own name is whole.
     constexpr int kTrials = 8;
     int withoutHead = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
@@ -357,8 +359,10 @@ TEST_F(Est2LargeFileTest, AnImportKilledAtAnyMomentLeavesNoHeadOrTheWholeEstimat
         // A kill between making a file beside its name and renaming it leaves that file under its passing name,
         // which nothing reads as a work file.
         std::erase_if(left, [](const auto& file) { return file.first.contains(QStringLiteral(".tmp-")); });
-        for (const auto& [name, bytes] : left)
+        for (const auto& [name, bytes] : left) {
             EXPECT_TRUE(whole.count(name)) << name.toStdString() << ": no file of this estimate";
+            if (whole.count(name)) EXPECT_TRUE(bytes == whole.at(name)) << name.toStdString() << ": not whole";
+        }
         if (left.count(QStringLiteral("HEAD.WRK"))) {
             EXPECT_TRUE(left == whole) << folder().join(QLatin1Char(' ')).toStdString();
         } else {
@@ -367,6 +371,26 @@ TEST_F(Est2LargeFileTest, AnImportKilledAtAnyMomentLeavesNoHeadOrTheWholeEstimat
     }
     // At least the kill at once lands before the head (the last kills may come after the end).
     EXPECT_GE(withoutHead, 1);
+}
+
+// What a kill at any moment of an import could leave, watched as the import goes: no file is made or written into
+// under a work file's name, into an emptied folder or over another estimate's files. Each is written whole under
+// a passing name the next start knows for the suite's own, and then renamed.
+TEST_F(Est2LargeFileTest, AnImportWritesNoByteUnderAWorkFilesName) {
+    const QString in = file("large.est2", Est2Writer().toBytes(largeEstimate(40, 7)));
+    for (const char* into : {"an emptied folder", "another estimate's files"}) {
+        SCOPED_TRACE(into);
+        testsupport::FolderEvents events(WorkTempFolder());
+        ASSERT_TRUE(events.watching());
+        ASSERT_TRUE(ImportEst2(m_ds, in));
+        ASSERT_TRUE(events.collect());
+        const auto whole = contents();
+        ASSERT_EQ(whole.size(), 1u + 3 * 40);
+        for (const QString& name : events.names(IN_CREATE | IN_MODIFY))
+            EXPECT_TRUE(platform::temporaryNameOwner(name).suite) << name.toStdString();
+        const QStringList renamed = events.names(IN_MOVED_TO);
+        for (const auto& [name, bytes] : whole) EXPECT_TRUE(renamed.contains(name)) << name.toStdString();
+    }
 }
 
 TEST_F(Est2LargeFileTest, AnExportReadAheadGivesTheBytesOfTheEstimateReadFromTheFiles) {
