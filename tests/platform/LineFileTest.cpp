@@ -262,7 +262,9 @@ TEST(WriteFileAtomically, ReplacesTheFileAsASaveShouldAndLeavesNothingBeside) {
         if (c.written) {
             EXPECT_EQ(platform::readAllBytes(c.target), bytes);
             EXPECT_EQ(QFileInfo(c.target).isSymLink(), wasLink);
-            if (wasFile) EXPECT_EQ(mode(c.target), permissions);
+            if (wasFile) {
+                EXPECT_EQ(mode(c.target), permissions);
+            }
         } else if (wasFile) {
             EXPECT_EQ(platform::readAllBytes(c.target), old);
         }

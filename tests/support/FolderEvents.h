@@ -1,7 +1,8 @@
 #pragma once
 // What happened to the entries of one folder while it was watched (inotify): the names files were made under,
-// written into, renamed to and removed. Tells what a writer's passing files were called and whether any byte went
-// into a file under its own name, however fast the writer is. Header only.
+// opened for writing under (IN_CLOSE_WRITE: a file opened to be written and closed again), renamed to and removed.
+// Tells what a writer's passing files were called and whether any byte went into a file under its own name,
+// however fast the writer is. Header only.
 
 #include <QFile>
 #include <QString>
@@ -27,7 +28,7 @@ public:
         m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_fd >= 0)
             m_watch = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
-                                          IN_CREATE | IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
+                                          IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
     }
     ~FolderEvents() {
         if (m_fd >= 0) ::close(m_fd);

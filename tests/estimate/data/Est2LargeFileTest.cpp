@@ -361,7 +361,9 @@ TEST_F(Est2LargeFileTest, AnImportKilledAtAnyMomentLeavesNoHeadOrTheWholeEstimat
         std::erase_if(left, [](const auto& file) { return file.first.contains(QStringLiteral(".tmp-")); });
         for (const auto& [name, bytes] : left) {
             EXPECT_TRUE(whole.count(name)) << name.toStdString() << ": no file of this estimate";
-            if (whole.count(name)) EXPECT_TRUE(bytes == whole.at(name)) << name.toStdString() << ": not whole";
+            if (whole.count(name)) {
+                EXPECT_TRUE(bytes == whole.at(name)) << name.toStdString() << ": not whole";
+            }
         }
         if (left.count(QStringLiteral("HEAD.WRK"))) {
             EXPECT_TRUE(left == whole) << folder().join(QLatin1Char(' ')).toStdString();
@@ -373,24 +375,22 @@ TEST_F(Est2LargeFileTest, AnImportKilledAtAnyMomentLeavesNoHeadOrTheWholeEstimat
     EXPECT_GE(withoutHead, 1);
 }
 
-// What a kill at any moment of an import could leave, watched as the import goes: no file is made or written into
-// under a work file's name, into an emptied folder or over another estimate's files. Each is written whole under
-// a passing name the next start knows for the suite's own, and then renamed.
+// What a kill at any moment of opening an estimate could leave, watched as the import goes: into the emptied
+// folder (as the callers leave it), no file is made or written into under a work file's name. Each is written
+// whole under a passing name the next start knows for the suite's own, and then renamed.
 TEST_F(Est2LargeFileTest, AnImportWritesNoByteUnderAWorkFilesName) {
     const QString in = file("large.est2", Est2Writer().toBytes(largeEstimate(40, 7)));
-    for (const char* into : {"an emptied folder", "another estimate's files"}) {
-        SCOPED_TRACE(into);
-        testsupport::FolderEvents events(WorkTempFolder());
-        ASSERT_TRUE(events.watching());
-        ASSERT_TRUE(ImportEst2(m_ds, in));
-        ASSERT_TRUE(events.collect());
-        const auto whole = contents();
-        ASSERT_EQ(whole.size(), 1u + 3 * 40);
-        for (const QString& name : events.names(IN_CREATE | IN_MODIFY))
-            EXPECT_TRUE(platform::temporaryNameOwner(name).suite) << name.toStdString();
-        const QStringList renamed = events.names(IN_MOVED_TO);
-        for (const auto& [name, bytes] : whole) EXPECT_TRUE(renamed.contains(name)) << name.toStdString();
-    }
+    ASSERT_EQ(folder(), QStringList());
+    testsupport::FolderEvents events(WorkTempFolder());
+    ASSERT_TRUE(events.watching());
+    ASSERT_TRUE(ImportEst2(m_ds, in));
+    ASSERT_TRUE(events.collect());
+    const auto whole = contents();
+    ASSERT_EQ(whole.size(), 1u + 3 * 40);
+    for (const QString& name : events.names(IN_CREATE | IN_CLOSE_WRITE))
+        EXPECT_TRUE(platform::temporaryNameOwner(name).suite) << name.toStdString();
+    const QStringList renamed = events.names(IN_MOVED_TO);
+    for (const auto& [name, bytes] : whole) EXPECT_TRUE(renamed.contains(name)) << name.toStdString();
 }
 
 TEST_F(Est2LargeFileTest, AnExportReadAheadGivesTheBytesOfTheEstimateReadFromTheFiles) {

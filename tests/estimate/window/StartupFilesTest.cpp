@@ -324,7 +324,7 @@ TEST_F(StartupFilesTest, EveryWriterPassesThroughNamesTheCleanUpKnows) {
             ASSERT_TRUE(events.watching());
             ASSERT_TRUE(c.write());
             ASSERT_TRUE(events.collect());
-            for (const QString& name : events.names(IN_CREATE | IN_MODIFY)) {
+            for (const QString& name : events.names(IN_CREATE | IN_CLOSE_WRITE)) {
                 // The spreadsheet library's scratch files, which it removes as it makes them, cannot be left.
                 if (events.removedAsMade(name)) continue;
                 const platform::TemporaryNameOwner owner = platform::temporaryNameOwner(name);
