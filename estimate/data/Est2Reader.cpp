@@ -882,12 +882,17 @@ namespace {
 // of microseconds here, most of it under the folder's lock), and otherwise they append the rows to them, each
 // file's pieces in order, one thread at a time per file.
 //
-// Every file is written beside its work file under a passing name (platform::temporaryNameFor) and renamed over
-// it only once the whole text has read cleanly: a killed import never leaves part of a file under a work file's
-// name, a failed one leaves the folder as it was, and no file of this estimate ever stands beside another
-// estimate's head. The file each one replaces is kept under another name until HEAD.WRK is written: a rename or
-// the head's write that fails after some files have taken their names puts every file replaced back (the old
-// HEAD.WRK names their sheets) and takes the ones that were not there away.
+// Every file is written whole beside its work file under a passing name (platform::temporaryNameFor) before it
+// takes the work file's name, so a killed import never leaves part of a file under a work file's name. When the
+// folder holds no HEAD.WRK (the callers empty it first), a file whose work file is not there takes its name as
+// soon as the text moves past its section, on the writers' threads while the text is still read: nothing takes it
+// for part of an estimate before HEAD.WRK, written last, names its sheet, and a broken text or a failed write
+// removes it again (a section the text names again goes back under a passing name for its further rows). Every
+// other file (all of them when a HEAD.WRK is there, so that no file of this estimate ever stands beside another
+// estimate's head) takes its name only once the whole text has read cleanly, so a failed import leaves the folder
+// as it was. The file each one replaces is kept under another name until HEAD.WRK is written: a rename or the
+// head's write that fails after some files have taken their names puts every file replaced back (the old HEAD.WRK
+// names their sheets) and takes the ones that were not there away.
 // Work files are caches of the estimate: written without a sync.
 //
 // A sheet's take-off and settings files are made as soon as its detail rows begin, while the text of those rows
@@ -895,7 +900,11 @@ namespace {
 // for are removed again before HEAD.WRK is written.
 class WorkFileStream final : public Est2RowSink {
 public:
-    WorkFileStream() = default;
+    WorkFileStream() {
+        const QString head = HeadWorkPath();
+        m_early = !QFileInfo::exists(head) &&
+                  !QFileInfo::exists(platform::findCaseInsensitive(WorkTempFolder(), QFileInfo(head).fileName()));
+    }
     WorkFileStream(const WorkFileStream&) = delete;
     WorkFileStream& operator=(const WorkFileStream&) = delete;
     ~WorkFileStream() override {
@@ -905,8 +914,7 @@ public:
 
     void breakdownRead(int count) override { m_lastSheet = std::max(1, count); }
     void startSheet(Est2Section section, int sheet) override {
-        flush();
-        m_current = nullptr;
+        finishCurrent();
         // Only the sheets of the breakdown rows read (sheet 1 at least: an estimate without rows gets one) get
         // work files. A file for any other number would lie unseen until a row added later took it over as its
         // sheet, and a hostile file naming thousands of sheets must not fill the temp folder.
@@ -919,6 +927,11 @@ public:
         else
             make({&f});
         m_current = &f;
+        // Named again after the text moved past it: its further rows go to it under its passing name.
+        if (f.placeAsked) {
+            f.placeAsked = false;
+            hand(f, Step::Unplace);
+        }
     }
     void item(TItemRecord&& row) override {
         if (!m_current) return;
@@ -944,8 +957,7 @@ public:
     // rows read). False when a write failed; nothing of this estimate is then left in the folder, and the files
     // it replaced are back.
     bool commit(const Est2Estimate* e, QString* error) {
-        flush();
-        m_current = nullptr;
+        finishCurrent();
         stopThreads();
         bool ok = m_error.isEmpty();
         // The files made ahead for rows the text did not have go again; a file the text named that could not
@@ -1013,10 +1025,14 @@ private:
         File file;
         bool requested = false;  // handed to the thread that makes the files
         bool named = false;      // the text has a section of this sheet: the file stays
+        bool placeAsked = false;  // handed to the writers to take its name now
     };
+    // What a writer does with a file, in the order handed over for that file.
+    enum class Step { Append, Place, Unplace };
     struct Piece {
         File* file;
         QByteArray bytes;
+        Step step = Step::Append;
     };
 
     static QString targetPath(Est2Section section, int sheet) {
@@ -1060,6 +1076,22 @@ private:
         const bool idle = m_idle > 0;
         lock.unlock();
         if (idle) m_work.notify_one();
+    }
+
+    // Ends the current file's section: what is pending goes to the writers, and, when files take their names
+    // early, the file after it.
+    void finishCurrent() {
+        flush();
+        if (m_current && m_early && !m_failed.load(std::memory_order_relaxed)) {
+            m_current->placeAsked = true;
+            hand(*m_current, Step::Place);
+        }
+        m_current = nullptr;
+    }
+    void hand(Entry& f, Step step) {
+        std::unique_lock lock(m_mutex);
+        m_queue.push_back(Piece{&f.file, QByteArray(), step});
+        wake(lock);
     }
 
     // Hands what is pending to the writer for the current sheet's file.
@@ -1116,7 +1148,15 @@ private:
                 f.busy = true;
                 lock.unlock();
                 QString error;
-                if (!m_failed.load()) error = f.path.isEmpty() ? f.failure : append(f, piece.bytes);
+                if (m_failed.load() || f.path.isEmpty()) {
+                    if (!m_failed.load() && piece.step == Step::Append) error = f.failure;
+                } else if (piece.step == Step::Append) {
+                    error = append(f, piece.bytes);
+                } else if (piece.step == Step::Place) {
+                    placeIfFree(f);
+                } else {
+                    error = unplace(f);
+                }
                 const qsizetype size = piece.bytes.size();
                 piece.bytes = QByteArray();
                 lock.lock();
@@ -1175,6 +1215,25 @@ private:
         if (::close(fd) != 0) return failure(f, errno);
         return {};
     }
+    // On a worker's thread: gives the file its work file's name when no file stands there (one that does is left to
+    // commit(), which keeps it for discard() to put back).
+    static void placeIfFree(File& f) {
+        if (f.placed) return;
+        struct stat st {};
+        if (::lstat(f.target.constData(), &st) == 0 || errno != ENOENT) return;
+        if (::rename(f.path.constData(), f.target.constData()) != 0) return;
+        f.path = f.target;
+        f.placed = true;
+    }
+    // On a worker's thread: puts a file placed early back under a passing name, for more rows. The error, if any.
+    static QString unplace(File& f) {
+        if (!f.placed) return {};
+        const QByteArray temp = platform::temporaryNameFor(f.target);
+        if (::rename(f.target.constData(), temp.constData()) != 0) return failure(f, errno);
+        f.path = temp;
+        f.placed = false;
+        return {};
+    }
     // Gives a file made beside its work file the work file's name. A file there already is kept under the passing
     // name (the two names exchanged, when the file system can) or beside it, for discard() to put back. False,
     // with errno, when it stays where it was.
@@ -1228,6 +1287,7 @@ private:
     QByteArray m_bytes;
     QString m_text;
     bool m_folderMade = false;
+    bool m_early = false;  // no HEAD.WRK in the folder: files take their names as their sections end
 
     // Shared with the workers' threads.
     std::thread m_workers[2];
