@@ -1015,7 +1015,7 @@ private:
         QByteArray target;  // the work file (encoded name)
         // Set by the thread that makes the file, read by the others once `made` says so (under the mutex).
         QByteArray path;    // the file made: the work file itself or one beside it; empty when it could not be
-        bool placed = false;  // under its own name (place())
+        bool placed = false;  // under its own name (placeIfFree() or place())
         QByteArray replaced;  // where the file it took the name of is kept, when there was one
         QString failure;      // why it could not be made
         bool made = false;
