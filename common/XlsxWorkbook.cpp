@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +11,11 @@
 #include <tuple>
 
 #ifdef ESTIMATE_HAVE_XLSXWRITER
+#include "platform/LineFile.h"
 #include "platform/SharedLibrary.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <xlsxwriter.h>
 #endif
@@ -488,17 +491,17 @@ bool XlsxWorkbook::save(const QString& path) {
     if (!lxw().error.isEmpty()) {
         return fail(QStringLiteral("エクセルファイルを書き込めません: %1 (%2)").arg(QDir::toNativeSeparators(path), lxw().error));
     }
-    // Written beside the target and renamed over it at the end, so an old workbook is never half replaced.
-    QString temporary;
+    // Written beside the target under a passing name of the suite's own (which a killed run's next start removes)
+    // and renamed over it at the end, so an old workbook is never half replaced.
+    const QByteArray tempName = platform::temporaryNameFor(QFile::encodeName(target.absoluteFilePath()));
+    const QString temporary = QFile::decodeName(tempName);
     {
-        QTemporaryFile t(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
-        t.setAutoRemove(false);
-        if (!t.open()) {
+        const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
             return fail(QStringLiteral("ファイルを作成できません: %1").arg(QDir::toNativeSeparators(path)));
         }
-        temporary = t.fileName();
+        ::close(fd);
     }
-    const QByteArray tempName = QFile::encodeName(temporary);
     lxw_workbook_options options{};
     const QByteArray tmpdir = QFile::encodeName(target.absolutePath());
     options.tmpdir = const_cast<char*>(tmpdir.constData());

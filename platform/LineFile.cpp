@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <time.h>
@@ -138,21 +140,10 @@ QStringList readLines(const QString& path, bool* exists) {
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* errorString) {
     const QFileInfo info(path);
     if (!info.dir().exists()) QDir().mkpath(info.absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (errorString) *errorString = f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        if (errorString) *errorString = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (errorString) *errorString = f.errorString();
-        return false;
-    }
-    return true;
+    AtomicFile f(path);
+    if (f.open() && f.write(bytes) && f.commit()) return true;
+    if (errorString) *errorString = f.errorString();
+    return false;
 }
 
 FileIdentity fileIdentity(const QString& path) {
@@ -169,14 +160,167 @@ FileIdentity fileIdentity(const QString& path) {
 
 namespace {
 
-// A name beside `target` for a file that is to take its name: the process's id and a count make it unique, and
-// tell the start-up's clean-up whose it was.
-QByteArray temporaryNameFor(const QByteArray& target) {
-    static std::atomic<quint64> counter{0};
-    return target + ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter.fetch_add(1));
+const qint64 kLoadedNs = nowNs();
+
+// Drawn once per run: two runs that get the same process id (each start of a container's first program) still
+// make other passing names.
+const QByteArray& runToken() {
+    static const QByteArray token = [] {
+        quint32 random = 0;
+        if (::getrandom(&random, sizeof random, 0) != ssize_t(sizeof random))
+            random = quint32(nowNs() ^ (quint64(nowNs()) >> 32) ^ quint64(::getpid()) * 0x9E3779B1u);
+        return QByteArray::number(random, 16).rightJustified(8, '0');
+    }();
+    return token;
+}
+
+QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Gives the file at `temp` the name `target` in one step. False, with errno, when it keeps its passing name.
+bool putInPlace(const QByteArray& temp, const QByteArray& target) {
+#ifdef RENAME_EXCHANGE
+    // A rename over an existing file makes some file systems (ext4) start writing the new file out there and
+    // then, a millisecond or more per file on a busy disk. Exchanging the two names is as atomic and starts
+    // nothing; the old version, now under the temporary name, is removed. Only over a plain file: anything else
+    // (a folder, a link) is left to the rename and its refusals.
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        ::unlink(temp.constData());
+        return true;
+    }
+#endif
+    return ::rename(temp.constData(), target.constData()) == 0;
 }
 
 }  // namespace
+
+QByteArray temporaryNameFor(const QByteArray& target) {
+    static std::atomic<quint64> counter{0};
+    const QByteArray suffix = ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' + runToken() + '-' +
+                              QByteArray::number(counter.fetch_add(1));
+    const qsizetype nameStart = target.lastIndexOf('/') + 1;
+    qsizetype keep = target.size();
+    if (keep - nameStart + suffix.size() > NAME_MAX) {
+        keep = std::max(nameStart + 1, qsizetype(NAME_MAX) - suffix.size() + nameStart);
+        // Not inside a character's bytes.
+        while (keep > nameStart + 1 && (uchar(target[keep]) & 0xC0) == 0x80) --keep;
+    }
+    return target.left(keep) + suffix;
+}
+
+TemporaryNameOwner temporaryNameOwner(const QString& fileName) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^.+\\.tmp-(\\d{1,10})-(?:([0-9a-f]{8})-)?\\d{1,20}$"));
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    if (!m.hasMatch()) return {};
+    TemporaryNameOwner owner;
+    owner.suite = true;
+    owner.pid = m.captured(1).toLongLong();
+    owner.thisRun = owner.pid == qint64(::getpid()) && m.captured(2) == QLatin1String(runToken());
+    return owner;
+}
+
+qint64 processStartNs() { return kLoadedNs; }
+
+struct AtomicFile::Private {
+    QString path;
+    QByteArray target;   // the file replaced: `path`, or the file a link there names
+    QByteArray temp;
+    QFile file;
+    bool open = false;
+    bool failed = false;
+};
+
+AtomicFile::AtomicFile(const QString& path) : d(new Private) { d->path = path; }
+
+AtomicFile::~AtomicFile() {
+    cancel();
+    delete d;
+}
+
+bool AtomicFile::open() {
+    cancel();
+    d->failed = false;
+    m_error.clear();
+    QFileInfo existing(d->path);
+    if (existing.isDir()) {
+        m_error = errnoText(EISDIR);
+        return false;
+    }
+    if (existing.exists() && !existing.isWritable()) {
+        m_error = errnoText(EACCES);
+        return false;
+    }
+    QString finalPath = d->path;
+    if (existing.isSymLink()) {
+        int depth = 128;
+        while (--depth && existing.isSymLink()) existing.setFile(existing.symLinkTarget());
+        if (depth > 0) finalPath = existing.filePath();
+    }
+    d->target = QFile::encodeName(finalPath);
+    struct stat st {};
+    const bool there = ::stat(d->target.constData(), &st) == 0;
+    int fd = -1;
+    // Until the new file is whole and has the old one's permissions, nobody else may read it.
+    for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+        d->temp = temporaryNameFor(d->target);
+        fd = ::open(d->temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, there ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        m_error = errnoText(errno);
+        return false;
+    }
+    if (there) (void)::fchmod(fd, st.st_mode & 07777);
+    if (!d->file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        m_error = d->file.errorString();
+        ::close(fd);
+        ::unlink(d->temp.constData());
+        return false;
+    }
+    d->open = true;
+    return true;
+}
+
+QIODevice* AtomicFile::device() { return &d->file; }
+
+bool AtomicFile::write(const char* data, qint64 size) {
+    if (!d->open || d->failed) return false;
+    if (d->file.write(data, size) == size) return true;
+    d->failed = true;
+    m_error = d->file.errorString();
+    return false;
+}
+
+bool AtomicFile::commit() {
+    if (!d->open) return false;
+    bool ok = !d->failed && d->file.flush();
+    if (!ok && m_error.isEmpty()) m_error = d->file.errorString();
+    if (ok && ::fdatasync(d->file.handle()) != 0 && errno != EINVAL) {
+        m_error = errnoText(errno);
+        ok = false;
+    }
+    d->file.close();
+    if (ok && d->file.error() != QFileDevice::NoError) {
+        m_error = d->file.errorString();
+        ok = false;
+    }
+    if (ok && !putInPlace(d->temp, d->target)) {
+        m_error = errnoText(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(d->temp.constData());
+    d->open = false;
+    return ok;
+}
+
+void AtomicFile::cancel() {
+    if (!d->open) return;
+    d->file.close();
+    ::unlink(d->temp.constData());
+    d->open = false;
+}
 
 void adviseLargeBuffer(void* data, size_t size) {
     constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
@@ -228,19 +372,7 @@ bool replaceFileWithoutSync(const QString& path, const QByteArray& bytes, QStrin
         left -= n;
     }
     if (::close(fd) != 0) return fail(errno, true);
-#ifdef RENAME_EXCHANGE
-    // A rename over an existing file makes some file systems (ext4) start writing the new file out there and
-    // then, a millisecond or more per file on a busy disk. Exchanging the two names is as atomic and starts
-    // nothing; the old version, now under the temporary name, is removed. Only over a plain file: anything else
-    // (a folder, a link) is left to the rename and its refusals.
-    struct stat st {};
-    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
-        ::unlink(temp.constData());
-        return true;
-    }
-#endif
-    if (::rename(temp.constData(), target.constData()) != 0) return fail(errno, true);
+    if (!putInPlace(temp, target)) return fail(errno, true);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // atomically so a crash never leaves half a file.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -42,8 +43,57 @@ private:
 // Writes the lines, each ended by CR LF, atomically. Returns false when the file could not be written;
 // `errorString` then says why.
 bool writeLines(const QString& path, const QStringList& lines, QString* errorString = nullptr);
-// Writes raw bytes atomically and durably (synced before it replaces the file).
+// Writes raw bytes atomically and durably (synced before it replaces the file), as AtomicFile does.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* errorString = nullptr);
+
+// A file written whole under a passing name beside `path` (temporaryNameFor) that takes the name in one step at
+// commit(): a killed program leaves the old file or the new one, and at most a passing name the next start can
+// tell for its own. As for a saved document: the new file is synced before it takes the name, a link at `path`
+// is written through (the file it names is replaced, the link stays), an existing file keeps its permissions,
+// and one the user may not write is refused. Dropped without commit(), the passing file goes and nothing changes.
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Makes the passing file. False, with errorString(), when it cannot be made.
+    bool open();
+    // Where the bytes go while open (buffered).
+    QIODevice* device();
+    bool write(const char* data, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // Writes what is buffered, syncs and gives the file its name. False when any of it failed: the old file
+    // then stays and the passing one is gone.
+    bool commit();
+    // Drops what was written.
+    void cancel();
+    QString errorString() const { return m_error; }
+
+private:
+    struct Private;
+    Private* d;
+    QString m_error;
+};
+
+// The passing name beside `target` that a file to take its name is written under: "<target>.tmp-<pid>-<run>-<n>",
+// the writer's process id, a token drawn once per run and a count. The token keeps it from meeting a name an
+// earlier run of the same process id left (inside a container every start may get the same id); the pattern is
+// what tells the start's clean-up the suite's leftovers from anything a user keeps. The last component is
+// shortened where the name would be too long for the file system.
+QByteArray temporaryNameFor(const QByteArray& target);
+// What a file name tells about the writer of a passing name: none (`suite` false) when it is no such name. Earlier
+// builds wrote "<target>.tmp-<pid>-<n>", without the token: those count as the suite's too, of another run.
+struct TemporaryNameOwner {
+    bool suite = false;     // a passing name of the suite's writers
+    qint64 pid = 0;         // the writer's process id
+    bool thisRun = false;   // written by this very run of this process
+};
+TemporaryNameOwner temporaryNameOwner(const QString& fileName);
+// The real-time clock (as realTimeNs) when this program was loaded: anything last written before it was written
+// by another run.
+qint64 processStartNs();
 // Writes raw bytes atomically without waiting for the disk: a new file beside the old one that takes its name in
 // one step (the two names exchanged, or a rename), so a killed program leaves the old file or the new one, never
 // half a file. For caches that a lost power can only

@@ -913,14 +913,17 @@ namespace {
 // of microseconds here, most of it under the folder's lock), and otherwise they append the rows to them, each
 // file's pieces in order, one thread at a time per file.
 //
-// When the folder holds no HEAD.WRK (the callers empty it first), a work file that is not there is written
-// straight under its own name: nothing takes it for part of an estimate before HEAD.WRK, written last, names its
-// sheet, and a broken text or a failed write removes it again. Every other file (all of them when a HEAD.WRK is
-// there, so that no file of this estimate ever stands beside another estimate's head) is written beside its work
-// file and renamed over it only once the whole text has read cleanly, so a failed import leaves it as it was. The
-// file each one replaces is kept under another name until HEAD.WRK is written: a rename or the head's write that
-// fails after some files have taken their names puts every file replaced back (the old HEAD.WRK names their
-// sheets) and takes the ones that were not there away.
+// Every file is written whole beside its work file under a passing name (platform::temporaryNameFor) before it
+// takes the work file's name, so a killed import never leaves part of a file under a work file's name. When the
+// folder holds no HEAD.WRK (the callers empty it first), a file whose work file is not there takes its name as
+// soon as the text moves past its section, on the writers' threads while the text is still read: nothing takes it
+// for part of an estimate before HEAD.WRK, written last, names its sheet, and a broken text or a failed write
+// removes it again (a section the text names again goes back under a passing name for its further rows). Every
+// other file (all of them when a HEAD.WRK is there, so that no file of this estimate ever stands beside another
+// estimate's head) takes its name only once the whole text has read cleanly, so a failed import leaves the folder
+// as it was. The file each one replaces is kept under another name until HEAD.WRK is written: a rename or the
+// head's write that fails after some files have taken their names puts every file replaced back (the old HEAD.WRK
+// names their sheets) and takes the ones that were not there away.
 // Work files are caches of the estimate: written without a sync.
 //
 // A sheet's take-off and settings files are made as soon as its detail rows begin, while the text of those rows
@@ -930,8 +933,8 @@ class WorkFileStream final : public Est2RowSink {
 public:
     WorkFileStream() {
         const QString head = HeadWorkPath();
-        m_direct = !QFileInfo::exists(head) &&
-                   !QFileInfo::exists(platform::findCaseInsensitive(WorkTempFolder(), QFileInfo(head).fileName()));
+        m_early = !QFileInfo::exists(head) &&
+                  !QFileInfo::exists(platform::findCaseInsensitive(WorkTempFolder(), QFileInfo(head).fileName()));
     }
     WorkFileStream(const WorkFileStream&) = delete;
     WorkFileStream& operator=(const WorkFileStream&) = delete;
@@ -942,8 +945,7 @@ public:
 
     void breakdownRead(int count) override { m_lastSheet = std::max(1, count); }
     void startSheet(Est2Section section, int sheet) override {
-        flush();
-        m_current = nullptr;
+        finishCurrent();
         // Only the sheets of the breakdown rows read (sheet 1 at least: an estimate without rows gets one) get
         // work files. A file for any other number would lie unseen until a row added later took it over as its
         // sheet, and a hostile file naming thousands of sheets must not fill the temp folder.
@@ -956,6 +958,11 @@ public:
         else
             make({&f});
         m_current = &f;
+        // Named again after the text moved past it: its further rows go to it under its passing name.
+        if (f.placeAsked) {
+            f.placeAsked = false;
+            hand(f, Step::Unplace);
+        }
     }
     void item(TItemRecord&& row) override {
         if (!m_current) return;
@@ -981,8 +988,7 @@ public:
     // rows read). False when a write failed; nothing of this estimate is then left in the folder, and the files
     // it replaced are back.
     bool commit(const Est2Estimate* e, QString* error) {
-        flush();
-        m_current = nullptr;
+        finishCurrent();
         stopThreads();
         bool ok = m_error.isEmpty();
         // The files made ahead for rows the text did not have go again; a file the text named that could not
@@ -1002,7 +1008,7 @@ public:
         }
         for (auto it = m_files.begin(); ok && it != m_files.end(); ++it) {
             File& f = it->second.file;
-            if (f.direct || f.path.isEmpty()) continue;
+            if (f.placed || f.path.isEmpty()) continue;
             if (!place(f)) {
                 m_error = failure(f, errno);
                 ok = false;
@@ -1040,7 +1046,7 @@ private:
         QByteArray target;  // the work file (encoded name)
         // Set by the thread that makes the file, read by the others once `made` says so (under the mutex).
         QByteArray path;    // the file made: the work file itself or one beside it; empty when it could not be
-        bool direct = false;  // made under its own name (there was none), or put there by place()
+        bool placed = false;  // under its own name (placeIfFree() or place())
         QByteArray replaced;  // where the file it took the name of is kept, when there was one
         QString failure;      // why it could not be made
         bool made = false;
@@ -1050,10 +1056,14 @@ private:
         File file;
         bool requested = false;  // handed to the thread that makes the files
         bool named = false;      // the text has a section of this sheet: the file stays
+        bool placeAsked = false;  // handed to the writers to take its name now
     };
+    // What a writer does with a file, in the order handed over for that file.
+    enum class Step { Append, Place, Unplace };
     struct Piece {
         File* file;
         QByteArray bytes;
+        Step step = Step::Append;
     };
 
     static QString targetPath(Est2Section section, int sheet) {
@@ -1099,6 +1109,22 @@ private:
         if (idle) m_work.notify_one();
     }
 
+    // Ends the current file's section: what is pending goes to the writers, and, when files take their names
+    // early, the file after it.
+    void finishCurrent() {
+        flush();
+        if (m_current && m_early && !m_failed.load(std::memory_order_relaxed)) {
+            m_current->placeAsked = true;
+            hand(*m_current, Step::Place);
+        }
+        m_current = nullptr;
+    }
+    void hand(Entry& f, Step step) {
+        std::unique_lock lock(m_mutex);
+        m_queue.push_back(Piece{&f.file, QByteArray(), step});
+        wake(lock);
+    }
+
     // Hands what is pending to the writer for the current sheet's file.
     void flush() {
         if (!m_current || m_failed.load(std::memory_order_relaxed)) {
@@ -1137,7 +1163,7 @@ private:
                 m_making = true;
                 const bool skip = m_failed.load();
                 lock.unlock();
-                if (!skip) makeFile(*f, m_direct);
+                if (!skip) makeFile(*f);
                 lock.lock();
                 f->made = true;
                 m_making = false;
@@ -1153,7 +1179,15 @@ private:
                 f.busy = true;
                 lock.unlock();
                 QString error;
-                if (!m_failed.load()) error = f.path.isEmpty() ? f.failure : append(f, piece.bytes);
+                if (m_failed.load() || f.path.isEmpty()) {
+                    if (!m_failed.load() && piece.step == Step::Append) error = f.failure;
+                } else if (piece.step == Step::Append) {
+                    error = append(f, piece.bytes);
+                } else if (piece.step == Step::Place) {
+                    placeIfFree(f);
+                } else {
+                    error = unplace(f);
+                }
                 const qsizetype size = piece.bytes.size();
                 piece.bytes = QByteArray();
                 lock.lock();
@@ -1185,21 +1219,11 @@ private:
         m_stop = false;
     }
 
-    // On a worker's thread: makes the file, empty, under its own name when `direct` and there is none there,
-    // otherwise beside it.
-    static void makeFile(File& f, bool direct) {
-        int fd = -1;
-        if (direct) fd = ::open(f.target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            f.path = f.target;
-            f.direct = true;
-        } else if (!direct || errno == EEXIST) {
-            static std::atomic<quint64> counter{0};
-            const QByteArray temp = f.target + ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' +
-                                    QByteArray::number(counter.fetch_add(1));
-            fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) f.path = temp;
-        }
+    // On a worker's thread: makes the file, empty, beside its work file.
+    static void makeFile(File& f) {
+        const QByteArray temp = platform::temporaryNameFor(f.target);
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) f.path = temp;
         if (fd < 0 || ::close(fd) != 0) f.failure = failure(f, errno);
     }
     // On a worker's thread: appends a piece to its file. The error, if any.
@@ -1222,6 +1246,25 @@ private:
         if (::close(fd) != 0) return failure(f, errno);
         return {};
     }
+    // On a worker's thread: gives the file its work file's name when no file stands there (one that does is left to
+    // commit(), which keeps it for discard() to put back).
+    static void placeIfFree(File& f) {
+        if (f.placed) return;
+        struct stat st {};
+        if (::lstat(f.target.constData(), &st) == 0 || errno != ENOENT) return;
+        if (::rename(f.path.constData(), f.target.constData()) != 0) return;
+        f.path = f.target;
+        f.placed = true;
+    }
+    // On a worker's thread: puts a file placed early back under a passing name, for more rows. The error, if any.
+    static QString unplace(File& f) {
+        if (!f.placed) return {};
+        const QByteArray temp = platform::temporaryNameFor(f.target);
+        if (::rename(f.target.constData(), temp.constData()) != 0) return failure(f, errno);
+        f.path = temp;
+        f.placed = false;
+        return {};
+    }
     // Gives a file made beside its work file the work file's name. A file there already is kept under the passing
     // name (the two names exchanged, when the file system can) or beside it, for discard() to put back. False,
     // with errno, when it stays where it was.
@@ -1238,7 +1281,7 @@ private:
             f.replaced = f.path;
 #endif
         } else {
-            const QByteArray aside = f.path + ".old";
+            const QByteArray aside = platform::temporaryNameFor(f.target);
             if (::rename(target, aside.constData()) != 0) return false;
             if (::rename(f.path.constData(), target) != 0) {
                 const int err = errno;
@@ -1249,14 +1292,14 @@ private:
             f.replaced = aside;
         }
         f.path = f.target;
-        f.direct = true;
+        f.placed = true;
         return true;
     }
     static QString failure(const File& f, int err) {
         return QStringLiteral("%1: %2").arg(QFile::decodeName(f.target), QString::fromLocal8Bit(std::strerror(err)));
     }
 
-    // Removes every file made: the ones beside a work file, and the ones made under a work file's name, where the
+    // Removes every file made: the ones beside a work file, and the ones placed under a work file's name, where the
     // file they replaced comes back. Only once the threads have stopped.
     void discard() {
         for (auto& [key, e] : m_files) {
@@ -1268,7 +1311,6 @@ private:
         m_current = nullptr;
     }
 
-    bool m_direct = false;  // no HEAD.WRK in the folder
     int m_lastSheet = 1;
     Est2Section m_section = Est2Section::Data;
     std::map<std::pair<int, int>, Entry> m_files;  // by section and sheet
@@ -1276,6 +1318,7 @@ private:
     QByteArray m_bytes;
     QString m_text;
     bool m_folderMade = false;
+    bool m_early = false;  // no HEAD.WRK in the folder: files take their names as their sections end
 
     // Shared with the workers' threads.
     std::thread m_workers[2];

@@ -15,7 +15,6 @@
 #include <QIODevice>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <fcntl.h>
@@ -766,16 +765,17 @@ bool writeTo(QIODevice* device, const Est2WriteOptions& o, const Est2Estimate& e
     return ok;
 }
 
-// The same into the file at `path`, replaced atomically (QSaveFile): the old file stays when anything fails.
+// The same into the file at `path`, replaced atomically (platform::AtomicFile): the old file stays when anything
+// fails.
 bool writeFile(const QString& path, const Est2WriteOptions& o, const Est2Estimate& e, RowSource& rows,
                QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    platform::AtomicFile file(path);
+    if (!file.open()) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
     }
-    if (!writeTo(&file, o, e, rows, error)) {
-        file.cancelWriting();
+    if (!writeTo(file.device(), o, e, rows, error)) {
+        file.cancel();
         *error = QStringLiteral("%1: %2").arg(path, *error);
         return false;
     }

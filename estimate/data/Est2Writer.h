@@ -50,8 +50,8 @@ public:
 
     // Writes to an open device. False on a short write; errorString() says why.
     bool write(const Est2Estimate& estimate, QIODevice* device);
-    // Replaces the file at `path` atomically (QSaveFile). False when it could not be written; the old file then
-    // stays as it was.
+    // Replaces the file at `path` atomically (platform::AtomicFile). False when it could not be written; the old
+    // file then stays as it was.
     bool write(const Est2Estimate& estimate, const QString& path);
 
     QString errorString() const { return m_error; }

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <unistd.h>
@@ -497,20 +496,14 @@ bool CopyFileIfExists(const QString& source, const QString& destination) {
     QFile in(resolveOnDisk(source));
     if (!in.exists()) return true;
     if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    platform::AtomicFile out(destination);
+    if (!out.open()) return false;
     char block[4096];
     for (;;) {
         const qint64 n = in.read(block, sizeof block);
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
+        if (n < 0) return false;
         if (n == 0) break;
-        if (out.write(block, n) != n) {
-            out.cancelWriting();
-            return false;
-        }
+        if (!out.write(block, n)) return false;
     }
     return out.commit();
 }

@@ -10,15 +10,14 @@
 #include "platform/Folders.h"
 #include "platform/LineFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
+#include <unistd.h>
 #include <limits>
 
 Editions DetectEditions(const QString& programFolder) {
@@ -72,32 +71,25 @@ bool processRuns(qint64 pid) {
 
 }  // namespace
 
-QStringList RemoveLeftTemporaryFiles(const QString& dataFolder, qint64 minimumAgeSeconds) {
-    static const QRegularExpression withPid(QStringLiteral("^.+\\.tmp-(\\d{1,10})-\\d+$"));
-    static const QRegularExpression withoutPid(QStringLiteral("^.+\\.[^.]+\\.([A-Za-z]{6})$"));
-    // The settings folders may also hold copies a user made by hand ("houteifukuri.conf.backup", "….Backup"):
-    // there a six-letter suffix counts only when it is as random as a writer's, of both cases and no word.
-    static const QRegularExpression wordLike(QStringLiteral("^(?:[a-z]{6}|[A-Z]{6}|[A-Z][a-z]{5})$"));
-    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+QStringList RemoveLeftTemporaryFiles(const QString& dataFolder) {
+    const qint64 ownPid = qint64(::getpid());
     QStringList removed;
-    struct Folder {
-        const char* name;
-        bool ownedByTheProgram;   // nothing but the program's own files stands there
-    };
-    for (const Folder folder : {Folder{"temp", true}, Folder{"backup", true}, Folder{"printdata", true},
-                                Folder{"conf", false}, Folder{"wz_data", false}, Folder{"kq_data", false}}) {
-        QDirIterator it(platform::joinPath(dataFolder, QString::fromLatin1(folder.name)),
+    for (const char* folder : {"temp", "backup", "printdata", "conf", "wz_data", "kq_data"}) {
+        QDirIterator it(platform::joinPath(dataFolder, QString::fromLatin1(folder)),
                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            const QString name = it.fileName();
+            const platform::TemporaryNameOwner owner = platform::temporaryNameOwner(it.fileName());
+            if (!owner.suite || owner.thisRun) continue;
             bool left = false;
-            if (const QRegularExpressionMatch m = withPid.match(name); m.hasMatch()) {
-                left = !processRuns(m.captured(1).toLongLong());
-            } else if (const QRegularExpressionMatch r = withoutPid.match(name);
-                       r.hasMatch() && (folder.ownedByTheProgram || !wordLike.match(r.captured(1)).hasMatch())) {
+            if (owner.pid == ownPid) {
+                // An earlier run that had this program's process id (inside a container, every start may get the
+                // same one): it no longer runs. Only what was written before this run began, should another
+                // namespace share the folder.
                 const platform::FileIdentity id = platform::fileIdentity(path);
-                left = id.modifiedNs > 0 && nowNs - id.modifiedNs > minimumAgeSeconds * 1'000'000'000;
+                left = id.inode != 0 && id.modifiedNs < platform::processStartNs();
+            } else {
+                left = !processRuns(owner.pid);
             }
             if (left && QFile::remove(path)) removed << path;
         }

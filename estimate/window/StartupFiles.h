@@ -22,15 +22,12 @@ QString BaseApplicationTitle();   // "積算・見積ソフト「トヴァネル
 // user. A seed copy that fails is shown by SeedDataFolder itself.
 QStringList SettleDataFolders(const QString& dataFolder, const Editions& editions);
 
-// What the atomic replacements leave beside a file while they write it, should their writer be killed first: a
-// work file's "<name>.tmp-<pid>-<n>" (the writer's process id in the name) and a saved file's
-// "<name>.<ext>.<six letters>" (QSaveFile and QTemporaryFile, no process id). Removes from the data folder's own
-// folders (temp with its subfolders, backup, conf, printdata, wz_data, kq_data) those of a process that no longer
-// runs, and those without a process id last written more than `minimumAge` ago (a write in progress in another
-// program is younger); never one whose process still runs. In the settings folders (conf, wz_data, kq_data), where
-// a user may keep a copy such as "houteifukuri.conf.backup", a suffix that reads as a word is left alone. Returns
-// the paths removed.
-QStringList RemoveLeftTemporaryFiles(const QString& dataFolder, qint64 minimumAgeSeconds = 15 * 60);
+// What the suite's writers leave beside a file while they replace it, should they be killed first: a passing name
+// "<name>.tmp-<pid>-<run>-<n>" (platform::temporaryNameFor; earlier builds' "<name>.tmp-<pid>-<n>"). Removes from
+// the data folder's own folders (temp with its subfolders, backup, conf, printdata, wz_data, kq_data) those of a
+// process that no longer runs, and those carrying this program's own process id that another run wrote before this
+// one began; never one whose process still runs, nor any other file, whatever its name. Returns the paths removed.
+QStringList RemoveLeftTemporaryFiles(const QString& dataFolder);
 
 // The start's part before the work files are set aside (the single-instance lock is held): removes the left
 // temporary files and brings the backup up to date from the work files of a run that ended before its backup

@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -315,16 +314,16 @@ void WorkState::writeBackupNow() {
                      last.open(QIODevice::ReadOnly);
     qint64 equalBytes = 0;
     QByteArray before;
-    std::unique_ptr<QSaveFile> out;
+    std::unique_ptr<platform::AtomicFile> out;
     auto startWriting = [&] {
-        out = std::make_unique<QSaveFile>(path);
-        if (!out->open(QIODevice::WriteOnly)) return false;
+        out = std::make_unique<platform::AtomicFile>(path);
+        if (!out->open()) return false;
         if (equalBytes == 0) return true;
         if (!last.seek(0)) return false;
         for (qint64 left = equalBytes; left > 0;) {
             before.resize(qsizetype(std::min<qint64>(left, qint64(1) << 20)));
             if (last.read(before.data(), before.size()) != before.size()) return false;
-            if (out->write(before) != before.size()) return false;
+            if (!out->write(before)) return false;
             left -= before.size();
         }
         return true;
@@ -340,7 +339,7 @@ void WorkState::writeBackupNow() {
                 comparing = false;
             }
             if (!out && !startWriting()) return false;
-            return out->write(piece) == piece.size();
+            return out->write(piece);
         });
     // Every piece equal and nothing after them: the backup is the one last written.
     if (!(made && comparing && last.atEnd())) {
@@ -348,7 +347,7 @@ void WorkState::writeBackupNow() {
         last.close();
         if (!written || !out->commit()) {
             // Still behind: the mark stays, so the next start writes the backup from the work files.
-            if (out) out->cancelWriting();
+            if (out) out->cancel();
             m_lastBackupIdentity = {};
             return;
         }

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -122,7 +123,7 @@ void writeAged(const QString& path, qint64 ageSeconds) {
 // Killed right after a burst's last answer, before the backup caught up: the next start first writes the backup
 // from the work files, which it then keeps as the previous run's backup (what バックアップファイルを読み込む
 // offers first), so every answered line comes back. The same start removes what killed writers left half-written,
-// but not a file of a process that still runs, nor a young one.
+// but not a file of a process that still runs, nor a file of the user's.
 TEST(WorkStateCrashE2ETest, TheNextStartBringsTheBackupUpToEveryLineAnsweredBeforeAKill) {
     testsupport::TempAppData appData;
     const QString data = appData.path() + QStringLiteral("/sorvane/estimate_tv7/");
@@ -138,8 +139,9 @@ TEST(WorkStateCrashE2ETest, TheNextStartBringsTheBackupUpToEveryLineAnsweredBefo
         tovanel.waitUntilEnded();
     }
 
-    // What killed writers leave: a work file's temporary of an ended process and of this one, a saved file's
-    // temporary written long ago and one just written.
+    // What killed writers leave: a work file's temporary of an ended process and of this one (which runs), a saved
+    // file's temporary of an ended process; and a copy a user keeps under a name such as another library's
+    // writer would give.
     QProcess done;
     done.start(QStringLiteral("true"), {});
     ASSERT_TRUE(done.waitForStarted());
@@ -147,12 +149,12 @@ TEST(WorkStateCrashE2ETest, TheNextStartBringsTheBackupUpToEveryLineAnsweredBefo
     ASSERT_TRUE(done.waitForFinished());
     const QString deadTemp = data + QStringLiteral("temp/WITEM1.WRK.tmp-%1-860").arg(ended);
     const QString liveTemp = data + QStringLiteral("temp/WITEM1.WRK.tmp-%1-861").arg(::getpid());
-    const QString oldTemp = data + QStringLiteral("backup/backup.est2.QhZtWa");
-    const QString youngTemp = data + QStringLiteral("backup/backup.est2.RkDmPb");
+    const QString deadBackupTemp = data + QStringLiteral("backup/backup.est2.tmp-%1-0a1b2c3d-2").arg(ended);
+    const QString usersCopy = data + QStringLiteral("backup/backup.est2.QhZtWa");
     writeAged(deadTemp, 10);
     writeAged(liveTemp, 3600);
-    writeAged(oldTemp, 3600);
-    writeAged(youngTemp, 5);
+    writeAged(deadBackupTemp, 3600);
+    writeAged(usersCopy, 3600);
 
     testsupport::RunningTovanel restarted(appData.path());
     ASSERT_TRUE(restarted.start()) << restarted.errorOutput().toStdString();
@@ -160,8 +162,64 @@ TEST(WorkStateCrashE2ETest, TheNextStartBringsTheBackupUpToEveryLineAnsweredBefo
     for (const QString& name : answered) EXPECT_TRUE(previous.contains(name)) << name.toStdString();
     EXPECT_FALSE(QFileInfo::exists(deadTemp));
     EXPECT_TRUE(QFileInfo::exists(liveTemp));
-    EXPECT_FALSE(QFileInfo::exists(oldTemp));
-    EXPECT_TRUE(QFileInfo::exists(youngTemp));
+    EXPECT_FALSE(QFileInfo::exists(deadBackupTemp));
+    EXPECT_TRUE(QFileInfo::exists(usersCopy));
+}
+
+// Every file under the data folder's own folders, by its path inside the data folder.
+QStringList filesUnder(const QString& data) {
+    QStringList files;
+    for (const char* sub : {"temp", "backup", "conf", "printdata"}) {
+        QDirIterator it(data + QString::fromLatin1(sub), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) files << it.next().mid(data.size());
+    }
+    files.sort();
+    return files;
+}
+
+// Inside a container every start may get the same process id, so what a killed run left carries the id the next
+// run gets. Left for every file the first lines write, under every passing name a run of that id gives them
+// (an earlier build's and this one's, of another run): the start removes them, and every line is taken.
+TEST(WorkStateCrashE2ETest, LeftoversCarryingTheProgramsOwnProcessIdBlockNoLine) {
+    testsupport::TempAppData appData;
+    const QString data = appData.path() + QStringLiteral("/sorvane/estimate_tv7/");
+    constexpr int kLines = 3;
+    // The files the first lines write: those a first run holds after them.
+    {
+        testsupport::RunningTovanel first(appData.path());
+        ASSERT_TRUE(first.start()) << first.errorOutput().toStdString();
+        for (int i = 0; i < kLines; ++i)
+            ASSERT_EQ(platform::SendCommandMessage(1, line(i), 5000), platform::SendResult::Delivered) << i;
+        first.stop();
+    }
+    const QStringList written = filesUnder(data);
+    ASSERT_TRUE(written.contains(QStringLiteral("temp/WITEM1.WRK"))) << written.join(QLatin1Char(' ')).toStdString();
+
+    QStringList planted;
+    testsupport::RunningTovanel tovanel(appData.path());
+    ASSERT_TRUE(tovanel.start([&](qint64 pid) {
+        for (const QString& file : written) {
+            for (int n = 0; n < 300; ++n) {
+                planted << QStringLiteral("%1.tmp-%2-%3").arg(file).arg(pid).arg(n);
+                if (n < 3) planted << QStringLiteral("%1.tmp-%2-0a1b2c3d-%3").arg(file).arg(pid).arg(n);
+            }
+        }
+        for (const QString& name : planted) {
+            QFile f(data + name);
+            if (!f.open(QIODevice::WriteOnly)) ADD_FAILURE() << name.toStdString();
+        }
+    })) << tovanel.errorOutput().toStdString();
+    for (int i = 0; i < kLines; ++i) {
+        quint32 answer = 99;
+        EXPECT_EQ(platform::SendCommandMessage(1, line(100 + i), 5000, QString(), &answer),
+                  platform::SendResult::Delivered)
+            << i;
+        EXPECT_EQ(answer, 0u) << i;
+    }
+    QStringList left;
+    for (const QString& name : planted)
+        if (QFileInfo::exists(data + name)) left << name;
+    EXPECT_EQ(left.size(), 0) << left.mid(0, 10).join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Splitting decoded text into lines: the list and the line-at-a-time reader give the same lines. Replacing a
-// cache file without a sync: the new bytes under the name in one step, whatever stood there.
+// cache file without a sync: the new bytes under the name in one step, whatever stood there. Replacing a saved
+// file, and the passing names both go through.
 #include "platform/LineFile.h"
 
 #include <QDir>
@@ -199,6 +200,134 @@ TEST(ReplaceFileWithoutSync, PutsTheNewBytesUnderTheNameInOneStepAndLeavesNothin
         EXPECT_EQ(sub.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{QStringLiteral("WITEM1.WRK")});
     }
+}
+
+// A saved file is replaced as a user expects of a save: through a link at its name, keeping its permissions, never
+// into a folder or a file the user may not write; a name as long as the file system takes is written too. Nothing
+// but the file stays in the folder, and a write dropped before its end leaves the old file.
+TEST(WriteFileAtomically, ReplacesTheFileAsASaveShouldAndLeavesNothingBeside) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sub/Estimate.conf"));
+    const QString other = dir.filePath(QStringLiteral("sub/linked.conf"));
+    const QString longName = dir.filePath(QStringLiteral("sub/") + QString(85, QChar(0x898B)));   // 255 bytes
+    const QByteArray old("old settings");
+    auto mode = [](const QString& p) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    struct Case {
+        const char* what;
+        QString target;
+        std::function<void()> before;
+        bool written;
+        QStringList names;   // what the folder holds afterwards
+    };
+    const Case cases[] = {
+        {"no file yet, nor its folder", path, [] {}, true, {QStringLiteral("Estimate.conf")}},
+        {"a file of the owner alone (its permissions stay)", path,
+         [&] {
+             ASSERT_TRUE(platform::writeFileAtomically(path, old));
+             ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+         },
+         true, {QStringLiteral("Estimate.conf")}},
+        {"a link to a file (the link stays, its file is replaced)", path,
+         [&] {
+             ASSERT_TRUE(platform::writeFileAtomically(other, old));
+             ASSERT_TRUE(QFile::link(QStringLiteral("linked.conf"), path));
+         },
+         true, {QStringLiteral("Estimate.conf"), QStringLiteral("linked.conf")}},
+        {"a file nobody may write (refused)", path,
+         [&] {
+             ASSERT_TRUE(platform::writeFileAtomically(path, old));
+             ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+         },
+         ::geteuid() == 0, {QStringLiteral("Estimate.conf")}},
+        {"a folder (refused)", path, [&] { ASSERT_TRUE(QDir().mkpath(path)); }, false, {QStringLiteral("Estimate.conf")}},
+        {"a name of 255 bytes", longName, [&] { ASSERT_TRUE(platform::writeFileAtomically(longName, old)); }, true,
+         {QFileInfo(longName).fileName()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir.filePath(QStringLiteral("sub"))).removeRecursively();
+        c.before();
+        const QFileInfo before(c.target);
+        const bool wasFile = before.isFile();
+        const bool wasLink = before.isSymLink();
+        const auto permissions = mode(c.target);
+        const QByteArray bytes = QByteArray("new ") + c.what;
+        QString error;
+        EXPECT_EQ(platform::writeFileAtomically(c.target, bytes, &error), c.written);
+        EXPECT_EQ(error.isEmpty(), c.written) << error.toStdString();
+        if (c.written) {
+            EXPECT_EQ(platform::readAllBytes(c.target), bytes);
+            EXPECT_EQ(QFileInfo(c.target).isSymLink(), wasLink);
+            if (wasFile) {
+                EXPECT_EQ(mode(c.target), permissions);
+            }
+        } else if (wasFile) {
+            EXPECT_EQ(platform::readAllBytes(c.target), old);
+        }
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("sub")))
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name),
+                  c.names);
+    }
+
+    // Dropped before its end: the old file stays, and nothing beside it.
+    QDir(dir.filePath(QStringLiteral("sub"))).removeRecursively();
+    ASSERT_TRUE(platform::writeFileAtomically(path, old));
+    {
+        platform::AtomicFile f(path);
+        ASSERT_TRUE(f.open());
+        ASSERT_TRUE(f.write(QByteArray(100000, 'n')));
+    }
+    EXPECT_EQ(platform::readAllBytes(path), old);
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("sub"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Estimate.conf")});
+}
+
+// The passing names tell the suite's writers, the process and the run; nothing else is taken for one.
+TEST(TemporaryNameFor, NamesThatTellTheWriterAndNothingElse) {
+    const QByteArray name = platform::temporaryNameFor("/data/temp/WITEM1.WRK");
+    const platform::TemporaryNameOwner owner = platform::temporaryNameOwner(QFileInfo(QFile::decodeName(name)).fileName());
+    EXPECT_TRUE(owner.suite && owner.thisRun) << name.toStdString();
+    EXPECT_EQ(owner.pid, qint64(::getpid()));
+    EXPECT_NE(platform::temporaryNameFor("/data/temp/WITEM1.WRK"), name);
+    const QString token = QFile::decodeName(name).section(QLatin1Char('-'), 2, 2);
+    QString otherToken = token;
+    otherToken[7] = otherToken[7] == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
+    const struct {
+        QString name;
+        bool suite;
+        qint64 pid;
+        bool thisRun;
+    } cases[] = {
+        {QStringLiteral("HEAD.WRK.tmp-%1-%2-0").arg(::getpid()).arg(token), true, ::getpid(), true},
+        {QStringLiteral("HEAD.WRK.tmp-%1-%2-0").arg(::getpid()).arg(otherToken), true, ::getpid(), false},
+        {QStringLiteral("HEAD.WRK.tmp-%1-0").arg(::getpid()), true, ::getpid(), false},
+        {QStringLiteral("backup.est2.tmp-77-3"), true, 77, false},
+        {QStringLiteral("a.tmp-1-2.tmp-33-0123abcd-4"), true, 33, false},
+        {QStringLiteral("backup.est2.Backup"), false, 0, false},
+        {QStringLiteral("backup.est2.xYzAbC"), false, 0, false},
+        {QStringLiteral("notes.tmp"), false, 0, false},
+        {QStringLiteral(".tmp-1-2"), false, 0, false},
+        {QStringLiteral("HEAD.WRK.tmp-12-0123ABCD-4"), false, 0, false},
+        {QStringLiteral("HEAD.WRK.tmp-12-x"), false, 0, false},
+        {QStringLiteral("HEAD.WRK.tmp-12-0123abcd-"), false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const platform::TemporaryNameOwner o = platform::temporaryNameOwner(c.name);
+        EXPECT_EQ(o.suite, c.suite);
+        EXPECT_EQ(o.pid, c.pid);
+        EXPECT_EQ(o.thisRun, c.thisRun);
+    }
+    // A name near the file system's limit is shortened, not refused, and still known.
+    const QByteArray longTarget = "/data/" + QByteArray(250, 'a');
+    const QByteArray shortened = platform::temporaryNameFor(longTarget);
+    const QByteArray last = shortened.mid(shortened.lastIndexOf('/') + 1);
+    EXPECT_LE(last.size(), 255);
+    EXPECT_TRUE(platform::temporaryNameOwner(QFile::decodeName(last)).thisRun);
 }
 
 TEST(ReplaceFileWithoutSync, AReaderOfTheOldFileKeepsReadingIt) {

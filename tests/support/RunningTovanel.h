@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -26,8 +27,10 @@ public:
     ~RunningTovanel() { stop(); }
 
     // Starts tovanel on a one-sheet estimate (it opens on that detail sheet) and waits, bounded, until its
-    // command socket answers a first harmless frame.
-    bool start() {
+    // command socket answers a first harmless frame. `beforeItRuns`, when given, is called with the process id
+    // the program is going to run under before the program starts (a shell that waits, then becomes the program),
+    // so that a test can lay out what a killed run of the same id would have left.
+    bool start(const std::function<void(qint64 pid)>& beforeItRuns = {}) {
         const QString file = oneSheetFile();
         if (file.isEmpty()) return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -43,8 +46,19 @@ public:
         QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
         // A socket file there already is one a killed run left: the program replaces it when it listens.
         const platform::FileIdentity left = platform::fileIdentity(socket);
-        m_process.start(QStringLiteral(ESTIMATE_BIN_DIR "/tovanel"), {file});
-        if (!m_process.waitForStarted(30000)) return false;
+        const QString program = QStringLiteral(ESTIMATE_BIN_DIR "/tovanel");
+        if (beforeItRuns) {
+            m_process.start(QStringLiteral("/bin/sh"),
+                            {QStringLiteral("-c"), QStringLiteral("read -r go && exec \"$0\" \"$@\""), program, file});
+            if (!m_process.waitForStarted(30000)) return false;
+            beforeItRuns(m_process.processId());
+            m_process.write("go\n");
+            if (!m_process.waitForBytesWritten(30000)) return false;
+            m_process.closeWriteChannel();
+        } else {
+            m_process.start(program, {file});
+            if (!m_process.waitForStarted(30000)) return false;
+        }
         const QDeadlineTimer deadline(60000);
         while (!QFileInfo::exists(socket) || (left.inode != 0 && platform::fileIdentity(socket) == left)) {
             if (m_process.state() != QProcess::Running || deadline.hasExpired()) return false;

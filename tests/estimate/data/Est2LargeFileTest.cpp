@@ -8,6 +8,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/LineFile.h"
+#include "support/FolderEvents.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
@@ -130,11 +131,12 @@ TEST_F(Est2LargeFileTest, WrittenToADeviceInPiecesTheBytesAreThoseOfTheWholeText
     EXPECT_TRUE(buffer.data() == whole);
 }
 
-TEST_F(Est2LargeFileTest, ASheetNamedAgainAfterAnotherContinuesItsRows) {
+// A text of two sheets that names sheet 1 again after sheet 2, twice, and its settings the same way; sheet 1
+// gets `expected` rows, enough between the returns that its file is written in several pieces.
+QByteArray sheetNamedAgainText(int& expected) {
     QString text = U("<TITLE>\r\n</TITLE>\r\n<ITEM>\r\n10;一;0;0;0.5;0.5;100;1;0.5;0;0;;0;0;\r\n"
                      "10;二;0;0;0.5;0.5;100;1;0.5;0;0;;0;0;\r\n</ITEM>\r\n<DATA>\r\n");
-    // Enough rows between the returns to sheet 1 that its file is written in several pieces.
-    int expected = 0;
+    expected = 0;
     for (int run = 0; run < 3; ++run) {
         for (int i = 0; i < 2000; ++i, ++expected)
             text += U("1;行%1;;0;0;;10;1;1;0;0;0;0;0;0;0;0;0;0;;;;\r\n").arg(expected);
@@ -142,7 +144,12 @@ TEST_F(Est2LargeFileTest, ASheetNamedAgainAfterAnotherContinuesItsRows) {
     }
     text += U("</DATA>\r\n<PICKUP>\r\n</PICKUP>\r\n<CONFIG>\r\n1;[a]=1\r\n2;[b]=2\r\n1;[c]=3\r\n</CONFIG>\r\n"
               "<DAIKA>\r\n</DAIKA>\r\n</EOF>\r\n");
-    ASSERT_TRUE(ImportEst2(m_ds, file("again.est2", platform::encodeCp932(text))));
+    return platform::encodeCp932(text);
+}
+
+TEST_F(Est2LargeFileTest, ASheetNamedAgainAfterAnotherContinuesItsRows) {
+    int expected = 0;
+    ASSERT_TRUE(ImportEst2(m_ds, file("again.est2", sheetNamedAgainText(expected))));
     const std::vector<TItemRecord> one = ReadRecordFile<TItemRecord>(ItemWorkPath(1));
     ASSERT_EQ(one.size(), size_t(expected));
     for (int i = 0; i < expected; i += 997) EXPECT_EQ(one[size_t(i)].Name, U("行%1;").arg(i));
@@ -288,8 +295,8 @@ TEST_F(Est2LargeFileTest, AFailureAfterFilesTookTheirNamesPutsBackTheEstimateThe
 }
 
 TEST_F(Est2LargeFileTest, AFileThatBreaksLateIntoAnEmptiedFolderLeavesItEmpty) {
-    // The callers empty the folder first: the rows then go straight under the work files' names, and a file that
-    // breaks after megabytes of them takes every one of them away again.
+    // The callers empty the folder first: a file that breaks after megabytes of rows leaves it empty, every file
+    // written for them taken away again.
     QByteArray broken = Est2Writer().toBytes(largeEstimate(40, 7));
     const qsizetype config = broken.indexOf("<CONFIG>\r\n");
     ASSERT_GT(config, 0);
@@ -332,7 +339,8 @@ TEST_F(Est2LargeFileTest, AnImportKilledAtAnyMomentLeavesNoHeadOrTheWholeEstimat
         EXPECT_LE(platform::fileIdentity(WorkTempFolder() + QLatin1Char('/') + name).changedNs, headChanged) << name.toStdString();
 
     // Killed (kill -9) at moments spread over the import and a little beyond: the folder holds either no HEAD.WRK
-    // (nothing reads a sheet without it, and the next start sets the files aside) or every file whole.
+    // (nothing reads a sheet without it, and the next start sets the files aside) or every file, and each file
+    // under its own name is whole.
     constexpr int kTrials = 8;
     int withoutHead = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
@@ -357,8 +365,12 @@ TEST_F(Est2LargeFileTest, AnImportKilledAtAnyMomentLeavesNoHeadOrTheWholeEstimat
         // A kill between making a file beside its name and renaming it leaves that file under its passing name,
         // which nothing reads as a work file.
         std::erase_if(left, [](const auto& file) { return file.first.contains(QStringLiteral(".tmp-")); });
-        for (const auto& [name, bytes] : left)
+        for (const auto& [name, bytes] : left) {
             EXPECT_TRUE(whole.count(name)) << name.toStdString() << ": no file of this estimate";
+            if (whole.count(name)) {
+                EXPECT_TRUE(bytes == whole.at(name)) << name.toStdString() << ": not whole";
+            }
+        }
         if (left.count(QStringLiteral("HEAD.WRK"))) {
             EXPECT_TRUE(left == whole) << folder().join(QLatin1Char(' ')).toStdString();
         } else {
@@ -367,6 +379,38 @@ TEST_F(Est2LargeFileTest, AnImportKilledAtAnyMomentLeavesNoHeadOrTheWholeEstimat
     }
     // At least the kill at once lands before the head (the last kills may come after the end).
     EXPECT_GE(withoutHead, 1);
+}
+
+// What a kill at any moment of opening an estimate could leave, watched as the import goes: into the emptied
+// folder (as the callers leave it), no file is made or written into under a work file's name, also where the text
+// names a sheet again after the next. Each is written whole under a passing name the next start knows for the
+// suite's own, and then renamed.
+TEST_F(Est2LargeFileTest, AnImportWritesNoByteUnderAWorkFilesName) {
+    int again = 0;
+    const struct {
+        const char* what;
+        QByteArray text;
+        size_t files;
+    } cases[] = {
+        {"40 sheets", Est2Writer().toBytes(largeEstimate(40, 7)), 1u + 3 * 40},
+        {"a sheet named again", sheetNamedAgainText(again), 6u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteWorkFiles(m_ds);
+        const QString in = file("large.est2", c.text);
+        ASSERT_EQ(folder(), QStringList());
+        testsupport::FolderEvents events(WorkTempFolder());
+        ASSERT_TRUE(events.watching());
+        ASSERT_TRUE(ImportEst2(m_ds, in));
+        ASSERT_TRUE(events.collect());
+        const auto whole = contents();
+        ASSERT_EQ(whole.size(), c.files) << folder().join(QLatin1Char(' ')).toStdString();
+        for (const QString& name : events.names(IN_CREATE | IN_CLOSE_WRITE))
+            EXPECT_TRUE(platform::temporaryNameOwner(name).suite) << name.toStdString();
+        const QStringList renamed = events.names(IN_MOVED_TO);
+        for (const auto& [name, bytes] : whole) EXPECT_TRUE(renamed.contains(name)) << name.toStdString();
+    }
 }
 
 TEST_F(Est2LargeFileTest, AnExportReadAheadGivesTheBytesOfTheEstimateReadFromTheFiles) {

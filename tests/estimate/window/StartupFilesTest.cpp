@@ -1,13 +1,17 @@
 #include "estimate/window/StartupFiles.h"
 
+#include "estimate/data/Est2Writer.h"
 #include "estimate/data/EstimateDatabase.h"
+#include "estimate/data/WorkFiles.h"
 #include "estimate/window/SheetColWidths.h"
+#include "support/FolderEvents.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempAppData.h"
 #include "support/TestPrinters.h"
 
 #include "common/DuctDatabase.h"
 #include "common/SqliteAccess.h"
+#include "common/XlsxWorkbook.h"
 #include "platform/LineFile.h"
 
 #include <QDateTime>
@@ -15,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,9 +175,11 @@ TEST_F(StartupFilesTest, DataFoldersThatCannotBeCreatedAreReturned) {
     EXPECT_EQ(all.last(), blocked + QStringLiteral("/estimate_data"));
 }
 
-// What a killed writer leaves beside the file it was replacing: a work file's temporary (process id in its name)
-// goes when that process has ended, a saved file's (six random letters) when it is older than a write can take;
-// the files of a running process, young ones and everything else stay, as does anything in the user's folders.
+// What a killed writer leaves beside the file it was replacing goes at the next start: a passing name of the
+// suite's writers whose process has ended, or that carries this program's own process id but was left by an
+// earlier run (inside a container every start may get the same id). Everything else stays, whatever a user named
+// it: copies that look like a writer's leftover of another library, files of a process that runs, this run's own
+// passing files, and anything outside the data folder's own folders.
 TEST_F(StartupFilesTest, TemporaryFilesLeftByKilledWritersAreRemoved) {
     const QString data = folder("data");
     ASSERT_EQ(SettleDataFolders(data, Editions{}), QStringList{});
@@ -181,7 +189,12 @@ TEST_F(StartupFilesTest, TemporaryFilesLeftByKilledWritersAreRemoved) {
     if (ended == 0) ::_exit(0);
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
     const QString dead = QString::number(ended);
-    const QString alive = QString::number(::getpid());
+    const QString own = QString::number(::getpid());
+    // This run's passing names, and the token of another run.
+    const QString thisRun = QFile::decodeName(platform::temporaryNameFor("x")).section(QLatin1Char('-'), 2, 2);
+    ASSERT_EQ(thisRun.size(), 8);
+    QString otherRun = thisRun;
+    otherRun[0] = otherRun[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
     const qint64 hour = 3600;
 
     struct Case {
@@ -190,30 +203,57 @@ TEST_F(StartupFilesTest, TemporaryFilesLeftByKilledWritersAreRemoved) {
         bool stays;
     };
     const Case cases[] = {
-        {QStringLiteral("temp/WITEM1.WRK.tmp-%1-860").arg(dead), 10, false},
+        // Left by a run that was killed, in every folder the start looks into.
+        {QStringLiteral("temp/WITEM1.WRK.tmp-%1-%2-860").arg(dead, thisRun), 10, false},
+        {QStringLiteral("temp/clip/WITEM2.WRK.tmp-%1-%2-0").arg(dead, otherRun), 10, false},
+        {QStringLiteral("temp/estimate_list_20261218_101010.xlsx.tmp-%1-%2-4").arg(dead, otherRun), 10, false},
+        {QStringLiteral("backup/backup.est2.tmp-%1-%2-3").arg(dead, otherRun), 10, false},
+        {QStringLiteral("conf/Estimate.conf.tmp-%1-%2-12").arg(dead, otherRun), 10, false},
+        {QStringLiteral("printdata/print_Data.dat.tmp-%1-%2-7").arg(dead, otherRun), 10, false},
+        {QStringLiteral("wz_data/DataSort_wz.conf.tmp-%1-%2-1").arg(dead, otherRun), 10, false},
+        {QStringLiteral("kq_data/keito.dat.tmp-%1-%2-2").arg(dead, otherRun), 10, false},
+        // An earlier build's passing names (no token).
         {QStringLiteral("temp/1WITEM1.UND.tmp-%1-3").arg(dead), 10, false},
-        {QStringLiteral("temp/clip/WITEM2.WRK.tmp-%1-0").arg(dead), 10, false},
-        {QStringLiteral("temp/WITEM1.WRK.tmp-%1-861").arg(alive), 2 * hour, true},
-        // Process 1 always runs, also where this test may not signal it.
+        // An earlier run that had this program's process id.
+        {QStringLiteral("temp/2HEAD.UND.tmp-%1-6").arg(own), 2 * hour, false},
+        {QStringLiteral("temp/HEAD.WRK.tmp-%1-%2-5").arg(own, otherRun), 2 * hour, false},
+        {QStringLiteral("backup/backup.est2.tmp-%1-%2-0").arg(own, otherRun), 2 * hour, false},
+        // Files of processes that run: this run's own, one of this id written since this run began (another
+        // program of the same id elsewhere), and process 1's, which always runs (also where this test may not
+        // signal it).
+        {QStringLiteral("temp/HEAD.WRK.tmp-%1-%2-5").arg(own, thisRun), 2 * hour, true},
+        {QStringLiteral("temp/WITEM3.WRK.tmp-%1-%2-9").arg(own, otherRun), -5, true},
         {QStringLiteral("temp/HEAD.WRK.tmp-1-5"), 2 * hour, true},
-        {QStringLiteral("backup/backup.est2.QhZtWa"), 2 * hour, false},
-        {QStringLiteral("backup/backup.est2.RkDmPb"), 10, true},
-        {QStringLiteral("conf/Estimate.conf.aBcDeF"), 2 * hour, false},
-        // Copies a user keeps beside a setting look like a writer's leftover but are no random letters.
-        {QStringLiteral("conf/houteifukuri.conf.backup"), 2 * hour, true},
+        {QStringLiteral("backup/backup.est2.tmp-1-%1-5").arg(otherRun), 2 * hour, true},
+        // A user's own files, old enough for any writer to have finished.
+        {QStringLiteral("backup/backup.est2.backup"), 2 * hour, true},
+        {QStringLiteral("backup/backup.est2.Backup"), 2 * hour, true},
+        {QStringLiteral("backup/backup.est2.xYzAbC"), 2 * hour, true},
+        {QStringLiteral("backup/backup.est2.QhZtWa"), 2 * hour, true},
+        {QStringLiteral("backup/mywork.est2.Backup"), 2 * hour, true},
+        {QStringLiteral("backup/backup.est2.tmp"), 2 * hour, true},
+        {QStringLiteral("printdata/quote.dat.backup"), 2 * hour, true},
+        {QStringLiteral("printdata/print_Data.dat.XyZwVu"), 2 * hour, true},
+        {QStringLiteral("temp/notes.txt.backup"), 2 * hour, true},
+        {QStringLiteral("temp/WITEM1.WRK.Backup"), 2 * hour, true},
+        {QStringLiteral("temp/WITEM1.WRK.tmp-%1").arg(dead), 2 * hour, true},
+        {QStringLiteral("temp/WITEM1.WRK.tmp-draft-%1").arg(dead), 2 * hour, true},
+        {QStringLiteral("temp/estimate_list_20261218_101010.xlsx.PqRsTu"), 2 * hour, true},
+        {QStringLiteral("temp/copydata.tmp"), 2 * hour, true},
         {QStringLiteral("conf/Estimate.conf.Backup"), 2 * hour, true},
+        {QStringLiteral("conf/Estimate.conf.aBcDeF"), 2 * hour, true},
+        {QStringLiteral("conf/houteifukuri.conf.backup"), 2 * hour, true},
+        {QStringLiteral("wz_data/DataSort_wz.conf.QhZtWa"), 2 * hour, true},
         {QStringLiteral("kq_data/keito.dat.BACKUP"), 2 * hour, true},
-        {QStringLiteral("wz_data/DataSort_wz.conf.QhZtWa"), 2 * hour, false},
-        {QStringLiteral("printdata/print_Data.dat.XyZwVu"), 2 * hour, false},
-        {QStringLiteral("temp/estimate_list_20261218_101010.xlsx.PqRsTu"), 2 * hour, false},
+        // The suite's own files.
         {QStringLiteral("temp/WITEM1.WRK"), 2 * hour, true},
         {QStringLiteral("temp/KEPT_WITEM1.WRK.UND"), 2 * hour, true},
-        {QStringLiteral("temp/copydata.tmp"), 2 * hour, true},
         {QStringLiteral("backup/backup.est2"), 2 * hour, true},
         {QStringLiteral("backup/backup.prev.est2"), 2 * hour, true},
         {QStringLiteral("backup/backup.pending"), 2 * hour, true},
-        {QStringLiteral("estimate_data/mine.est2.QhZtWa"), 2 * hour, true},
-        {QStringLiteral("estimate_data/mine.est2.tmp-%1-1").arg(dead), 2 * hour, true},
+        // Outside the folders the start looks into.
+        {QStringLiteral("estimate_data/mine.est2.tmp-%1-%2-1").arg(dead, otherRun), 2 * hour, true},
+        {QStringLiteral("mine.est2.tmp-%1-%2-1").arg(dead, otherRun), 2 * hour, true},
     };
     const QDateTime now = QDateTime::currentDateTime();
     for (const Case& c : cases) {
@@ -237,6 +277,63 @@ TEST_F(StartupFilesTest, TemporaryFilesLeftByKilledWritersAreRemoved) {
     expected.sort();
     EXPECT_EQ(sorted, expected);
     EXPECT_EQ(RemoveLeftTemporaryFiles(data), QStringList{});
+}
+
+// Every writer of files under the data folder makes its passing files under names the start's clean-up knows for
+// the suite's own (of this run, so it keeps them while the run lasts), and nothing else beside the file it writes.
+TEST_F(StartupFilesTest, EveryWriterPassesThroughNamesTheCleanUpKnows) {
+    const QString data = folder("data");
+    ASSERT_EQ(SettleDataFolders(data, Editions{}), QStringList{});
+    const QString temp = data + QStringLiteral("/temp");
+    const QString est2 = data + QStringLiteral("/estimate.est2");
+    Est2Estimate estimate;
+    estimate.head.WHERE = QString::fromUtf8("本社ビル");
+    ASSERT_TRUE(Est2Writer().write(estimate, est2));
+    struct Case {
+        const char* what;
+        QString target;   // the one name the writer leaves, in temp/
+        std::function<bool()> write;
+    };
+    const Case cases[] = {
+        {"a setting", QStringLiteral("Estimate.conf"),
+         [&] { return platform::writeLines(temp + QStringLiteral("/Estimate.conf"), {QStringLiteral("[A]=1")}); }},
+        {"a work file", QStringLiteral("WITEM1.WRK"),
+         [&] { return platform::replaceFileWithoutSync(temp + QStringLiteral("/WITEM1.WRK"), QByteArray(900, 'r')); }},
+        {"a second name of a work file", QStringLiteral("1WITEM1.UND"),
+         [&] {
+             return platform::replaceFileWithLink(temp + QStringLiteral("/1WITEM1.UND"), est2);
+         }},
+        {"an estimate file", QStringLiteral("backup.est2"),
+         [&] { return Est2Writer().write(estimate, temp + QStringLiteral("/backup.est2")); }},
+        {"a copy", QStringLiteral("backup.prev.est2"),
+         [&] { return CopyFileIfExists(est2, temp + QStringLiteral("/backup.prev.est2")); }},
+        {"a workbook", QStringLiteral("list.xlsx"),
+         [&] {
+             XlsxWorkbook book;
+             book.setText(book.addSheet(), 1, 1, QStringLiteral("見積"));
+             return book.save(temp + QStringLiteral("/list.xlsx"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(temp).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(temp));
+        // Written twice: the second replaces the file the first made.
+        for (int round = 0; round < 2; ++round) {
+            testsupport::FolderEvents events(temp);
+            ASSERT_TRUE(events.watching());
+            ASSERT_TRUE(c.write());
+            ASSERT_TRUE(events.collect());
+            for (const QString& name : events.names(IN_CREATE | IN_CLOSE_WRITE)) {
+                // The spreadsheet library's scratch files, which it removes as it makes them, cannot be left.
+                if (events.removedAsMade(name)) continue;
+                const platform::TemporaryNameOwner owner = platform::temporaryNameOwner(name);
+                EXPECT_TRUE(owner.suite && owner.thisRun) << name.toStdString();
+            }
+            EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                      QStringList{c.target});
+        }
+    }
 }
 
 }  // namespace
