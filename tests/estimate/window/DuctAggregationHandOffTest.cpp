@@ -11,6 +11,7 @@
 #include "estimate/window/WorkStateWiring.h"
 #include "platform/LineFile.h"
 #include "support/OpenEstimateWindow.h"
+#include "support/SheetAsItStood.h"
 #include "support/TestPrinters.h"
 
 #include "controls/TGradBtn.h"
@@ -179,13 +180,8 @@ TEST_P(DuctAggregationNearTheLimitTest, AnAggregationThatTakesTheEstimateBeyondT
     EstimateDataSet& ds = window->dataSet();
     ASSERT_EQ(ds.CurrentSheet, 1);
     ASSERT_EQ(ds.Breakdown.at(2).PresentTotal, Money::fromInt(900000000000000));
-    const QByteArray before = sheetFile();
-    bool settingsExisted = false;
-    const QByteArray settingsBefore = workfiles_detail::readBytes(DataSortWorkPath(1), &settingsExisted);
-    const std::vector<TItemRecord> rowsBefore = ds.Items;
-    const Money sheetBefore = ds.Breakdown[1].PresentTotal, estimateBefore = ds.EstimatePresentTotal;
-    const Money estimateNetBefore = ds.EstimateNetTotal;
-    ASSERT_EQ(estimateBefore, sheetBefore + Money::fromInt(900000000000000));
+    const testsupport::SheetAsItStood before(ds, 1);
+    ASSERT_EQ(before.estimatePresentTotal(), before.sheetTotal() + Money::fromInt(900000000000000));
 
     ActionPickupShowExecute(*window);
     const QString line = U("WM_DATAWRITE;亜鉛鉄板ダクト;0.6mm;㎡;100000000000;100000000000;0;0;%1;%1;0;0;"
@@ -204,21 +200,15 @@ TEST_P(DuctAggregationNearTheLimitTest, AnAggregationThatTakesTheEstimateBeyondT
         EXPECT_EQ(prompt.texts(), QStringList());
         return;
     }
-    EXPECT_EQ(sheetFile(), before);
-    bool settingsExist = false;
-    EXPECT_EQ(workfiles_detail::readBytes(DataSortWorkPath(1), &settingsExist), settingsBefore);
-    EXPECT_EQ(settingsExist, settingsExisted);
+    before.expectKept(ds);
     EXPECT_TRUE(quaddleRows().empty());
-    EXPECT_EQ(ds.Items, rowsBefore);
-    EXPECT_EQ(ds.Breakdown[1].PresentTotal, sheetBefore);
-    EXPECT_EQ(ds.EstimatePresentTotal, estimateBefore);
-    EXPECT_EQ(ds.EstimateNetTotal, estimateNetBefore);
     EXPECT_EQ(WorkStateOf(*window).undoLevel(), level);
     EXPECT_EQ(prompt.texts(), QStringList{U("金額が計算できる範囲を超えるため、データは変更されていません。\r\n内訳 no:2")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Quantities, DuctAggregationNearTheLimitTest,
-                         ::testing::Values(NearLimitCase{"1000", true}, NearLimitCase{"100", false}));
+                         ::testing::Values(NearLimitCase{"1000", true}, NearLimitCase{"100", false}),
+                         [](const auto& info) { return info.param.refused ? "Refused" : "Taken"; });
 
 TEST_F(DuctAggregationHandOffTest, OptionsCancelledLeaveTheSheetAndTransferAggregates) {
     const QByteArray before = sheetFile();

@@ -11,6 +11,7 @@
 #include "estimate/window/WorkState.h"
 #include "estimate/window/WorkStateWiring.h"
 #include "support/OpenEstimateWindow.h"
+#include "support/SheetAsItStood.h"
 #include "support/TestPrinters.h"
 
 #include <QAbstractButton>
@@ -126,13 +127,8 @@ TEST_P(PipingNearTheLimitTest, AnAggregationThatTakesTheEstimateBeyondTheRangeIs
     EstimateDataSet& ds = window->dataSet();
     ASSERT_EQ(ds.CurrentSheet, 1);
     ASSERT_EQ(ds.Breakdown.at(2).PresentTotal, Money::fromInt(900000000000000));
-    const QByteArray before = workfiles_detail::readBytes(ItemWorkPath(1), nullptr);
-    bool settingsExisted = false;
-    const QByteArray settingsBefore = workfiles_detail::readBytes(DataSortWorkPath(1), &settingsExisted);
-    const std::vector<TItemRecord> rowsBefore = ds.Items;
-    const Money sheetBefore = ds.Breakdown[1].PresentTotal, estimateBefore = ds.EstimatePresentTotal;
-    const Money estimateNetBefore = ds.EstimateNetTotal;
-    ASSERT_EQ(estimateBefore, sheetBefore + Money::fromInt(900000000000000));
+    const testsupport::SheetAsItStood before(ds, 1);
+    ASSERT_EQ(before.estimatePresentTotal(), before.sheetTotal() + Money::fromInt(900000000000000));
 
     ActionPickupWzExecute(*window);
     const entry::DialogArguments args = entry::DialogArguments::parse(U("1;15;0;系統1;0;/db;"));
@@ -150,21 +146,15 @@ TEST_P(PipingNearTheLimitTest, AnAggregationThatTakesTheEstimateBeyondTheRangeIs
         EXPECT_EQ(prompt.texts(), QStringList());
         return;
     }
-    EXPECT_EQ(workfiles_detail::readBytes(ItemWorkPath(1), nullptr), before);
-    bool settingsExist = false;
-    EXPECT_EQ(workfiles_detail::readBytes(DataSortWorkPath(1), &settingsExist), settingsBefore);
-    EXPECT_EQ(settingsExist, settingsExisted);
+    before.expectKept(ds);
     EXPECT_EQ(row(U("配管用炭素鋼鋼管(白);20A")), nullptr);
-    EXPECT_EQ(ds.Items, rowsBefore);
-    EXPECT_EQ(ds.Breakdown[1].PresentTotal, sheetBefore);
-    EXPECT_EQ(ds.EstimatePresentTotal, estimateBefore);
-    EXPECT_EQ(ds.EstimateNetTotal, estimateNetBefore);
     EXPECT_EQ(WorkStateOf(*window).undoLevel(), level);
     EXPECT_EQ(prompt.texts(), QStringList{U("金額が計算できる範囲を超えるため、データは変更されていません。\r\n内訳 no:2")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Quantities, PipingNearTheLimitTest,
-                         ::testing::Values(NearLimitCase{200000000000, true}, NearLimitCase{20000000000, false}));
+                         ::testing::Values(NearLimitCase{200000000000, true}, NearLimitCase{20000000000, false}),
+                         [](const auto& info) { return info.param.refused ? "Refused" : "Taken"; });
 
 TEST_F(PipingHandOffTest, TheSheetsMenusStayOffWhileTheTakeoffIsShownAfterAnAggregation) {
     auto menusOn = [this] {
